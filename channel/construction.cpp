@@ -1,0 +1,102 @@
+// Construction, set-up, copying and destruction of a material channel.
+
+#include <cstring>
+
+#include "channel/input_slots.h"
+#include "channel/material_channel.h"
+#include "host/channel_host.h"
+#include "host/child_creation.h"
+#include "host/guids.h"
+#include "host/value_channels.h"
+
+namespace {
+
+struct SlotDeclaration {
+    const char* displayName;
+    bool isVector;
+    D3DXVECTOR3 defaultVector;
+    float defaultValue;
+};
+
+constexpr SlotDeclaration kSlots[material_slots::kCount] = {
+    {"Diffuse", true, {1.0f, 1.0f, 1.0f}, 0.0f},
+    {"Emmisive", true, {0.0f, 0.0f, 0.0f}, 0.0f},
+    {"Specular", true, {0.0f, 0.0f, 0.0f}, 0.0f},
+    {"Power", false, {}, 20.0f},
+    {"Alpha Diffuse", false, {}, 0.0f},
+    {"Texture Blend Factor", false, {}, 0.0f},
+};
+
+// Texts are written with their NUL and nothing behind it.
+template <std::size_t N>
+void WriteText(char (&field)[N], const char* text) {
+    std::memcpy(field, text, std::strlen(text) + 1);
+}
+
+ChildCreation SlotRecord(int slot) {
+    const SlotDeclaration& declaration = kSlots[slot];
+    ChildCreation record;
+    record.childType = ChannelType();
+    WriteText(record.childType.name, declaration.isVector ? "Value Vector" : "Value");
+    record.childType.typeGuid =
+        declaration.isVector ? kValueVectorChannelGuid : kValueChannelGuid;
+    record.childType.kindGuid = kOnesGuid;
+    record.slotIndex = slot;
+    record.slotFlag1 = 0;
+    record.slotFlag2 = 1;
+    WriteText(record.displayName, declaration.displayName);
+    record.slotGuid = GUID_NULL;
+    record.slotValue1 = 0;
+    record.slotValue2 = 1;
+    return record;
+}
+
+}  // namespace
+
+Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel()
+    // Diffuse, Specular, Emissive and Power get no meaningful value until an
+    // evaluation, a setter or a load; zero keeps an early save deterministic.
+    : material{},
+      graphics(nullptr),
+      textureBlendFactor(0.0f),
+      alphaDiffuse(0.0f) {
+    // The graphics channel is looked up once, here, and kept for life.
+    graphics = static_cast<GraphicsChannel*>(host->GetChannelByGuid(kGraphicsChannelGuid, 0));
+    if (graphics == nullptr) {
+        host->debugMessage("Couldn't initialize Direct Graphics !");
+    }
+
+    SetChildCreationCount(material_slots::kCount);
+    for (int slot = 0; slot < material_slots::kCount; ++slot) {
+        SetChildCreateType(SlotRecord(slot), slot);
+    }
+    SetChannelName("DX8 Material");
+
+    material.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
+    textureBlendFactor = 0.0f;
+    alphaDiffuse = 0.0f;
+}
+
+Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel(const Mev_DX8_MaterialChannel& other) = default;
+
+Mev_DX8_MaterialChannel& Mev_DX8_MaterialChannel::operator=(const Mev_DX8_MaterialChannel& other) =
+    default;
+
+Mev_DX8_MaterialChannel::~Mev_DX8_MaterialChannel() = default;
+
+void Mev_DX8_MaterialChannel::OneTimeInitialize() {
+    for (int slot = 0; slot < material_slots::kCount; ++slot) {
+        const SlotDeclaration& declaration = kSlots[slot];
+        if (declaration.isVector) {
+            if (ValueVectorChannel* input = material_slots::VectorInput(*this, slot)) {
+                input->SetVector(declaration.defaultVector);
+            }
+        } else if (ValueChannel* input = material_slots::ValueInput(*this, slot)) {
+            input->SetValue(declaration.defaultValue);
+        }
+    }
+}
+
+void Mev_DX8_MaterialChannel::DoDependencyInit(Qor_List* list) {
+    AddChannelGuidDepend(kGraphicsChannelGuid, list);
+}

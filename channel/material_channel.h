@@ -1,0 +1,71 @@
+// Mev_DX8_MaterialChannel: the "DX8 Material" channel.
+//
+// A channel owns one Direct3D 8 material, fills it from six input channels and
+// hands it, with the specular switch and the texture factor, to the graphics
+// channel's device each time the host calls it. The class is exported whole;
+// the order of its virtual operations is part of the module's interface.
+#pragma once
+
+#include "host/graphics_channel.h"
+#include "host/platform/d3d8_types.h"
+#include "host/platform/export.h"
+#include "host/qor_channel.h"
+
+class MEV_PLUGIN_API Mev_DX8_MaterialChannel : public Qor_Channel {
+public:
+    // Obtains the graphics channel from the host (showing "Couldn't initialize
+    // Direct Graphics !" when there is none), declares the six input slots,
+    // names the channel "DX8 Material" and sets the stored defaults.
+    // Requires a current host.
+    Mev_DX8_MaterialChannel();
+    // Memberwise; a copy shares the borrowed graphics channel.
+    Mev_DX8_MaterialChannel(const Mev_DX8_MaterialChannel& other);
+    Mev_DX8_MaterialChannel& operator=(const Mev_DX8_MaterialChannel& other);
+    // Releases nothing it borrowed: inputs, graphics channel and device stay.
+    ~Mev_DX8_MaterialChannel() override;
+
+    // Copies the inputs into material and, when the graphics channel has a
+    // device, applies the specular switch, the material and the texture factor.
+    void CallChannel() override;
+    // Writes each slot's default into the input there, if it is of the slot's
+    // kind. Leaves the channel's own members alone. Called by the host.
+    void OneTimeInitialize() override;
+    // The base data, then the blocks "MATV", "MATF" and "MADA".
+    // False: the base could not save, and nothing of the channel was written.
+    bool SaveChannel(QorFileSaver& saver) override;
+    // The base data, then whichever of the three blocks are there. False: the
+    // base could not load (nothing changed), or a block had the wrong size
+    // (that member kept its value; the others were still read).
+    bool LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) override;
+    // Notes the dependency on the graphics channel type in list.
+    void DoDependencyInit(Qor_List* list) override;
+
+    // Runs CallChannel through the virtual table.
+    virtual void SetMaterial();
+    // Runs CallChannel through the virtual table, then returns material.
+    virtual D3DMATERIAL8 GetMaterial();
+    // Overwrites material from three colours (alphas 0.0, ambient white) and
+    // a power; touches no input and neither stored float.
+    virtual void SetMaterialStruct(D3DXVECTOR3 diffuse, D3DXVECTOR3 emissive,
+                                   D3DXVECTOR3 specular, float power);
+    // Stores newMaterial with a white ambient, then passes its colours and the
+    // input defaults (power 20.0, alpha 0.0, factor 0.0) to SetMaterialValue.
+    virtual void SetNewMaterial(D3DMATERIAL8 newMaterial);
+    // Material value numbers 0 to 11 (see material_values.h): the input in
+    // the number's slot when it is there and of its kind, else the stored
+    // value. Other numbers read as 0.0.
+    virtual float GetMaterialValue(int number);
+    // As GetMaterialValue, for writing; other numbers are ignored.
+    virtual void SetMaterialValue(int number, float value);
+    // The stored values only; no input is consulted.
+    virtual void SetInternalMaterialValue(int number, float value);
+    virtual float GetInternalMaterialValue(int number);
+
+    D3DMATERIAL8 material;
+    // Obtained at construction, null when the host had none; borrowed.
+    GraphicsChannel* graphics;
+    // Used while slot 5 ("Texture Blend Factor") is empty.
+    float textureBlendFactor;
+    // Used while slot 4 ("Alpha Diffuse") is empty.
+    float alphaDiffuse;
+};

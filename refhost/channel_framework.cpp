@@ -1,0 +1,238 @@
+// The host library's channel base, host object and message: DllInterface,
+// Qor_Channel, ChannelHost and ShowDebugMessage.
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/channel_host.h"
+#include "host/file_io.h"
+#include "host/qor_channel.h"
+#include "refhost/call_journal.h"
+#include "refhost/dependency_list.h"
+
+namespace {
+
+ChannelHost* currentHost = nullptr;
+
+bool ValidSlot(int slot, int count) { return slot >= 0 && slot < count; }
+
+}  // namespace
+
+// ---- ChannelHost and ShowDebugMessage ----
+
+ShowDebugMessage::ShowDebugMessage(ChannelHost* owner) : owner_(owner) {}
+
+void ShowDebugMessage::operator()(const char* text) {
+    if (text != nullptr && owner_ != nullptr) {
+        owner_->ReceiveDebugMessage(text);
+    }
+}
+
+ChannelHost::ChannelHost() : debugMessage(this), journal_(nullptr), frameNumber_(1) {}
+
+ChannelHost::~ChannelHost() {
+    if (currentHost == this) {
+        currentHost = nullptr;
+    }
+}
+
+ChannelHost* ChannelHost::Current() { return currentHost; }
+
+void ChannelHost::MakeCurrent(ChannelHost* host) { currentHost = host; }
+
+QorFileSaver::~QorFileSaver() = default;
+
+QorFileLoader::~QorFileLoader() = default;
+
+// ---- DllInterface and Qor_Channel ----
+
+DllInterface::DllInterface() : host(ChannelHost::Current()) {}
+
+DllInterface::~DllInterface() = default;
+
+Qor_Channel::Qor_Channel()
+    : typeRecord_(),
+      name_{},
+      childCount_(0),
+      declared_{},
+      declarations_{},
+      children_{},
+      loadedLinks_{},
+      lastRenderFrame_(0),
+      timeStamp_(0),
+      interfaceType_(0) {
+    std::fill(std::begin(loadedLinks_), std::end(loadedLinks_), -1);
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("Qor_Channel()");
+    }
+}
+
+Qor_Channel::~Qor_Channel() = default;
+
+void Qor_Channel::CallChannel() {}
+
+void Qor_Channel::OneTimeInitialize() {}
+
+void Qor_Channel::DoEvent(int /*event*/, unsigned long /*value*/) {}
+
+ChannelType Qor_Channel::GetChannelType() {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s.GetChannelType", name_);
+    }
+    return typeRecord_;
+}
+
+bool Qor_Channel::SaveChannel(QorFileSaver& saver) {
+    saver.SaveTag("TYPE");
+    saver.SaveBlockSize(sizeof(GUID));
+    saver.SaveDataToFile(&typeRecord_.typeGuid, sizeof(GUID));
+
+    const unsigned long nameSize = static_cast<unsigned long>(std::strlen(name_) + 1);
+    saver.SaveTag("NAME");
+    saver.SaveBlockSize(nameSize);
+    saver.SaveDataToFile(name_, nameSize);
+
+    std::int32_t links[kMaxChildSlots];
+    for (int slot = 0; slot < childCount_; ++slot) {
+        links[slot] = children_[slot] != nullptr ? saver.ChannelIndex(children_[slot]) : -1;
+    }
+    const unsigned long linkSize = static_cast<unsigned long>(childCount_) * sizeof(std::int32_t);
+    saver.SaveTag("LINK");
+    saver.SaveBlockSize(linkSize);
+    saver.SaveDataToFile(links, linkSize);
+    return saver.Intact();
+}
+
+bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/) {
+    char nameTag[] = "NAME";
+    if (!loader.GetInfoIfTag(nameTag)) {
+        return false;
+    }
+    char name[sizeof name_] = {};
+    const unsigned long nameSize = loader.FoundBlockSize();
+    if (nameSize == 0 || nameSize > sizeof name ||
+        !loader.CopyTagDataToPointer(name, nameSize) || name[nameSize - 1] != '\0') {
+        return false;
+    }
+
+    char linkTag[] = "LINK";
+    if (!loader.GetInfoIfTag(linkTag)) {
+        return false;
+    }
+    std::int32_t links[kMaxChildSlots];
+    const unsigned long linkSize = loader.FoundBlockSize();
+    const unsigned long linkCount = linkSize / sizeof(std::int32_t);
+    if (linkSize % sizeof(std::int32_t) != 0 ||
+        linkCount > static_cast<unsigned long>(childCount_) ||
+        (linkSize > 0 && !loader.CopyTagDataToPointer(links, linkSize))) {
+        return false;
+    }
+
+    std::memcpy(name_, name, sizeof name_);
+    for (int slot = 0; slot < kMaxChildSlots; ++slot) {
+        loadedLinks_[slot] = static_cast<unsigned long>(slot) < linkCount ? links[slot] : -1;
+    }
+    return true;
+}
+
+void Qor_Channel::SetChannelInterfaceType(int type) { interfaceType_ = type; }
+
+Qor_Channel* Qor_Channel::GetChannelFromChannel(Qor_Channel* /*channel*/, ChildInfo* /*info*/) {
+    return nullptr;
+}
+
+unsigned long Qor_Channel::GetTimeStamp() { return timeStamp_; }
+
+void Qor_Channel::SetTimeStamp() { timeStamp_ = host != nullptr ? host->FrameNumber() : 0; }
+
+void Qor_Channel::DoDependencyInit(Qor_List* /*list*/) {}
+
+void Qor_Channel::SetChildCreationCount(int count) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("SetChildCreationCount(%d)", count);
+    }
+    childCount_ = std::clamp(count, 0, static_cast<int>(kMaxChildSlots));
+}
+
+void Qor_Channel::SetChildCreateType(ChildCreation record, int slot) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        // The display name is the host's to read; only its first 101 bytes count.
+        record.displayName[sizeof record.displayName - 1] = '\0';
+        journal->Record("SetChildCreateType(\"%s\", %d)", record.displayName, slot);
+    }
+    if (!ValidSlot(slot, childCount_)) {
+        return;
+    }
+    declarations_[slot] = record;
+    declared_[slot] = true;
+}
+
+void Qor_Channel::SetChannelName(const char* name) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("SetChannelName(\"%s\")", name != nullptr ? name : "");
+    }
+    AssignName(name);
+}
+
+void Qor_Channel::AssignName(const char* name) {
+    std::memset(name_, 0, sizeof name_);
+    if (name != nullptr) {
+        std::strncpy(name_, name, sizeof name_ - 1);
+    }
+}
+
+Qor_Channel* Qor_Channel::GetChild(int slot) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("GetChild(%d)", slot);
+    }
+    return LinkedChild(slot);
+}
+
+void Qor_Channel::AddChannelGuidDepend(GUID type, Qor_List* list) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("AddChannelGuidDepend(%s)", GuidText(type).c_str());
+    }
+    if (list != nullptr) {
+        list->types.push_back(type);
+    }
+}
+
+bool Qor_Channel::CheckRenderCount() {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("CheckRenderCount");
+    }
+    const unsigned long frame = host != nullptr ? host->FrameNumber() : 0;
+    if (lastRenderFrame_ == frame) {
+        return false;
+    }
+    lastRenderFrame_ = frame;
+    return true;
+}
+
+int Qor_Channel::ChildCreationCount() const { return childCount_; }
+
+const ChildCreation* Qor_Channel::ChildDeclaration(int slot) const {
+    return ValidSlot(slot, childCount_) && declared_[slot] ? &declarations_[slot] : nullptr;
+}
+
+bool Qor_Channel::LinkChild(int slot, Qor_Channel* input) {
+    if (!ValidSlot(slot, childCount_)) {
+        return false;
+    }
+    children_[slot] = input;
+    return true;
+}
+
+Qor_Channel* Qor_Channel::LinkedChild(int slot) const {
+    return ValidSlot(slot, childCount_) ? children_[slot] : nullptr;
+}
+
+const char* Qor_Channel::ChannelName() const { return name_; }
+
+void Qor_Channel::SetTypeRecord(const ChannelType& type) { typeRecord_ = type; }
+
+const ChannelType& Qor_Channel::TypeRecord() const { return typeRecord_; }
+
+std::int32_t Qor_Channel::LoadedLink(int slot) const {
+    return ValidSlot(slot, kMaxChildSlots) ? loadedLinks_[slot] : -1;
+}

@@ -1,0 +1,157 @@
+#include "refhost/host.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/guids.h"
+#include "refhost/value_inputs.h"
+
+namespace refhost {
+
+Host::Host(HostOptions options)
+    : messageEcho_(nullptr), device_(nullptr), graphics_(nullptr) {
+    journal_ = &journalStorage_;
+    MakeCurrent(this);
+    RegisterType(ValueChannelType(), [] { return new HeldValue(); });
+    RegisterType(ValueVectorChannelType(), [] { return new HeldVector(); });
+    if (options.device) {
+#if !defined(_WIN32)
+        recorder_ = std::make_unique<RecordingDevice>(this);
+        device_ = recorder_.get();
+#endif
+    }
+    if (options.graphicsChannel) {
+        graphics_ = static_cast<DeviceGraphicsChannel*>(
+            Adopt(new DeviceGraphicsChannel(device_), GraphicsChannelType()));
+    }
+}
+
+Host::~Host() {
+    // Newest first: a channel goes before the inputs and graphics channel it borrows.
+    while (!owned_.empty()) {
+        owned_.pop_back();
+    }
+    channelOrder_.clear();
+}
+
+Qor_Channel* Host::GetChannelByGuid(GUID type, int index) {
+    if (CallJournal* journal = RecordingJournal(this)) {
+        journal->Record("GetChannelByGuid(%s, %d)", GuidText(type).c_str(), index);
+    }
+    int seen = 0;
+    for (Qor_Channel* channel : channelOrder_) {
+        if (SameGuid(channel->TypeRecord().typeGuid, type) && seen++ == index) {
+            return channel;
+        }
+    }
+    return nullptr;
+}
+
+void Host::ReceiveDebugMessage(const char* text) {
+    if (CallJournal* journal = RecordingJournal(this)) {
+        journal->Record("debugMessage(\"%s\")", text);
+    }
+    messages_.emplace_back(text);
+    if (messageEcho_ != nullptr) {
+        std::fprintf(messageEcho_, "%s\n", text);
+    }
+}
+
+void Host::RegisterType(const ChannelType& type, Factory factory) {
+    for (RegisteredType& registered : types_) {
+        if (SameGuid(registered.type.typeGuid, type.typeGuid)) {
+            registered = {type, std::move(factory)};
+            return;
+        }
+    }
+    types_.push_back({type, std::move(factory)});
+}
+
+const ChannelType* Host::FindType(const GUID& typeGuid) const {
+    for (const RegisteredType& registered : types_) {
+        if (SameGuid(registered.type.typeGuid, typeGuid)) {
+            return &registered.type;
+        }
+    }
+    return nullptr;
+}
+
+Qor_Channel* Host::Adopt(Qor_Channel* channel, const ChannelType& type) {
+    if (channel == nullptr) {
+        return nullptr;
+    }
+    channel->SetTypeRecord(type);
+    owned_.emplace_back(channel);
+    channelOrder_.push_back(channel);
+    return channel;
+}
+
+Qor_Channel* Host::Create(const GUID& typeGuid, std::string* error) {
+    for (const RegisteredType& registered : types_) {
+        if (!SameGuid(registered.type.typeGuid, typeGuid)) {
+            continue;
+        }
+        Qor_Channel* channel = registered.factory();
+        if (channel == nullptr && error != nullptr) {
+            *error = "could not create a channel of type " + GuidText(typeGuid);
+        }
+        return Adopt(channel, registered.type);
+    }
+    if (error != nullptr) {
+        *error = "unknown channel type " + GuidText(typeGuid);
+    }
+    return nullptr;
+}
+
+bool Host::CreateInputs(Qor_Channel& channel, std::string* error) {
+    for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
+        const ChildCreation* declaration = channel.ChildDeclaration(slot);
+        if (declaration == nullptr || channel.LinkedChild(slot) != nullptr) {
+            continue;
+        }
+        Qor_Channel* input = Create(declaration->childType.typeGuid, error);
+        if (input == nullptr) {
+            return false;
+        }
+        char name[sizeof declaration->displayName];
+        std::memcpy(name, declaration->displayName, sizeof name);
+        name[sizeof name - 1] = '\0';
+        input->AssignName(name);
+        channel.LinkChild(slot, input);
+    }
+    return true;
+}
+
+void Host::Delete(Qor_Channel* channel) {
+    auto owned = std::find_if(owned_.begin(), owned_.end(),
+                              [channel](const auto& held) { return held.get() == channel; });
+    if (channel == nullptr || owned == owned_.end()) {
+        return;
+    }
+    for (Qor_Channel* other : channelOrder_) {
+        for (int slot = 0; slot < other->ChildCreationCount(); ++slot) {
+            if (other->LinkedChild(slot) == channel) {
+                other->LinkChild(slot, nullptr);
+            }
+        }
+    }
+    if (channel == graphics_) {
+        graphics_ = nullptr;
+    }
+    channelOrder_.erase(std::find(channelOrder_.begin(), channelOrder_.end(), channel));
+    owned_.erase(owned);
+}
+
+void Host::DeleteAllButGraphics() {
+    std::vector<Qor_Channel*> doomed;
+    for (Qor_Channel* channel : channelOrder_) {
+        if (channel != graphics_) {
+            doomed.push_back(channel);
+        }
+    }
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        Delete(*it);
+    }
+}
+
+}  // namespace refhost

@@ -1,0 +1,103 @@
+// refhost::Host: the reference host. It owns its channels, creates input
+// channels from the slot declarations of the channels it holds, counts frames,
+// collects debug messages and keeps the call journal.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/channel_host.h"
+#include "host/channel_type.h"
+#include "host/platform/export.h"
+#include "host/qor_channel.h"
+#include "refhost/call_journal.h"
+#include "refhost/graphics.h"
+
+namespace refhost {
+
+struct HostOptions {
+    // Without one, GetChannelByGuid answers null for the graphics type.
+    bool graphicsChannel = true;
+    // Without one, the graphics channel answers null for its device.
+    bool device = true;
+};
+
+class QOR_HOST_API Host : public ChannelHost {
+public:
+    // Makes itself the current host; channels constructed from now on attach to it.
+    explicit Host(HostOptions options = HostOptions());
+    // Deletes every channel it still owns, newest first, through the virtual
+    // destructor. A module whose channels it holds must still be loaded.
+    ~Host() override;
+
+    Qor_Channel* GetChannelByGuid(GUID type, int index) override;
+    void ReceiveDebugMessage(const char* text) override;
+
+    // Starts the next frame: every channel's CheckRenderCount answers true once more.
+    void BeginFrame() { ++frameNumber_; }
+
+    CallJournal& Calls() { return journalStorage_; }
+    const std::vector<std::string>& Messages() const { return messages_; }
+    // Each message is also written to out (borrowed; null: none).
+    void EchoMessages(std::FILE* out) { messageEcho_ = out; }
+
+    // ---- Channels ----
+
+    using Factory = std::function<Qor_Channel*()>;
+    // Lets the host create channels of type.typeGuid (for input slots and
+    // scene files). factory answers a new channel or null; a later
+    // registration of the same type replaces the earlier one.
+    void RegisterType(const ChannelType& type, Factory factory);
+    // The registered type record for typeGuid, or null.
+    const ChannelType* FindType(const GUID& typeGuid) const;
+
+    // Takes ownership of channel (may be null: then null is answered) and
+    // gives it type as its type record.
+    Qor_Channel* Adopt(Qor_Channel* channel, const ChannelType& type);
+    // Creates and adopts a channel of a registered type. Null, with *error
+    // (may be null) naming the type, when the type is unknown or its factory
+    // answers null.
+    Qor_Channel* Create(const GUID& typeGuid, std::string* error);
+    // Creates an input for every declared slot of channel that is empty,
+    // names it after the slot's display name and links it. False, with
+    // *error set, when a declared type cannot be created; the slots done so
+    // far stay linked.
+    bool CreateInputs(Qor_Channel& channel, std::string* error);
+    // Unlinks channel from every slot and deletes it. A channel the host
+    // does not own is left alone.
+    void Delete(Qor_Channel* channel);
+    // Deletes every channel but the graphics channel.
+    void DeleteAllButGraphics();
+
+    const std::vector<Qor_Channel*>& Channels() const { return channelOrder_; }
+    // The host's graphics channel, or null when it was made without one.
+    DeviceGraphicsChannel* Graphics() const { return graphics_; }
+    // The device the graphics channel was given at construction, or null.
+    IDirect3DDevice8* HostDevice() const { return device_; }
+#if !defined(_WIN32)
+    RecordingDevice* Recorder() const { return recorder_.get(); }
+#endif
+
+private:
+    struct RegisteredType {
+        ChannelType type;
+        Factory factory;
+    };
+
+    CallJournal journalStorage_;
+    std::vector<std::string> messages_;
+    std::FILE* messageEcho_;
+    std::vector<RegisteredType> types_;
+    std::vector<std::unique_ptr<Qor_Channel>> owned_;
+    std::vector<Qor_Channel*> channelOrder_;
+#if !defined(_WIN32)
+    std::unique_ptr<RecordingDevice> recorder_;
+#endif
+    IDirect3DDevice8* device_;
+    DeviceGraphicsChannel* graphics_;
+};
+
+}  // namespace refhost

@@ -1,0 +1,93 @@
+#include "refhost/module_library.h"
+
+#include <utility>
+
+#include "refhost/host.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace refhost {
+
+namespace {
+
+#if defined(_WIN32)
+void* LoadModule(const std::string& path) { return LoadLibraryA(path.c_str()); }
+
+void* FindEntry(void* handle, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+
+void UnloadModule(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+
+std::string LoadFailure() {
+    return "cannot be loaded (Windows error " + std::to_string(GetLastError()) + ")";
+}
+#else
+void* LoadModule(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+
+void* FindEntry(void* handle, const char* name) { return dlsym(handle, name); }
+
+void UnloadModule(void* handle) { dlclose(handle); }
+
+std::string LoadFailure() {
+    const char* reason = dlerror();
+    return std::string("cannot be loaded: ") + (reason != nullptr ? reason : "unknown reason");
+}
+#endif
+
+}  // namespace
+
+std::string ModuleFileName(const std::string& guidText) {
+#if defined(_WIN32)
+    return guidText + ".dll";
+#else
+    return guidText + ".so";
+#endif
+}
+
+std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std::string* error) {
+    void* handle = LoadModule(path);
+    if (handle == nullptr) {
+        if (error != nullptr) {
+            *error = path + ": " + LoadFailure();
+        }
+        return nullptr;
+    }
+    const char* missing = nullptr;
+    void* getType = FindEntry(handle, "GetType");
+    void* initDll = FindEntry(handle, "InitDLL");
+    if (getType == nullptr) {
+        missing = "GetType";
+    } else if (initDll == nullptr) {
+        missing = "InitDLL";
+    }
+    if (missing != nullptr) {
+        UnloadModule(handle);
+        if (error != nullptr) {
+            *error = path + ": exports no function named " + missing;
+        }
+        return nullptr;
+    }
+    // An exported function's address converts to its declared type; the
+    // platform's lookup only hands back untyped pointers.
+    return std::unique_ptr<ModuleLibrary>(
+        new ModuleLibrary(path, handle, reinterpret_cast<GetTypeFunction>(getType),
+                          reinterpret_cast<InitDllFunction>(initDll)));
+}
+
+ModuleLibrary::ModuleLibrary(std::string path, void* handle, GetTypeFunction getType,
+                             InitDllFunction initDll)
+    : path_(std::move(path)), handle_(handle), getType_(getType), initDll_(initDll) {}
+
+ModuleLibrary::~ModuleLibrary() { UnloadModule(handle_); }
+
+void ModuleLibrary::RegisterWith(Host& host) const {
+    InitDllFunction initDll = initDll_;
+    host.RegisterType(*getType_(), [initDll] { return initDll(); });
+}
+
+}  // namespace refhost

@@ -1,0 +1,121 @@
+#include "refhost/value_inputs.h"
+
+#include <cstring>
+
+#include "host/guids.h"
+#include "refhost/call_journal.h"
+
+namespace refhost {
+
+namespace {
+
+ChannelType TypeRecord(const char* name, const GUID& type) {
+    ChannelType record;
+    std::strncpy(record.name, name, sizeof record.name - 1);
+    record.typeGuid = type;
+    record.kindGuid = type;
+    return record;
+}
+
+// A payload block after the base data; false when the base or the block is damaged.
+bool LoadPayload(QorFileLoader& loader, const char* tag, void* data, unsigned long size) {
+    char text[5];
+    std::memcpy(text, tag, sizeof text);
+    return !loader.GetInfoIfTag(text) || loader.CopyTagDataToPointer(data, size);
+}
+
+void SavePayload(QorFileSaver& saver, const char* tag, const void* data, unsigned long size) {
+    saver.SaveTag(tag);
+    saver.SaveBlockSize(size);
+    saver.SaveDataToFile(data, size);
+}
+
+}  // namespace
+
+ChannelType ValueChannelType() { return TypeRecord("Value", kValueChannelGuid); }
+
+ChannelType ValueVectorChannelType() {
+    return TypeRecord("Value Vector", kValueVectorChannelGuid);
+}
+
+HeldValue::HeldValue() : value_(0.0f) { SetTypeRecord(ValueChannelType()); }
+
+float HeldValue::GetValue() {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s.GetValue", ChannelName());
+    }
+    return value_;
+}
+
+void HeldValue::OffsetValue(float delta) { value_ += delta; }
+
+void HeldValue::SetValue(float value) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s.SetValue(%.9g)", ChannelName(), static_cast<double>(value));
+    }
+    value_ = value;
+}
+
+bool HeldValue::SaveChannel(QorFileSaver& saver) {
+    if (!Qor_Channel::SaveChannel(saver)) {
+        return false;
+    }
+    SavePayload(saver, "VALU", &value_, sizeof value_);
+    return saver.Intact();
+}
+
+bool HeldValue::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
+    return Qor_Channel::LoadChannel(loader, group) &&
+           LoadPayload(loader, "VALU", &value_, sizeof value_);
+}
+
+HeldVector::HeldVector() : vector_{0.0f, 0.0f, 0.0f}, refusesComponents_(false) {
+    SetTypeRecord(ValueVectorChannelType());
+}
+
+D3DXVECTOR3 HeldVector::GetVector() {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s.GetVector", ChannelName());
+    }
+    return vector_;
+}
+
+void HeldVector::SetVector(D3DXVECTOR3 vector) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s.SetVector(%.9g, %.9g, %.9g)", ChannelName(),
+                        static_cast<double>(vector.x), static_cast<double>(vector.y),
+                        static_cast<double>(vector.z));
+    }
+    vector_ = vector;
+}
+
+bool HeldVector::SetComponent(int component, float value) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s.SetComponent(%d, %.9g)", ChannelName(), component,
+                        static_cast<double>(value));
+    }
+    if (refusesComponents_) {
+        return false;
+    }
+    switch (component) {
+        case 0: vector_.x = value; return true;
+        case 1: vector_.y = value; return true;
+        case 2: vector_.z = value; return true;
+        default: return false;
+    }
+}
+
+bool HeldVector::SaveChannel(QorFileSaver& saver) {
+    if (!Qor_Channel::SaveChannel(saver)) {
+        return false;
+    }
+    SavePayload(saver, "VECT", &vector_, sizeof vector_);
+    return saver.Intact();
+}
+
+bool HeldVector::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
+    return Qor_Channel::LoadChannel(loader, group) &&
+           LoadPayload(loader, "VECT", &vector_, sizeof vector_);
+}
+
+}  // namespace refhost
