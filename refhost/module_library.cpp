@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 namespace refhost {
@@ -40,6 +41,24 @@ std::string LoadFailure() {
 #endif
 
 }  // namespace
+
+std::string PathBesideExecutable(const std::string& fileName) {
+#if defined(_WIN32)
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string executable(path, length < sizeof path ? length : 0);
+    const std::string::size_type slash = executable.find_last_of("\\/");
+#else
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    std::string executable(path, length > 0 ? static_cast<std::size_t>(length) : 0);
+    const std::string::size_type slash = executable.rfind('/');
+#endif
+    if (slash == std::string::npos) {
+        return fileName;
+    }
+    return executable.substr(0, slash + 1) + fileName;
+}
 
 std::string ModuleFileName(const std::string& guidText) {
 #if defined(_WIN32)

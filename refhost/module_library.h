@@ -17,6 +17,9 @@ class Host;
 // braces): the GUID text and the platform's suffix (".dll" or ".so").
 QOR_HOST_API std::string ModuleFileName(const std::string& guidText);
 
+// fileName in the folder of the running program's executable.
+QOR_HOST_API std::string PathBesideExecutable(const std::string& fileName);
+
 class QOR_HOST_API ModuleLibrary {
 public:
     using GetTypeFunction = ChannelType* (*)();

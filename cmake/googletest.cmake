@@ -1,0 +1,2 @@
+# GoogleTest: the installed package natively.
+find_package(GTest REQUIRED)

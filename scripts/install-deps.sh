@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the builds and tests need, only if any is
+# missing. Needs root (apt-get) on a fresh machine; does nothing otherwise.
+set -euo pipefail
+
+packages=(
+  # native build, tests, analysis and measurement
+  cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest
+  libbenchmark-dev valgrind clang-tidy clang-format cppcheck
+  # the Windows build and running it under Wine, with a display for Direct3D
+  g++-mingw-w64-i686 wine wine32:i386 xvfb xauth libgl1-mesa-dri:i386
+  # the preview's PNG writer
+  libstb-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "error: these packages are missing and installing them needs root: ${missing[*]}" >&2
+  exit 1
+fi
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+apt-get update -q
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

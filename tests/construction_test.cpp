@@ -1,0 +1,240 @@
+// Construction, set-up, copying and deletion of a material channel.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "channel/material_channel.h"
+#include "host/guids.h"
+#include "plugin/entry_points.h"
+#include "refhost/dependency_list.h"
+#include "refhost/host.h"
+#include "tests/support/counting_allocator.h"
+#include "tests/support/material_world.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kGraphicsLookup =
+    "GetChannelByGuid({E2D1C95B-1B84-4D94-A373-BEBABADF7AEE}, 0)";
+const char kNoGraphicsMessage[] = "Couldn't initialize Direct Graphics !";
+
+// The calls construction makes after the message (if any), in order.
+const Lines kDeclarations = {
+    "SetChildCreationCount(6)",
+    "SetChildCreateType(\"Diffuse\", 0)",
+    "SetChildCreateType(\"Emmisive\", 1)",
+    "SetChildCreateType(\"Specular\", 2)",
+    "SetChildCreateType(\"Power\", 3)",
+    "SetChildCreateType(\"Alpha Diffuse\", 4)",
+    "SetChildCreateType(\"Texture Blend Factor\", 5)",
+    "SetChannelName(\"DX8 Material\")",
+};
+
+struct ConstructionCase {
+    const char* name;
+    bool graphicsChannel;
+};
+
+class Construction : public testing::TestWithParam<ConstructionCase> {};
+
+TEST_P(Construction, MakesTheHostCallsInOrder) {
+    refhost::Host host(refhost::HostOptions{GetParam().graphicsChannel, true});
+    host.Calls().Start();
+    auto* channel = static_cast<Mev_DX8_MaterialChannel*>(host.Adopt(InitDLL(), *GetType()));
+    ASSERT_NE(channel, nullptr);
+
+    Lines expected = {"Qor_Channel()", kGraphicsLookup};
+    if (!GetParam().graphicsChannel) {
+        expected.push_back(std::string("debugMessage(\"") + kNoGraphicsMessage + "\")");
+    }
+    expected.insert(expected.end(), kDeclarations.begin(), kDeclarations.end());
+    const Lines journal = host.Calls().Take();
+    EXPECT_EQ(journal, expected) << JournalText(journal);
+
+    if (GetParam().graphicsChannel) {
+        EXPECT_TRUE(host.Messages().empty());
+        EXPECT_EQ(channel->graphics, host.Graphics());
+    } else {
+        EXPECT_EQ(host.Messages(), Lines{kNoGraphicsMessage});
+        EXPECT_EQ(channel->graphics, nullptr);
+    }
+}
+
+TEST_P(Construction, LeavesTheStoredDefaults) {
+    refhost::Host host(refhost::HostOptions{GetParam().graphicsChannel, true});
+    auto* channel = static_cast<Mev_DX8_MaterialChannel*>(host.Adopt(InitDLL(), *GetType()));
+    EXPECT_STREQ(channel->ChannelName(), "DX8 Material");
+    EXPECT_EQ(channel->ChildCreationCount(), 6);
+    const D3DCOLORVALUE& ambient = channel->material.Ambient;
+    EXPECT_EQ(ambient.r, 1.0f);
+    EXPECT_EQ(ambient.g, 1.0f);
+    EXPECT_EQ(ambient.b, 1.0f);
+    EXPECT_EQ(ambient.a, 0.0f);
+    EXPECT_EQ(channel->textureBlendFactor, 0.0f);
+    EXPECT_EQ(channel->alphaDiffuse, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, Construction,
+                         testing::Values(ConstructionCase{"WithGraphics", true},
+                                         ConstructionCase{"WithoutGraphics", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InitDLL, AnswersADistinctChannelEachCall) {
+    refhost::Host host;
+    Qor_Channel* first = host.Adopt(InitDLL(), *GetType());
+    Qor_Channel* second = host.Adopt(InitDLL(), *GetType());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_STREQ(second->ChannelName(), "DX8 Material");
+    EXPECT_EQ(second->ChildCreationCount(), 6);
+}
+
+TEST(InitDLL, AnswersNullAndConstructsNothingWithoutStorage) {
+    if (!counting_allocator::SeesModuleAllocations()) {
+        GTEST_SKIP() << "the module's allocator is private to it in this build";
+    }
+    refhost::Host host;
+    host.Calls().Start();
+    counting_allocator::FailNothrow(true);
+    Qor_Channel* channel = InitDLL();
+    counting_allocator::FailNothrow(false);
+    EXPECT_EQ(channel, nullptr);
+    EXPECT_TRUE(host.Calls().Lines().empty()) << JournalText(host.Calls().Lines());
+}
+
+struct OneTimeCase {
+    const char* name;
+    std::vector<int> filledSlots;
+    Lines expected;
+};
+
+class OneTimeInitialize : public testing::TestWithParam<OneTimeCase> {};
+
+TEST_P(OneTimeInitialize, WritesTheDefaultsIntoThePresentInputs) {
+    MaterialWorld world;
+    for (int slot = 0; slot < 6; ++slot) {
+        const auto& filled = GetParam().filledSlots;
+        if (std::find(filled.begin(), filled.end(), slot) == filled.end()) {
+            world.EmptySlot(slot);
+        }
+    }
+    world.diffuse->Hold({9, 9, 9});
+    world.power->Hold(9);
+    const D3DMATERIAL8 materialBefore = world.channel->material;
+
+    world.channel->OneTimeInitialize();
+
+    const Lines journal = world.TakeJournal();
+    EXPECT_EQ(journal, GetParam().expected) << JournalText(journal);
+    EXPECT_EQ(0, std::memcmp(&world.channel->material, &materialBefore, sizeof materialBefore));
+    EXPECT_EQ(world.channel->textureBlendFactor, 0.0f);
+    EXPECT_EQ(world.channel->alphaDiffuse, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, OneTimeInitialize,
+    testing::Values(
+        OneTimeCase{"All",
+                    {0, 1, 2, 3, 4, 5},
+                    {"GetChild(0)", "Diffuse.GetChannelType", "Diffuse.SetVector(1, 1, 1)",
+                     "GetChild(1)", "Emmisive.GetChannelType", "Emmisive.SetVector(0, 0, 0)",
+                     "GetChild(2)", "Specular.GetChannelType", "Specular.SetVector(0, 0, 0)",
+                     "GetChild(3)", "Power.GetChannelType", "Power.SetValue(20)",
+                     "GetChild(4)", "Alpha Diffuse.GetChannelType", "Alpha Diffuse.SetValue(0)",
+                     "GetChild(5)", "Texture Blend Factor.GetChannelType",
+                     "Texture Blend Factor.SetValue(0)"}},
+        OneTimeCase{"None",
+                    {},
+                    {"GetChild(0)", "GetChild(1)", "GetChild(2)", "GetChild(3)", "GetChild(4)",
+                     "GetChild(5)"}},
+        OneTimeCase{"PowerAndFactorOnly",
+                    {3, 5},
+                    {"GetChild(0)", "GetChild(1)", "GetChild(2)", "GetChild(3)",
+                     "Power.GetChannelType", "Power.SetValue(20)", "GetChild(4)", "GetChild(5)",
+                     "Texture Blend Factor.GetChannelType", "Texture Blend Factor.SetValue(0)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OneTimeInitializeKinds, PassesOverAnInputOfAnotherKind) {
+    MaterialWorld world;
+    // A "Value" in the vector slot 0 and a "Value Vector" in the value slot 3.
+    world.channel->LinkChild(0, world.power);
+    world.channel->LinkChild(3, world.diffuse);
+    world.power->Hold(5);
+    world.diffuse->Hold({5, 5, 5});
+
+    world.channel->OneTimeInitialize();
+
+    const Lines expected = {
+        "GetChild(0)", "Power.GetChannelType",
+        "GetChild(1)", "Emmisive.GetChannelType", "Emmisive.SetVector(0, 0, 0)",
+        "GetChild(2)", "Specular.GetChannelType", "Specular.SetVector(0, 0, 0)",
+        "GetChild(3)", "Diffuse.GetChannelType",
+        "GetChild(4)", "Alpha Diffuse.GetChannelType", "Alpha Diffuse.SetValue(0)",
+        "GetChild(5)", "Texture Blend Factor.GetChannelType", "Texture Blend Factor.SetValue(0)",
+    };
+    const Lines journal = world.TakeJournal();
+    EXPECT_EQ(journal, expected) << JournalText(journal);
+    EXPECT_EQ(world.power->Held(), 5.0f);
+    EXPECT_EQ(world.diffuse->Held().x, 5.0f);
+}
+
+TEST(DoDependencyInit, NotesTheGraphicsTypeInTheListReceived) {
+    MaterialWorld world;
+    Qor_List list;
+    world.channel->DoDependencyInit(&list);
+    EXPECT_EQ(world.TakeJournal(),
+              Lines{"AddChannelGuidDepend({E2D1C95B-1B84-4D94-A373-BEBABADF7AEE})"});
+    ASSERT_EQ(list.types.size(), 1u);
+    EXPECT_TRUE(SameGuid(list.types[0], kGraphicsChannelGuid));
+}
+
+TEST(Copying, SharesGraphicsButNotMaterial) {
+    MaterialWorld world;
+    world.channel->material.Diffuse.r = 0.25f;
+    Mev_DX8_MaterialChannel copy(*world.channel);
+    EXPECT_EQ(copy.graphics, world.channel->graphics);
+    EXPECT_EQ(copy.material.Diffuse.r, 0.25f);
+    copy.material.Diffuse.r = 0.75f;
+    EXPECT_EQ(world.channel->material.Diffuse.r, 0.25f);
+
+    Mev_DX8_MaterialChannel assigned(*world.channel);
+    assigned.textureBlendFactor = 3.0f;
+    Mev_DX8_MaterialChannel& result = (assigned = copy);
+    EXPECT_EQ(&result, &assigned);
+    EXPECT_EQ(assigned.material.Diffuse.r, 0.75f);
+    EXPECT_EQ(assigned.textureBlendFactor, 0.0f);
+    EXPECT_EQ(assigned.graphics, world.channel->graphics);
+}
+
+TEST(Deletion, ThroughTheRootLeavesInputsAndGraphicsUsable) {
+    MaterialWorld world;
+    DllInterface* root = world.channel;
+    world.host.Delete(static_cast<Qor_Channel*>(root));  // deletes through the virtual destructor
+
+    world.diffuse->SetVector({0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(world.diffuse->GetVector().x, 0.5f);
+    ASSERT_NE(world.host.Graphics(), nullptr);
+    EXPECT_EQ(world.host.Graphics()->GetDevice(), world.host.HostDevice());
+    world.host.Graphics()->SetRenderState(D3DRS_SPECULARENABLE, 1);
+    EXPECT_EQ(world.host.Graphics()->LastValue(D3DRS_SPECULARENABLE), 1u);
+}
+
+TEST(Deletion, OfAChannelDeletedThroughDllInterfaceFreesItsStorage) {
+    if (!counting_allocator::SeesModuleAllocations()) {
+        GTEST_SKIP() << "the module's allocator is private to it in this build";
+    }
+    refhost::Host host;
+    counting_allocator::Reset();
+    counting_allocator::Count(true);
+    DllInterface* channel = InitDLL();
+    counting_allocator::Count(false);
+    EXPECT_EQ(counting_allocator::Allocations(), 1);
+    delete channel;  // must reach the module's deleting destructor; ASan checks the pairing
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// A replacement of the global allocation functions for the test program,
+// which counts allocations while asked to and can make the nothrow form fail.
+// It sees the module's allocations only where the module shares the
+// program's allocator (the native build).
+#pragma once
+
+namespace counting_allocator {
+
+// Allocations of any form made since the last Reset.
+long Allocations();
+void Reset();
+// While true, every allocation is counted.
+void Count(bool on);
+// While true, operator new(size, nothrow) answers null.
+void FailNothrow(bool on);
+
+// Counts allocations within its lifetime.
+class Scope {
+public:
+    Scope() { Reset(); Count(true); }
+    ~Scope() { Count(false); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+};
+
+// True when the module's allocations reach the program's allocation functions.
+constexpr bool SeesModuleAllocations() {
+#if defined(_WIN32)
+    return false;
+#else
+    return true;
+#endif
+}
+
+}  // namespace counting_allocator
