@@ -19,6 +19,8 @@ struct Command {
 constexpr Command kCommands[] = {
     {"describe", qorhost::RunDescribe},
     {"render", qorhost::RunRender},
+    {"validate", qorhost::RunValidate},
+    {"validate-check", qorhost::RunValidateCheck},
 };
 
 }  // namespace
