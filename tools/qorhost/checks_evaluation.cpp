@@ -8,7 +8,6 @@
 #include "refhost/value_inputs.h"
 #include "tools/qorhost/check_support.h"
 #include "tools/qorhost/device_report.h"
-#include "tools/qorhost/device_setup.h"
 #include "tools/qorhost/float_text.h"
 #include "tools/qorhost/material_fields.h"
 #include "tools/qorhost/validate_checks.h"
@@ -78,10 +77,8 @@ bool CheckRandomEvaluation(const std::string& modulePath, std::string* failure) 
         return false;
     }
     refhost::Host host;
-    std::string error;
-    std::unique_ptr<RenderDevice> device = AttachRenderDevice(host, &error);
-    if (device == nullptr) {
-        return Fail(failure, "no device to evaluate with: " + error);
+    if (host.Graphics() == nullptr || host.Graphics()->Device() == nullptr) {
+        return Fail(failure, "the host has no device to evaluate with");
     }
     Qor_Channel* channel = NewChannelWithInputs(host, *module, failure);
     if (channel == nullptr) {
