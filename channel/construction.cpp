@@ -35,7 +35,10 @@ void WriteText(char (&field)[N], const char* text) {
 
 ChildCreation SlotRecord(int slot) {
     const SlotDeclaration& declaration = kSlots[slot];
+    // Cleared first, so that no byte the record carries to the host (padding,
+    // the rest of a text field) is left indeterminate.
     ChildCreation record;
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
     record.childType = ChannelType();
     WriteText(record.childType.name, declaration.isVector ? "Value Vector" : "Value");
     record.childType.typeGuid =
