@@ -11,27 +11,24 @@
 #include <vector>
 
 #include "tests/support/material_world.h"
+#include "tests/support/materials.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
+// The inputs an evaluation reads on the first call of a frame, all present.
+const Lines kReadsOfAFirstCall = {
+        "CheckRenderCount",
+        "GetChild(0)", "Diffuse.GetChannelType", "Diffuse.GetVector",
+        "GetChild(4)", "Alpha Diffuse.GetChannelType", "Alpha Diffuse.GetValue",
+        "GetChild(1)", "Emmisive.GetChannelType", "Emmisive.GetVector",
+        "GetChild(2)", "Specular.GetChannelType", "Specular.GetVector",
+        "GetChild(3)", "Power.GetChannelType", "Power.GetValue",
+};
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-bool SameBits(const D3DMATERIAL8& a, const D3DMATERIAL8& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// A material whose every float is distinct, to see which fields an evaluation writes.
-D3DMATERIAL8 DistinctMaterial() {
-    D3DMATERIAL8 material;
-    float* fields = &material.Diffuse.r;
-    for (int i = 0; i < 17; ++i) {
-        fields[i] = 100.0f + static_cast<float>(i);
-    }
-    return material;
-}
 
 class Evaluation : public testing::Test {
 protected:
@@ -52,13 +49,8 @@ protected:
 TEST_F(Evaluation, MakesTheCallsInOrderAndFillsTheMaterial) {
     world.channel->CallChannel();
 
-    const Lines expected = {
-        "CheckRenderCount",
-        "GetChild(0)", "Diffuse.GetChannelType", "Diffuse.GetVector",
-        "GetChild(4)", "Alpha Diffuse.GetChannelType", "Alpha Diffuse.GetValue",
-        "GetChild(1)", "Emmisive.GetChannelType", "Emmisive.GetVector",
-        "GetChild(2)", "Specular.GetChannelType", "Specular.GetVector",
-        "GetChild(3)", "Power.GetChannelType", "Power.GetValue",
+    Lines expected = kReadsOfAFirstCall;
+    const Lines deviceSteps = {
         "GetDevice",
         "SetRenderState(29, 1)",
         "GetDevice",
@@ -66,6 +58,7 @@ TEST_F(Evaluation, MakesTheCallsInOrderAndFillsTheMaterial) {
         "GetChild(5)", "Texture Blend Factor.GetChannelType", "Texture Blend Factor.GetValue",
         "SetRenderState(60, 0x7F000000)",
     };
+    expected.insert(expected.end(), deviceSteps.begin(), deviceSteps.end());
     const Lines journal = world.TakeJournal();
     EXPECT_EQ(journal, expected) << JournalText(journal);
 
@@ -180,14 +173,7 @@ TEST_P(WithoutADevice, UpdatesTheMaterialAndStops) {
     EXPECT_EQ(world.channel->material.Power, 7.0f);
 
     const Lines journal = world.TakeJournal();
-    Lines expected = {
-        "CheckRenderCount",
-        "GetChild(0)", "Diffuse.GetChannelType", "Diffuse.GetVector",
-        "GetChild(4)", "Alpha Diffuse.GetChannelType", "Alpha Diffuse.GetValue",
-        "GetChild(1)", "Emmisive.GetChannelType", "Emmisive.GetVector",
-        "GetChild(2)", "Specular.GetChannelType", "Specular.GetVector",
-        "GetChild(3)", "Power.GetChannelType", "Power.GetValue",
-    };
+    Lines expected = kReadsOfAFirstCall;
     if (GetParam().graphicsChannel) {
         expected.push_back("GetDevice");
         EXPECT_EQ(world.host.Graphics()->SetCount(D3DRS_SPECULARENABLE), 0u);

@@ -8,23 +8,11 @@
 #include <vector>
 
 #include "tests/support/material_world.h"
+#include "tests/support/materials.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-bool SameBits(const D3DMATERIAL8& a, const D3DMATERIAL8& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-D3DMATERIAL8 DistinctMaterial() {
-    D3DMATERIAL8 material;
-    float* fields = &material.Diffuse.r;
-    for (int i = 0; i < 17; ++i) {
-        fields[i] = 100.0f + static_cast<float>(i);
-    }
-    return material;
-}
 
 class MaterialValues : public testing::Test {
 protected:
