@@ -19,12 +19,12 @@ using Lines = std::vector<std::string>;
 
 // The inputs an evaluation reads on the first call of a frame, all present.
 const Lines kReadsOfAFirstCall = {
-        "CheckRenderCount",
-        "GetChild(0)", "Diffuse.GetChannelType", "Diffuse.GetVector",
-        "GetChild(4)", "Alpha Diffuse.GetChannelType", "Alpha Diffuse.GetValue",
-        "GetChild(1)", "Emmisive.GetChannelType", "Emmisive.GetVector",
-        "GetChild(2)", "Specular.GetChannelType", "Specular.GetVector",
-        "GetChild(3)", "Power.GetChannelType", "Power.GetValue",
+    "CheckRenderCount",       "GetChild(0)", "Diffuse.GetChannelType",
+    "Diffuse.GetVector",      "GetChild(4)", "Alpha Diffuse.GetChannelType",
+    "Alpha Diffuse.GetValue", "GetChild(1)", "Emmisive.GetChannelType",
+    "Emmisive.GetVector",     "GetChild(2)", "Specular.GetChannelType",
+    "Specular.GetVector",     "GetChild(3)", "Power.GetChannelType",
+    "Power.GetValue",
 };
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -55,7 +55,9 @@ TEST_F(Evaluation, MakesTheCallsInOrderAndFillsTheMaterial) {
         "SetRenderState(29, 1)",
         "GetDevice",
         "SetMaterial",
-        "GetChild(5)", "Texture Blend Factor.GetChannelType", "Texture Blend Factor.GetValue",
+        "GetChild(5)",
+        "Texture Blend Factor.GetChannelType",
+        "Texture Blend Factor.GetValue",
         "SetRenderState(60, 0x7F000000)",
     };
     expected.insert(expected.end(), deviceSteps.begin(), deviceSteps.end());
@@ -97,9 +99,16 @@ TEST_F(Evaluation, LaterCallsInAFrameReadOnlyThePower) {
     const Lines journal = world.TakeJournal();
     const Lines expectedCalls = {
         "CheckRenderCount",
-        "GetChild(3)", "Power.GetChannelType", "Power.GetValue",
-        "GetDevice", "SetRenderState(29, 1)", "GetDevice", "SetMaterial",
-        "GetChild(5)", "Texture Blend Factor.GetChannelType", "Texture Blend Factor.GetValue",
+        "GetChild(3)",
+        "Power.GetChannelType",
+        "Power.GetValue",
+        "GetDevice",
+        "SetRenderState(29, 1)",
+        "GetDevice",
+        "SetMaterial",
+        "GetChild(5)",
+        "Texture Blend Factor.GetChannelType",
+        "Texture Blend Factor.GetValue",
         "SetRenderState(60, 0xFF000000)",
     };
     EXPECT_EQ(journal, expectedCalls) << JournalText(journal);
@@ -126,7 +135,7 @@ TEST_F(Evaluation, WithoutInputsOnlyTheDiffuseAlphaFollowsTheStoredValue) {
 }
 
 TEST_F(Evaluation, AnAbsentColourKeepsAllFourValues) {
-    world.EmptySlot(2);  // "Specular"
+    world.EmptySlot(2);                            // "Specular"
     world.channel->material = DistinctMaterial();  // as a load would leave it
     world.channel->CallChannel();
     const D3DMATERIAL8& m = world.channel->material;
@@ -145,7 +154,7 @@ TEST_F(Evaluation, AlphaIsReadWithoutADiffuseInput) {
 }
 
 TEST_F(Evaluation, InputsOfAnotherKindCountAsAbsent) {
-    world.channel->LinkChild(0, world.power);    // a "Value" where a vector belongs
+    world.channel->LinkChild(0, world.power);     // a "Value" where a vector belongs
     world.channel->LinkChild(3, world.emissive);  // a vector where a value belongs
     world.channel->material = DistinctMaterial();
 
@@ -235,14 +244,15 @@ TEST_P(SpecularSwitch, FollowsTheOrderedComparisonWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Colours, SpecularSwitch,
-    testing::Values(
-        SpecularCase{"Black", {0.0f, 0.0f, 0.0f}, 0},
-        SpecularCase{"OneSmallPositive", {-1.0f, 0.0f, 0.001f}, 1},
-        SpecularCase{"AllNaN", {kNaN, kNaN, kNaN}, 0},
-        SpecularCase{"NegativeZeroAndNegative", {-0.0f, 0.0f, -5.0f}, 0},
-        SpecularCase{"NaNBesidePositive", {kNaN, 0.5f, 0.0f}, 1},
-        SpecularCase{"SmallestSubnormal", {std::numeric_limits<float>::denorm_min(), 0.0f, 0.0f}, 1},
-        SpecularCase{"Infinity", {0.0f, 0.0f, kInfinity}, 1}),
+    testing::Values(SpecularCase{"Black", {0.0f, 0.0f, 0.0f}, 0},
+                    SpecularCase{"OneSmallPositive", {-1.0f, 0.0f, 0.001f}, 1},
+                    SpecularCase{"AllNaN", {kNaN, kNaN, kNaN}, 0},
+                    SpecularCase{"NegativeZeroAndNegative", {-0.0f, 0.0f, -5.0f}, 0},
+                    SpecularCase{"NaNBesidePositive", {kNaN, 0.5f, 0.0f}, 1},
+                    SpecularCase{"SmallestSubnormal",
+                                 {std::numeric_limits<float>::denorm_min(), 0.0f, 0.0f},
+                                 1},
+                    SpecularCase{"Infinity", {0.0f, 0.0f, kInfinity}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FactorCase {
@@ -277,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FactorCase{-kInfinity, 0},
                     // Products beyond the 64-bit range, and the largest within it.
                     FactorCase{std::numeric_limits<float>::max(), 0},
-                    FactorCase{-std::numeric_limits<float>::max(), 0},
-                    FactorCase{0x1p55f, 0x00}, FactorCase{1e6f, (255000000u & 0xFF)}));
+                    FactorCase{-std::numeric_limits<float>::max(), 0}, FactorCase{0x1p55f, 0x00},
+                    FactorCase{1e6f, (255000000u & 0xFF)}));
 
 }  // namespace

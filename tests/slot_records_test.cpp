@@ -13,9 +13,7 @@
 namespace {
 
 struct RecordBytes {
-    explicit RecordBytes(const ChildCreation& record) {
-        std::memcpy(bytes, &record, sizeof bytes);
-    }
+    explicit RecordBytes(const ChildCreation& record) { std::memcpy(bytes, &record, sizeof bytes); }
     std::int32_t Int(std::size_t offset) const {
         std::int32_t value;
         std::memcpy(&value, bytes + offset, sizeof value);
@@ -26,7 +24,9 @@ struct RecordBytes {
         std::memcpy(&value, bytes + offset, sizeof value);
         return value;
     }
-    std::string Text(std::size_t offset) const { return reinterpret_cast<const char*>(bytes + offset); }
+    std::string Text(std::size_t offset) const {
+        return reinterpret_cast<const char*>(bytes + offset);
+    }
 
     unsigned char bytes[264];
 };
