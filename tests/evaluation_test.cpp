@@ -11,27 +11,24 @@
 #include <vector>
 
 #include "tests/support/material_world.h"
+#include "tests/support/materials.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
+// The inputs an evaluation reads on the first call of a frame, all present.
+const Lines kReadsOfAFirstCall = {
+    "CheckRenderCount",       "GetChild(0)", "Diffuse.GetChannelType",
+    "Diffuse.GetVector",      "GetChild(4)", "Alpha Diffuse.GetChannelType",
+    "Alpha Diffuse.GetValue", "GetChild(1)", "Emmisive.GetChannelType",
+    "Emmisive.GetVector",     "GetChild(2)", "Specular.GetChannelType",
+    "Specular.GetVector",     "GetChild(3)", "Power.GetChannelType",
+    "Power.GetValue",
+};
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-bool SameBits(const D3DMATERIAL8& a, const D3DMATERIAL8& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// A material whose every float is distinct, to see which fields an evaluation writes.
-D3DMATERIAL8 DistinctMaterial() {
-    D3DMATERIAL8 material;
-    float* fields = &material.Diffuse.r;
-    for (int i = 0; i < 17; ++i) {
-        fields[i] = 100.0f + static_cast<float>(i);
-    }
-    return material;
-}
 
 class Evaluation : public testing::Test {
 protected:
@@ -52,20 +49,18 @@ protected:
 TEST_F(Evaluation, MakesTheCallsInOrderAndFillsTheMaterial) {
     world.channel->CallChannel();
 
-    const Lines expected = {
-        "CheckRenderCount",
-        "GetChild(0)", "Diffuse.GetChannelType", "Diffuse.GetVector",
-        "GetChild(4)", "Alpha Diffuse.GetChannelType", "Alpha Diffuse.GetValue",
-        "GetChild(1)", "Emmisive.GetChannelType", "Emmisive.GetVector",
-        "GetChild(2)", "Specular.GetChannelType", "Specular.GetVector",
-        "GetChild(3)", "Power.GetChannelType", "Power.GetValue",
+    Lines expected = kReadsOfAFirstCall;
+    const Lines deviceSteps = {
         "GetDevice",
         "SetRenderState(29, 1)",
         "GetDevice",
         "SetMaterial",
-        "GetChild(5)", "Texture Blend Factor.GetChannelType", "Texture Blend Factor.GetValue",
+        "GetChild(5)",
+        "Texture Blend Factor.GetChannelType",
+        "Texture Blend Factor.GetValue",
         "SetRenderState(60, 0x7F000000)",
     };
+    expected.insert(expected.end(), deviceSteps.begin(), deviceSteps.end());
     const Lines journal = world.TakeJournal();
     EXPECT_EQ(journal, expected) << JournalText(journal);
 
@@ -104,9 +99,16 @@ TEST_F(Evaluation, LaterCallsInAFrameReadOnlyThePower) {
     const Lines journal = world.TakeJournal();
     const Lines expectedCalls = {
         "CheckRenderCount",
-        "GetChild(3)", "Power.GetChannelType", "Power.GetValue",
-        "GetDevice", "SetRenderState(29, 1)", "GetDevice", "SetMaterial",
-        "GetChild(5)", "Texture Blend Factor.GetChannelType", "Texture Blend Factor.GetValue",
+        "GetChild(3)",
+        "Power.GetChannelType",
+        "Power.GetValue",
+        "GetDevice",
+        "SetRenderState(29, 1)",
+        "GetDevice",
+        "SetMaterial",
+        "GetChild(5)",
+        "Texture Blend Factor.GetChannelType",
+        "Texture Blend Factor.GetValue",
         "SetRenderState(60, 0xFF000000)",
     };
     EXPECT_EQ(journal, expectedCalls) << JournalText(journal);
@@ -133,7 +135,7 @@ TEST_F(Evaluation, WithoutInputsOnlyTheDiffuseAlphaFollowsTheStoredValue) {
 }
 
 TEST_F(Evaluation, AnAbsentColourKeepsAllFourValues) {
-    world.EmptySlot(2);  // "Specular"
+    world.EmptySlot(2);                            // "Specular"
     world.channel->material = DistinctMaterial();  // as a load would leave it
     world.channel->CallChannel();
     const D3DMATERIAL8& m = world.channel->material;
@@ -152,7 +154,7 @@ TEST_F(Evaluation, AlphaIsReadWithoutADiffuseInput) {
 }
 
 TEST_F(Evaluation, InputsOfAnotherKindCountAsAbsent) {
-    world.channel->LinkChild(0, world.power);    // a "Value" where a vector belongs
+    world.channel->LinkChild(0, world.power);     // a "Value" where a vector belongs
     world.channel->LinkChild(3, world.emissive);  // a vector where a value belongs
     world.channel->material = DistinctMaterial();
 
@@ -180,14 +182,7 @@ TEST_P(WithoutADevice, UpdatesTheMaterialAndStops) {
     EXPECT_EQ(world.channel->material.Power, 7.0f);
 
     const Lines journal = world.TakeJournal();
-    Lines expected = {
-        "CheckRenderCount",
-        "GetChild(0)", "Diffuse.GetChannelType", "Diffuse.GetVector",
-        "GetChild(4)", "Alpha Diffuse.GetChannelType", "Alpha Diffuse.GetValue",
-        "GetChild(1)", "Emmisive.GetChannelType", "Emmisive.GetVector",
-        "GetChild(2)", "Specular.GetChannelType", "Specular.GetVector",
-        "GetChild(3)", "Power.GetChannelType", "Power.GetValue",
-    };
+    Lines expected = kReadsOfAFirstCall;
     if (GetParam().graphicsChannel) {
         expected.push_back("GetDevice");
         EXPECT_EQ(world.host.Graphics()->SetCount(D3DRS_SPECULARENABLE), 0u);
@@ -249,14 +244,15 @@ TEST_P(SpecularSwitch, FollowsTheOrderedComparisonWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Colours, SpecularSwitch,
-    testing::Values(
-        SpecularCase{"Black", {0.0f, 0.0f, 0.0f}, 0},
-        SpecularCase{"OneSmallPositive", {-1.0f, 0.0f, 0.001f}, 1},
-        SpecularCase{"AllNaN", {kNaN, kNaN, kNaN}, 0},
-        SpecularCase{"NegativeZeroAndNegative", {-0.0f, 0.0f, -5.0f}, 0},
-        SpecularCase{"NaNBesidePositive", {kNaN, 0.5f, 0.0f}, 1},
-        SpecularCase{"SmallestSubnormal", {std::numeric_limits<float>::denorm_min(), 0.0f, 0.0f}, 1},
-        SpecularCase{"Infinity", {0.0f, 0.0f, kInfinity}, 1}),
+    testing::Values(SpecularCase{"Black", {0.0f, 0.0f, 0.0f}, 0},
+                    SpecularCase{"OneSmallPositive", {-1.0f, 0.0f, 0.001f}, 1},
+                    SpecularCase{"AllNaN", {kNaN, kNaN, kNaN}, 0},
+                    SpecularCase{"NegativeZeroAndNegative", {-0.0f, 0.0f, -5.0f}, 0},
+                    SpecularCase{"NaNBesidePositive", {kNaN, 0.5f, 0.0f}, 1},
+                    SpecularCase{"SmallestSubnormal",
+                                 {std::numeric_limits<float>::denorm_min(), 0.0f, 0.0f},
+                                 1},
+                    SpecularCase{"Infinity", {0.0f, 0.0f, kInfinity}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FactorCase {
@@ -291,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FactorCase{-kInfinity, 0},
                     // Products beyond the 64-bit range, and the largest within it.
                     FactorCase{std::numeric_limits<float>::max(), 0},
-                    FactorCase{-std::numeric_limits<float>::max(), 0},
-                    FactorCase{0x1p55f, 0x00}, FactorCase{1e6f, (255000000u & 0xFF)}));
+                    FactorCase{-std::numeric_limits<float>::max(), 0}, FactorCase{0x1p55f, 0x00},
+                    FactorCase{1e6f, (255000000u & 0xFF)}));
 
 }  // namespace

@@ -8,23 +8,11 @@
 #include <vector>
 
 #include "tests/support/material_world.h"
+#include "tests/support/materials.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-bool SameBits(const D3DMATERIAL8& a, const D3DMATERIAL8& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-D3DMATERIAL8 DistinctMaterial() {
-    D3DMATERIAL8 material;
-    float* fields = &material.Diffuse.r;
-    for (int i = 0; i < 17; ++i) {
-        fields[i] = 100.0f + static_cast<float>(i);
-    }
-    return material;
-}
 
 class MaterialValues : public testing::Test {
 protected:
@@ -47,7 +35,7 @@ protected:
 
 // Every number with all six inputs present: the value the input answers.
 TEST_F(MaterialValues, GettersReadTheInputsWhenAllArePresent) {
-    const float expected[12] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f,
+    const float expected[12] = {0.1f, 0.2f, 0.3f, 0.4f,  0.5f,  0.6f,
                                 0.7f, 0.8f, 0.9f, 12.0f, 0.35f, 0.45f};
     for (int number = 0; number < 12; ++number) {
         SCOPED_TRACE("number " + std::to_string(number));

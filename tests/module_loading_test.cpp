@@ -14,7 +14,8 @@ namespace {
 
 std::unique_ptr<refhost::ModuleLibrary> OpenBuiltModule() {
     std::string error;
-    auto module = refhost::ModuleLibrary::Open(refhost::PathBesideExecutable(DX8_MODULE_FILE), &error);
+    auto module =
+        refhost::ModuleLibrary::Open(refhost::PathBesideExecutable(DX8_MODULE_FILE), &error);
     EXPECT_NE(module, nullptr) << error;
     return module;
 }
