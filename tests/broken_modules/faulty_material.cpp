@@ -79,5 +79,4 @@ QOR_EXPORT Qor_Channel* InitDLL() {
 #endif
 }
 #endif
-
 }

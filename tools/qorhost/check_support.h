@@ -14,8 +14,7 @@
 namespace qorhost {
 
 // The module with its entry points found, or null with *failure set.
-std::unique_ptr<refhost::ModuleLibrary> OpenForCheck(const std::string& path,
-                                                     std::string* failure);
+std::unique_ptr<refhost::ModuleLibrary> OpenForCheck(const std::string& path, std::string* failure);
 
 // A channel from InitDLL, adopted by host with the module's type record and
 // its inputs created. Null, with *failure set, when InitDLL answers null or

@@ -97,18 +97,19 @@ bool CheckRandomEvaluation(const std::string& modulePath, std::string* failure) 
         }
         for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
             if (SlotIsVector(slot)) {
-                static_cast<refhost::HeldVector*>(channel->LinkedChild(slot))->Hold(in.vectors[slot]);
+                static_cast<refhost::HeldVector*>(channel->LinkedChild(slot))
+                    ->Hold(in.vectors[slot]);
             } else {
-                static_cast<refhost::HeldValue*>(channel->LinkedChild(slot))->Hold(in.values[slot - 3]);
+                static_cast<refhost::HeldValue*>(channel->LinkedChild(slot))
+                    ->Hold(in.values[slot - 3]);
             }
         }
         host.BeginFrame();
         channel->CallChannel();
 
         const DeviceReport report = ReadDevice(host);
-        const std::string where =
-            "frame " + std::to_string(frame) + " (seed " + std::to_string(kSeed) + ", inputs " +
-            InputsText(in) + "): ";
+        const std::string where = "frame " + std::to_string(frame) + " (seed " +
+                                  std::to_string(kSeed) + ", inputs " + InputsText(in) + "): ";
         if (!report.materialSet) {
             return Fail(failure, where + "no material reached the device");
         }
@@ -117,10 +118,10 @@ bool CheckRandomEvaluation(const std::string& modulePath, std::string* failure) 
             const float want = MaterialFloat(expected, index);
             const float got = MaterialFloat(report.material, index);
             if (!SameValue(want, got)) {
-                return Fail(failure, where + kMaterialFieldNames[index] + " reached the device as " +
-                                         FormatFloat(got) + " (" + FloatBitsText(got) +
-                                         "), expected " + FormatFloat(want) + " (" +
-                                         FloatBitsText(want) + ")");
+                return Fail(failure, where + kMaterialFieldNames[index] +
+                                         " reached the device as " + FormatFloat(got) + " (" +
+                                         FloatBitsText(got) + "), expected " + FormatFloat(want) +
+                                         " (" + FloatBitsText(want) + ")");
             }
         }
         const std::uint32_t specular =

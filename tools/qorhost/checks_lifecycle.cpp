@@ -94,8 +94,8 @@ bool CheckCreateDelete(const std::string& modulePath, std::string* failure) {
     for (int made = 0; made < kChannelsAtOnce; ++made) {
         Qor_Channel* channel = host.Adopt(module->InitDLL(), type);
         if (channel == nullptr) {
-            return Fail(failure, "InitDLL answered null after " + std::to_string(made) +
-                                     " channels");
+            return Fail(failure,
+                        "InitDLL answered null after " + std::to_string(made) + " channels");
         }
         channels.push_back(channel);
     }
@@ -116,8 +116,9 @@ bool CheckCreateDelete(const std::string& modulePath, std::string* failure) {
         host.Delete(channel);
     }
     if (host.Channels().size() != 1) {
-        return Fail(failure, CountText(host.Channels().size()) +
-                                 " channels left after deleting, expected 1 (the graphics channel)");
+        return Fail(failure,
+                    CountText(host.Channels().size()) +
+                        " channels left after deleting, expected 1 (the graphics channel)");
     }
     return true;
 }

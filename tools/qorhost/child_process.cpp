@@ -98,8 +98,8 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process = {};
-    const BOOL started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                                        0, nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);
     if (!started) {
         result.description = program + " could not be started (Windows error " +
@@ -188,7 +188,8 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         execv(program.c_str(), argv.data());
-        const std::string message = program + " could not be started: " + std::strerror(errno) + "\n";
+        const std::string message =
+            program + " could not be started: " + std::strerror(errno) + "\n";
         if (write(STDERR_FILENO, message.data(), message.size()) < 0) {
             // Nothing more can be told.
         }
@@ -201,7 +202,8 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
                            std::chrono::duration<double>(timeLimitSeconds));
     bool timedOut = false;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;

@@ -25,8 +25,8 @@ bool WritePng(const std::string& path, int width, int height,
               const std::vector<std::uint32_t>& pixels, std::string* error) {
     if (width <= 0 || height <= 0 ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-        *error = path + ": the picture has " + std::to_string(pixels.size()) +
-                 " pixels, not " + std::to_string(width) + " x " + std::to_string(height);
+        *error = path + ": the picture has " + std::to_string(pixels.size()) + " pixels, not " +
+                 std::to_string(width) + " x " + std::to_string(height);
         return false;
     }
     std::vector<unsigned char> rgb;

@@ -87,8 +87,7 @@ int RunPreview(ArgumentList& args) {
     }
 #if defined(_WIN32)
     std::string error;
-    std::unique_ptr<refhost::ModuleLibrary> module =
-        OpenMaterialModule(request.modulePath, &error);
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
     if (module == nullptr) {
         return Failure(error);
     }

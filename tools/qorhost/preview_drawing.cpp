@@ -59,8 +59,7 @@ D3DMATRIX Orthographic() {
 
 // A 2 x 2 checker texture, repeated across the picture with wrapping.
 HRESULT MakeChecker(IDirect3DDevice8* device, IDirect3DTexture8** texture) {
-    HRESULT result =
-        device->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, texture);
+    HRESULT result = device->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, texture);
     if (FAILED(result)) {
         return result;
     }
@@ -114,8 +113,8 @@ void BuildSphere(int size, std::vector<SphereVertex>* vertices, std::vector<WORD
             const WORD b = static_cast<WORD>(a + row);
             // Clockwise as seen from outside: Direct3D's front faces.
             indices->insert(indices->end(), {a, static_cast<WORD>(a + 1), b});
-            indices->insert(indices->end(), {static_cast<WORD>(a + 1),
-                                             static_cast<WORD>(b + 1), b});
+            indices->insert(indices->end(),
+                            {static_cast<WORD>(a + 1), static_cast<WORD>(b + 1), b});
         }
     }
 }
@@ -198,16 +197,15 @@ HRESULT DrawSphere(IDirect3DDevice8* device, int size) {
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_SRCALPHA);
 
     device->SetVertexShader(kSphereFvf);
-    return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0,
-                                          static_cast<UINT>(vertices.size()),
+    return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
                                           static_cast<UINT>(indices.size() / 3), indices.data(),
                                           D3DFMT_INDEX16, vertices.data(), sizeof vertices[0]);
 }
 
 }  // namespace
 
-bool DrawPreview(IDirect3DDevice8* device, int size, void (*applyMaterial)(void*),
-                 void* context, std::string* error) {
+bool DrawPreview(IDirect3DDevice8* device, int size, void (*applyMaterial)(void*), void* context,
+                 std::string* error) {
     IDirect3DTexture8* checker = nullptr;
     HRESULT result = MakeChecker(device, &checker);
     if (FAILED(result)) {
@@ -217,8 +215,7 @@ bool DrawPreview(IDirect3DDevice8* device, int size, void (*applyMaterial)(void*
         *error = StepFailed("creating the checker texture", result);
         return false;
     }
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 0), 1.0f,
-                  0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 0), 1.0f, 0);
     result = device->BeginScene();
     if (FAILED(result)) {
         checker->Release();

@@ -28,8 +28,8 @@ namespace qorhost {
 // let the material channel hand its material and states to the device.
 // False, with *error naming the step and its HRESULT, when the device
 // refuses a resource or a draw.
-bool DrawPreview(IDirect3DDevice8* device, int size, void (*applyMaterial)(void*),
-                 void* context, std::string* error);
+bool DrawPreview(IDirect3DDevice8* device, int size, void (*applyMaterial)(void*), void* context,
+                 std::string* error);
 
 }  // namespace qorhost
 

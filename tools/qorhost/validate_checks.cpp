@@ -19,7 +19,7 @@ const std::vector<ValidateCheck>& ValidateChecks() {
          CheckOneTimeInitialize},
         {"evaluate-random-inputs", "frames with random inputs, NaN and infinities included",
          CheckRandomEvaluation},
-//SCENE
+        // SCENE
     };
     return checks;
 }

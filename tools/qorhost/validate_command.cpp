@@ -2,8 +2,8 @@
 // and the hidden qorhost validate-check NAME MODULE that runs one check in a
 // child process.
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -32,8 +32,8 @@ std::string Trimmed(const std::string& text) {
 
 Verdict RunInChild(const ValidateCheck& check, const std::string& modulePath,
                    double timeLimitSeconds) {
-    const ChildResult child = RunChild(OwnExecutablePath(),
-                                       {"validate-check", check.name, modulePath}, timeLimitSeconds);
+    const ChildResult child =
+        RunChild(OwnExecutablePath(), {"validate-check", check.name, modulePath}, timeLimitSeconds);
     const std::string output = Trimmed(child.output);
     switch (child.outcome) {
         case ChildResult::Outcome::kExited:
@@ -51,8 +51,7 @@ Verdict RunInChild(const ValidateCheck& check, const std::string& modulePath,
         case ChildResult::Outcome::kTimedOut:
             return {false, "time limit: " + child.description +
                                (output.empty() ? std::string() : "\n" + output)};
-        case ChildResult::Outcome::kNotStarted:
-            break;
+        case ChildResult::Outcome::kNotStarted: break;
     }
     return {false, "the check could not be run: " + child.description};
 }
@@ -99,8 +98,8 @@ int RunValidate(ArgumentList& args) {
                 return UsageError(error);
             }
             if (!ParseFloat(text, &seconds) || !(seconds > 0.0f) || std::isinf(seconds)) {
-                return UsageError("--time-limit takes a positive number of seconds, not \"" +
-                                  text + "\"");
+                return UsageError("--time-limit takes a positive number of seconds, not \"" + text +
+                                  "\"");
             }
             timeLimit = seconds;
         } else {
