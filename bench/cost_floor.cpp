@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,6 +44,16 @@ Outcome Observe(MaterialWorld& world) {
             graphics.LastValue(D3DRS_SPECULARENABLE), graphics.LastValue(D3DRS_TEXTUREFACTOR)};
 }
 
+bool SameColour(const D3DCOLORVALUE& a, const D3DCOLORVALUE& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool SameMaterial(const D3DMATERIAL8& a, const D3DMATERIAL8& b) {
+    return SameColour(a.Diffuse, b.Diffuse) && SameColour(a.Ambient, b.Ambient) &&
+           SameColour(a.Specular, b.Specular) && SameColour(a.Emissive, b.Emissive) &&
+           a.Power == b.Power;
+}
+
 bool SameOutcome(const Outcome& evaluation, const Outcome& baseline) {
     bool same = true;
     if (evaluation.calls != baseline.calls) {
@@ -52,8 +61,7 @@ bool SameOutcome(const Outcome& evaluation, const Outcome& baseline) {
                      JournalText(evaluation.calls).c_str(), JournalText(baseline.calls).c_str());
         same = false;
     }
-    if (std::memcmp(&evaluation.deviceMaterial, &baseline.deviceMaterial, sizeof(D3DMATERIAL8)) !=
-        0) {
+    if (!SameMaterial(evaluation.deviceMaterial, baseline.deviceMaterial)) {
         std::fprintf(stderr, "the materials handed to the device differ\n");
         same = false;
     }
