@@ -3,4 +3,24 @@ if(WIN32)
   # GUID_NULL lives in the platform's uuid library.
   target_link_libraries(refhost PUBLIC uuid)
   target_link_libraries(dx8_material PRIVATE uuid)
+  # The host library holds the real device when the host is asked for one.
+  target_link_libraries(refhost PRIVATE d3d8)
+
+  # The toolchain's runtimes (libgcc, libstdc++, winpthreads) go into every
+  # binary, so that the module imports nothing but Windows system DLLs and the
+  # host library, and nothing of the toolchain has to be shipped beside it.
+  # -static makes the linker take the static form of every toolchain library;
+  # the system DLLs are still imported through their import libraries.
+  set(DX8_STATIC_RUNTIME -static)
+  target_link_options(refhost PRIVATE ${DX8_STATIC_RUNTIME})
+  target_link_options(dx8_material PRIVATE ${DX8_STATIC_RUNTIME})
+  # Tests and tools, added after this point.
+  add_link_options(${DX8_STATIC_RUNTIME})
+
+  # Tests run under Wine, in a private prefix inside the build folder, with
+  # Wine's own diagnostics off (scripts/wine-run.sh).
+  if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
+  endif()
 endif()

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #if defined(_WIN32)
-#include <cguid.h>    // GUID_NULL (defined in the platform's uuid library)
 #include <guiddef.h>  // GUID
+
+// Declares GUID_NULL (defined in the platform's uuid library); needs GUID first.
+#include <cguid.h>
 #else
 #include <cstdint>
 

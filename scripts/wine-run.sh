@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine: the emulator CTest uses in the Windows
+# build. The prefix is the build's own, so nothing outside the build folder is
+# touched; Wine's own diagnostics are off, so a test prints only what it says.
+# Usage: wine-run.sh PREFIX PROGRAM [ARGUMENT...]
+set -euo pipefail
+if [ $# -lt 2 ]; then
+  echo "usage: $0 PREFIX PROGRAM [ARGUMENT...]" >&2
+  exit 2
+fi
+export WINEPREFIX="$1"
+shift
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No prompts to install .NET or the HTML engine when the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+exec wine "$@"
