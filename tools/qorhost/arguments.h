@@ -42,7 +42,7 @@ public:
     // The value after flag, which has just been taken. False, with *error
     // naming the flag, when none follows.
     bool TakeValue(const std::string& flag, std::string* value, std::string* error);
-    // The next argument when it is no flag (does not start with "--").
+    // The next argument when it is no flag (does not start with "-").
     std::optional<std::string> TakePositional();
 
 private:

@@ -13,7 +13,8 @@ enum Slot { kDiffuse, kEmissive, kSpecular, kPower, kAlphaDiffuse, kTextureBlend
 
 void WriteVector(Qor_Channel& material, int slot, const std::optional<D3DXVECTOR3>& value) {
     Qor_Channel* input = material.LinkedChild(slot);
-    if (value && input != nullptr && SameGuid(input->TypeRecord().typeGuid, kValueVectorChannelGuid)) {
+    if (value && input != nullptr &&
+        SameGuid(input->TypeRecord().typeGuid, kValueVectorChannelGuid)) {
         static_cast<refhost::HeldVector*>(input)->Hold(*value);
     }
 }

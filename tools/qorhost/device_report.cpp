@@ -14,15 +14,6 @@ DeviceReport ReadDevice(refhost::Host& host) {
         return report;
     }
     report.hasDevice = true;
-#if defined(_WIN32)
-    IDirect3DDevice8* device = graphics->Device();
-    report.materialSet = SUCCEEDED(device->GetMaterial(&report.material));
-    DWORD value = 0;
-    device->GetRenderState(D3DRS_SPECULARENABLE, &value);
-    report.specularEnable = value;
-    device->GetRenderState(D3DRS_TEXTUREFACTOR, &value);
-    report.textureFactor = value;
-#else
     const refhost::RecordingDevice* recorder = host.Recorder();
     report.materialSet = recorder != nullptr && recorder->MaterialCount() > 0;
     if (report.materialSet) {
@@ -30,7 +21,6 @@ DeviceReport ReadDevice(refhost::Host& host) {
     }
     report.specularEnable = graphics->LastValue(D3DRS_SPECULARENABLE);
     report.textureFactor = graphics->LastValue(D3DRS_TEXTUREFACTOR);
-#endif
     return report;
 }
 

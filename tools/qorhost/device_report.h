@@ -19,9 +19,9 @@ struct DeviceReport {
     std::uint32_t textureFactor = 0;
 };
 
-// Reads what the device of host's graphics channel holds now. Natively the
-// recording device answers; in the Windows build the real device is asked
-// (GetMaterial, GetRenderState), so the report is what Direct3D itself kept.
+// What the device of host's graphics channel was last given: the material
+// as its recorder saw it, the render states as the graphics channel passed
+// them on (in the Windows build the recorder hands both on to a real device).
 DeviceReport ReadDevice(refhost::Host& host);
 
 // Prints one frame's report: the 17 floats by name, D3DRS_SPECULARENABLE, and

@@ -19,6 +19,9 @@ struct Command {
 constexpr Command kCommands[] = {
     {"describe", qorhost::RunDescribe},
     {"render", qorhost::RunRender},
+    {"preview", qorhost::RunPreview},
+    {"validate", qorhost::RunValidate},
+    {"validate-check", qorhost::RunValidateCheck},
 };
 
 }  // namespace

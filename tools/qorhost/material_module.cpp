@@ -26,6 +26,14 @@ std::string DefaultModulePath() {
         refhost::ModuleFileName("376A9C13-8D66-49EC-BAE5-D59BE13BC519"));
 }
 
+std::string LoadablePath(const std::string& path) {
+#if defined(_WIN32)
+    return path;
+#else
+    return path.find('/') == std::string::npos ? "./" + path : path;
+#endif
+}
+
 std::string DescriptorFault(const ChannelType* type) {
     if (type == nullptr) {
         return "GetType answered null";
@@ -54,8 +62,13 @@ std::unique_ptr<refhost::ModuleLibrary> OpenMaterialModule(const std::string& pa
         *error = path + ": no such file";
         return nullptr;
     }
-    std::unique_ptr<refhost::ModuleLibrary> module = refhost::ModuleLibrary::Open(path, error);
+    const std::string loadable = LoadablePath(path);
+    std::unique_ptr<refhost::ModuleLibrary> module = refhost::ModuleLibrary::Open(loadable, error);
     if (module == nullptr) {
+        // Named as the user gave it.
+        if (error->rfind(loadable + ": ", 0) == 0) {
+            *error = path + error->substr(loadable.size());
+        }
         return nullptr;
     }
     const std::string fault = DescriptorFault(module->GetType());

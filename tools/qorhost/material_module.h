@@ -14,6 +14,10 @@ namespace qorhost {
 // The module built beside the running qorhost.
 std::string DefaultModulePath();
 
+// path as the platform's loader must be given it: a bare file name means
+// the file in the working folder, not one on the library search path.
+std::string LoadablePath(const std::string& path);
+
 // Null when the descriptor is what the engine expects of a material module:
 // name "DX8 Material", typeGuid and kindGuid the material channel GUID.
 // Otherwise the one thing that is wrong, as a phrase ("describes ...").

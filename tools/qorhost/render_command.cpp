@@ -5,7 +5,6 @@
 
 #include "tools/qorhost/commands.h"
 #include "tools/qorhost/default_scene.h"
-#include "tools/qorhost/device_setup.h"
 #include "tools/qorhost/frame_loop.h"
 #include "tools/qorhost/material_module.h"
 
@@ -57,9 +56,8 @@ int RunRender(ArgumentList& args) {
     }
     // The host goes before the module: its channels' code lives in the module.
     refhost::Host host;
-    std::unique_ptr<RenderDevice> device = AttachRenderDevice(host, &error);
-    if (device == nullptr) {
-        return Failure(error);
+    if (host.Graphics() == nullptr || host.Graphics()->Device() == nullptr) {
+        return Failure("the host has no device to render with");
     }
     if (trace) {
         host.Calls().SetEcho(stdout);
