@@ -67,6 +67,10 @@ int BlockSaver::SaveDataToFile(const void* data, unsigned long size) {
     if (!error_.empty()) {
         return 0;
     }
+    // Writing nothing into a complete block is how a channel fills an empty one.
+    if (size == 0 && expecting_ == Expecting::kTag && !openTag_.empty()) {
+        return 1;
+    }
     if (expecting_ != Expecting::kData) {
         return Fail("SaveDataToFile(" + std::to_string(size) + ") without an open block");
     }

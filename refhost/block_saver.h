@@ -28,7 +28,8 @@ public:
     // size must fit in 32 bits and follow a SaveTag.
     int SaveBlockSize(unsigned long size) override;
     // data holds size bytes (may be null only when size is 0); size must not
-    // run past what the block's size leaves.
+    // run past what the block's size leaves. Writing 0 bytes into a block
+    // just completed (an empty one) is accepted.
     int SaveDataToFile(const void* data, unsigned long size) override;
 
     // The index given to channel by SetChannelIndices; -1 for any other.
