@@ -57,10 +57,9 @@ bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std:
                                " where " + QuotedTag(kHeaderTag) + " was expected");
     }
     if (file.Size() < block_layout::kHeaderSize + kHeaderSize) {
-        return Fail(error, "truncated file: it holds " + std::to_string(file.Size()) +
-                               " bytes, less than the " +
+        return Fail(error, "truncated file: it ends" + At(file.Size()) + ", inside its " +
                                std::to_string(block_layout::kHeaderSize + kHeaderSize) +
-                               " of its header");
+                               "-byte header");
     }
 
     std::vector<TaggedPiece> chunks;
