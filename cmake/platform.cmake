@@ -3,8 +3,12 @@ if(WIN32)
   # GUID_NULL lives in the platform's uuid library.
   target_link_libraries(refhost PUBLIC uuid)
   target_link_libraries(dx8_material PRIVATE uuid)
-  # The host library holds the real device when the host is asked for one.
-  target_link_libraries(refhost PRIVATE d3d8)
+  # The host library creates a real Direct3D 8 device when a host asks for one,
+  # and puts a recorder in front of it.
+  target_sources(refhost PRIVATE
+    refhost/windows_device.cpp
+    refhost/windows_recording_device.cpp)
+  target_link_libraries(refhost PRIVATE d3d8 dxguid)
 
   # The toolchain's runtimes (libgcc, libstdc++, winpthreads) go into every
   # binary, so that the module imports nothing but Windows system DLLs and the

@@ -1,5 +1,6 @@
-// The host's graphics channel and, in the native build, the device that
-// records what it receives.
+// The host's graphics channel and the device that records what it receives:
+// natively a stand-in, in the Windows build a recorder in front of a real
+// device (refhost/windows_recording_device.h), with the same host-side API.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,10 @@
 #include "host/graphics_channel.h"
 #include "host/platform/d3d8_types.h"
 #include "host/platform/export.h"
+
+#if defined(_WIN32)
+#include "refhost/windows_recording_device.h"
+#endif
 
 namespace refhost {
 

@@ -15,10 +15,14 @@ Host::Host(HostOptions options)
     RegisterType(ValueChannelType(), [] { return new HeldValue(); });
     RegisterType(ValueVectorChannelType(), [] { return new HeldVector(); });
     if (options.device) {
-#if !defined(_WIN32)
         recorder_ = std::make_unique<RecordingDevice>(this);
-        device_ = recorder_.get();
+#if defined(_WIN32)
+        realDevice_ = CreateWindowsDevice(kDeviceWidth, kDeviceHeight, &deviceError_);
+        if (realDevice_ != nullptr) {
+            recorder_->ForwardTo(realDevice_->Device());
+        }
 #endif
+        device_ = recorder_.get();
     }
     if (options.graphicsChannel) {
         graphics_ = static_cast<DeviceGraphicsChannel*>(

@@ -16,12 +16,19 @@
 #include "refhost/call_journal.h"
 #include "refhost/graphics.h"
 
+#if defined(_WIN32)
+#include "refhost/windows_device.h"
+#endif
+
 namespace refhost {
 
 struct HostOptions {
     // Without one, GetChannelByGuid answers null for the graphics type.
     bool graphicsChannel = true;
-    // Without one, the graphics channel answers null for its device.
+    // Without one, the graphics channel answers null for its device. With
+    // one, the graphics channel's device is a RecordingDevice; in the Windows
+    // build that passes every call on to a real device that the host creates
+    // (when one can be had: see Host::RealDevice).
     bool device = true;
 };
 
@@ -77,8 +84,17 @@ public:
     DeviceGraphicsChannel* Graphics() const { return graphics_; }
     // The device the graphics channel was given at construction, or null.
     IDirect3DDevice8* HostDevice() const { return device_; }
-#if !defined(_WIN32)
+    // The device that records what the graphics channel's device receives,
+    // or null when the host was made without a device.
     RecordingDevice* Recorder() const { return recorder_.get(); }
+#if defined(_WIN32)
+    // The real device behind the recorder, or null when the host was made
+    // without a device or none could be created; then DeviceError() says why.
+    WindowsDevice* RealDevice() const { return realDevice_.get(); }
+    const std::string& DeviceError() const { return deviceError_; }
+    // The size of the real device's back buffer.
+    static constexpr int kDeviceWidth = 64;
+    static constexpr int kDeviceHeight = 64;
 #endif
 
 private:
@@ -93,9 +109,12 @@ private:
     std::vector<RegisteredType> types_;
     std::vector<std::unique_ptr<Qor_Channel>> owned_;
     std::vector<Qor_Channel*> channelOrder_;
-#if !defined(_WIN32)
-    std::unique_ptr<RecordingDevice> recorder_;
+#if defined(_WIN32)
+    // Declared before the recorder, so that it outlives the recorder's use of it.
+    std::unique_ptr<WindowsDevice> realDevice_;
+    std::string deviceError_;
 #endif
+    std::unique_ptr<RecordingDevice> recorder_;
     IDirect3DDevice8* device_;
     DeviceGraphicsChannel* graphics_;
 };

@@ -20,7 +20,17 @@ cmake -S . -B build/lint -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DDX8_BUILD_FUZZERS=ON >/dev/null
 
 analysed_dirs=(channel plugin refhost bench fuzz)
-mapfile -t sources < <(git ls-files "${analysed_dirs[@]/%//*.cpp}")
+# The sources the native build compiles (Windows-only sources are checked by
+# the Windows build's own warnings), as entries of the compile database.
+python3 - "${analysed_dirs[@]}" <<'PY'
+import json, os, sys
+root = os.getcwd()
+dirs = tuple(os.path.join(root, d) + os.sep for d in sys.argv[1:])
+entries = json.load(open("build/lint/compile_commands.json"))
+kept = [e for e in entries if e["file"].startswith(dirs)]
+json.dump(kept, open("build/lint/cppcheck_commands.json", "w"), indent=1)
+PY
+mapfile -t sources < <(python3 -c 'import json; [print(e["file"]) for e in json.load(open("build/lint/cppcheck_commands.json"))]')
 
 echo "clang-tidy: ${#sources[@]} sources"
 printf '%s\n' "${sources[@]}" |
@@ -33,15 +43,7 @@ if grep -q 'error:' build/lint/clang-tidy.txt; then
 fi
 echo "clang-tidy: clean"
 
-# cppcheck reads only the entries of the analysed sources.
-python3 - "${analysed_dirs[@]}" <<'PY'
-import json, os, sys
-root = os.getcwd()
-dirs = tuple(os.path.join(root, d) + os.sep for d in sys.argv[1:])
-entries = json.load(open("build/lint/compile_commands.json"))
-kept = [e for e in entries if e["file"].startswith(dirs)]
-json.dump(kept, open("build/lint/cppcheck_commands.json", "w"), indent=1)
-PY
+# cppcheck reads the same entries.
 echo "cppcheck: $(grep -c '"file"' build/lint/cppcheck_commands.json) sources"
 cppcheck --project=build/lint/cppcheck_commands.json --std=c++17 -j "$jobs" -q \
   --enable=warning,style,performance,portability --inline-suppr \

@@ -3,7 +3,7 @@
 # build. The prefix is the build's own, so nothing outside the build folder is
 # touched; Wine's own diagnostics are off, so a test prints only what it says.
 # Usage: wine-run.sh PREFIX PROGRAM [ARGUMENT...]
-set -euo pipefail
+set -uo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: $0 PREFIX PROGRAM [ARGUMENT...]" >&2
   exit 2
@@ -14,4 +14,13 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 # No prompts to install .NET or the HTML engine when the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-exec wine "$@"
+
+# Wine starts long-lived helpers (services, the desktop process) that inherit
+# the program's standard streams. Were those CTest's pipes, CTest would wait
+# for the helpers to end; so the program writes to a file, shown afterwards.
+output=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$output"' EXIT
+wine "$@" >"$output" 2>&1 </dev/null
+status=$?
+cat "$output"
+exit "$status"

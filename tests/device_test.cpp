@@ -1,0 +1,285 @@
+// The material channel against a real Direct3D 8 device (the Windows build,
+// under Wine): what reaches the device's state, and what it then draws.
+// Each test evaluates the channel through the host's graphics channel, draws a
+// quad over the whole back buffer and reads the pixels back.
+
+#if defined(_WIN32)
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/support/material_world.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// What the back buffer is cleared to: no case draws this colour.
+constexpr D3DCOLOR kClearColour = 0xFF2040C0;
+
+std::string ColourText(std::uint32_t colour) {
+    char text[64];
+    std::snprintf(text, sizeof text, "0x%08X (r %u, g %u, b %u)", static_cast<unsigned>(colour),
+                  static_cast<unsigned>((colour >> 16) & 0xFF),
+                  static_cast<unsigned>((colour >> 8) & 0xFF), static_cast<unsigned>(colour & 0xFF));
+    return text;
+}
+
+// Red, green and blue each within tolerance; alpha is not compared, the back
+// buffer has none.
+testing::AssertionResult ColourNear(std::uint32_t actual, std::uint32_t expected, int tolerance) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) {
+            return testing::AssertionFailure()
+                   << "expected " << ColourText(expected) << " within " << tolerance
+                   << ", actual " << ColourText(actual);
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// A colour channel of a float colour as an 8-bit framebuffer holds it.
+std::uint32_t Byte(float channel) {
+    const float clamped = channel < 0.0f ? 0.0f : (channel > 1.0f ? 1.0f : channel);
+    return static_cast<std::uint32_t>(std::lround(clamped * 255.0f));
+}
+
+std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+struct LitVertex {
+    float x, y, z;
+    float nx, ny, nz;
+};
+constexpr DWORD kLitVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL;
+
+// The whole viewport under identity transforms, facing the viewer.
+const LitVertex kQuad[4] = {
+    {-1.0f, -1.0f, 0.5f, 0.0f, 0.0f, -1.0f},
+    {-1.0f, 1.0f, 0.5f, 0.0f, 0.0f, -1.0f},
+    {1.0f, -1.0f, 0.5f, 0.0f, 0.0f, -1.0f},
+    {1.0f, 1.0f, 0.5f, 0.0f, 0.0f, -1.0f},
+};
+
+class DeviceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        real = world.host.RealDevice();
+        if (real == nullptr) {
+            GTEST_SKIP() << "no Direct3D 8 device could be created: " << world.host.DeviceError();
+        }
+        // Drawing goes through the graphics channel's device, the recorder,
+        // so that what the channel set and what is drawn meet on one device.
+        device = world.host.HostDevice();
+        world.diffuse->Hold({0.0f, 0.0f, 0.0f});
+        world.emissive->Hold({0.0f, 0.0f, 0.0f});
+        world.specular->Hold({0.0f, 0.0f, 0.0f});
+        world.power->Hold(10.0f);
+        world.alphaDiffuse->Hold(1.0f);
+        world.textureBlendFactor->Hold(0.0f);
+    }
+
+    // A new frame, so that the channel reads all its inputs again.
+    void Evaluate() {
+        world.NextFrame();
+        world.channel->CallChannel();
+    }
+
+    DWORD RenderState(D3DRENDERSTATETYPE state) {
+        DWORD value = 0xDEADBEEF;
+        EXPECT_EQ(real->Device()->GetRenderState(state, &value), D3D_OK) << "state " << state;
+        return value;
+    }
+
+    // The states every drawing test shares: no depth test, no culling, the
+    // vertex colour from lighting straight through stage 0, no scene ambient.
+    void SetCommonStates() {
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_AMBIENT, 0);
+        device->SetRenderState(D3DRS_COLORVERTEX, FALSE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    }
+
+    // Clears, draws the quad with whatever state is set, and answers the
+    // colour at the centre of the back buffer (0 after a failure).
+    std::uint32_t DrawQuadAndReadCentre() {
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColour, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->SetVertexShader(kLitVertexFormat), D3D_OK);
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, kQuad, sizeof(LitVertex)),
+                  D3D_OK);
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        std::vector<std::uint32_t> pixels;
+        std::string error;
+        if (!real->ReadBackBuffer(&pixels, &error)) {
+            ADD_FAILURE() << "reading the back buffer: " << error;
+            return 0;
+        }
+        const int x = real->Width() / 2;
+        const int y = real->Height() / 2;
+        return pixels[static_cast<std::size_t>(y) * real->Width() + x];
+    }
+
+    MaterialWorld world;
+    refhost::WindowsDevice* real = nullptr;
+    IDirect3DDevice8* device = nullptr;
+};
+
+struct StateCase {
+    const char* name;
+    D3DXVECTOR3 diffuse;
+    D3DXVECTOR3 emissive;
+    D3DXVECTOR3 specular;
+    float power;
+    float alphaDiffuse;
+    float factor;
+    DWORD specularEnable;
+    DWORD textureFactor;
+};
+
+// The specular switch follows an ordered comparison with 0.0 of the specular
+// red, green and blue; the factor times 255, truncated, wraps in the alpha byte.
+const StateCase kStateCases[] = {
+    {"black", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0.0f, 0.0f, 0.0f, 0, 0x00000000},
+    {"half factor", {0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}, {0.7f, 0.8f, 0.9f}, 12.0f, 0.25f, 0.5f,
+     1, 0x7F000000},
+    {"one positive component", {1, 1, 1}, {0, 0, 0}, {-1.0f, 0.0f, 0.001f}, 5.0f, 1.0f, 1.0f, 1,
+     0xFF000000},
+    {"negative zero specular", {0, 0, 0}, {0, 0, 0}, {-0.0f, 0.0f, -5.0f}, 1.0f, 0.5f, 0.25f, 0,
+     0x3F000000},
+    {"NaN specular", {0, 0, 0}, {0, 0, 0}, {kNaN, kNaN, kNaN}, 1.0f, 0.5f, 0.999f, 0, 0xFE000000},
+    {"NaN and positive", {0, 0, 0}, {0, 0, 0}, {kNaN, 0.5f, 0.0f}, 1.0f, 0.5f, 1.5f, 1,
+     0x7E000000},
+    {"smallest subnormal", {0, 0, 0}, {0, 0, 0}, {0.0f, 0.0f, std::numeric_limits<float>::denorm_min()},
+     1.0f, 0.5f, 2.0f, 1, 0xFE000000},
+    {"wrap below zero", {2, -3, 4}, {-1, 0, 1e6f}, {0.0f, 0.0f, 0.0f}, -7.0f, -1.0f, -0.5f, 0,
+     0x81000000},
+    {"tiny negative factor", {0, 0, 0}, {0, 0, 0}, {kInfinity, 0, 0}, 1.0f, 0.0f, -0.001f, 1,
+     0x00000000},
+    {"minus one factor", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1.0f, 0.0f, -1.0f, 0, 0x01000000},
+    {"NaN factor", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, kNaN, kNaN, kNaN, 0, 0x00000000},
+    {"infinite factor", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1.0f, 0.0f, kInfinity, 0, 0x00000000},
+};
+
+TEST_F(DeviceTest, HoldsTheChannelsMaterialAndTheStatesTheEvaluationDemands) {
+    for (const StateCase& c : kStateCases) {
+        SCOPED_TRACE(c.name);
+        world.diffuse->Hold(c.diffuse);
+        world.emissive->Hold(c.emissive);
+        world.specular->Hold(c.specular);
+        world.power->Hold(c.power);
+        world.alphaDiffuse->Hold(c.alphaDiffuse);
+        world.textureBlendFactor->Hold(c.factor);
+        // Stale values that no case expects, so that a state left unset shows.
+        real->Device()->SetRenderState(D3DRS_SPECULARENABLE, 7);
+        real->Device()->SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678);
+
+        Evaluate();
+
+        D3DMATERIAL8 onDevice;
+        std::memset(&onDevice, 0xA5, sizeof onDevice);
+        ASSERT_EQ(real->Device()->GetMaterial(&onDevice), D3D_OK);
+        EXPECT_EQ(std::memcmp(&onDevice, &world.channel->material, sizeof onDevice), 0)
+            << "the device's material differs from the channel's: diffuse a " << onDevice.Diffuse.a
+            << " vs " << world.channel->material.Diffuse.a << ", power " << onDevice.Power
+            << " vs " << world.channel->material.Power;
+        EXPECT_EQ(RenderState(D3DRS_SPECULARENABLE), c.specularEnable);
+        EXPECT_EQ(RenderState(D3DRS_TEXTUREFACTOR), c.textureFactor)
+            << std::hex << "expected 0x" << c.textureFactor << ", actual 0x"
+            << RenderState(D3DRS_TEXTUREFACTOR);
+    }
+    EXPECT_EQ(world.host.Recorder()->MaterialCount(), std::size(kStateCases));
+}
+
+TEST_F(DeviceTest, AnEmissiveOnlyMaterialDrawsItsEmissiveColour) {
+    const D3DXVECTOR3 colours[] = {
+        {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f},
+        {0.5f, 0.25f, 0.75f}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f},
+    };
+    SetCommonStates();
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    for (const D3DXVECTOR3& colour : colours) {
+        SCOPED_TRACE(testing::Message() << "emissive " << colour.x << ", " << colour.y << ", "
+                                        << colour.z);
+        world.emissive->Hold(colour);
+        Evaluate();
+        ASSERT_EQ(RenderState(D3DRS_SPECULARENABLE), 0u);
+        EXPECT_TRUE(ColourNear(DrawQuadAndReadCentre(),
+                               Rgb(Byte(colour.x), Byte(colour.y), Byte(colour.z)), 2));
+    }
+}
+
+TEST_F(DeviceTest, TheTextureFactorsAlphaDrawsAsTheFactorsByte) {
+    struct FactorCase {
+        float factor;
+        std::uint32_t alpha;
+    };
+    const FactorCase cases[] = {
+        {0.0f, 0}, {0.25f, 63}, {0.5f, 127}, {0.999f, 254}, {1.0f, 255},
+        {1.5f, 126}, {2.0f, 254}, {-0.001f, 0}, {-0.5f, 129}, {-1.0f, 1},
+    };
+    SetCommonStates();
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    // The factor's alpha, replicated into red, green and blue.
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR | D3DTA_ALPHAREPLICATE);
+    for (const FactorCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "factor " << c.factor);
+        world.textureBlendFactor->Hold(c.factor);
+        Evaluate();
+        EXPECT_TRUE(ColourNear(DrawQuadAndReadCentre(), Rgb(c.alpha, c.alpha, c.alpha), 1));
+    }
+}
+
+TEST_F(DeviceTest, ASpecularHighlightAppearsOnlyForASpecularColourAboveZero) {
+    struct SpecularCase {
+        D3DXVECTOR3 specular;
+        std::uint32_t expected;
+    };
+    const SpecularCase cases[] = {
+        {{0.6f, 0.4f, 0.2f}, Rgb(153, 102, 51)},
+        {{0.0f, 0.0f, 0.0f}, Rgb(0, 0, 0)},
+        {{1.0f, 1.0f, 1.0f}, Rgb(255, 255, 255)},
+        {{-1.0f, -0.5f, 0.0f}, Rgb(0, 0, 0)},
+        {{0.0f, 0.0f, 0.8f}, Rgb(0, 0, 204)},
+    };
+    SetCommonStates();
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    // A viewer at infinity and a light straight from it: the half vector is
+    // the quad's normal, so the highlight is the whole specular colour.
+    device->SetRenderState(D3DRS_LOCALVIEWER, FALSE);
+    D3DLIGHT8 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetLight(0, &light), D3D_OK);
+    ASSERT_EQ(device->LightEnable(0, TRUE), D3D_OK);
+    for (const SpecularCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "specular " << c.specular.x << ", " << c.specular.y
+                                        << ", " << c.specular.z);
+        world.specular->Hold(c.specular);
+        // The opposite of what the case needs: only the channel's switch decides.
+        device->SetRenderState(D3DRS_SPECULARENABLE, c.expected == Rgb(0, 0, 0));
+        Evaluate();
+        EXPECT_TRUE(ColourNear(DrawQuadAndReadCentre(), c.expected, 2));
+    }
+}
+
+}  // namespace
+
+#endif
