@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -67,7 +70,7 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
     ASSERT_TRUE(qorhost_test::WriteFileBytes(notAModule, {'n', 'o', 't', ' ', 'a', ' ', 'm'}));
     const std::string missing = qorhost_test::ScratchFile("missing_module");
     const std::vector<ErrorCase> cases = {
-        {"missing file", {"render", missing}, kFailure, missing + ": no such file"},
+        {"missing file", {"render", missing}, kFailure, "qorhost: " + missing + ": no such file"},
         {"no module", {"render", notAModule}, kFailure, notAModule + ": cannot be loaded"},
         {"missing export",
          {"render", BrokenModulePath("no-init-dll")},
@@ -95,6 +98,14 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
         {"preview without output", {"preview"}, kUsage, "preview needs -o FILE.png"},
         {"preview size", {"preview", "-o", "x.png", "--size", "3"}, kUsage, "--size takes"},
         {"validate without module", {"validate"}, kUsage, "validate needs the path of a module"},
+        {"save without file", {"save"}, kUsage, "save needs the path"},
+        {"save where it cannot",
+         {"save", "no_such_folder/scene.qsc"},
+         kFailure,
+         "no_such_folder/scene.qsc"},
+        {"load a missing file", {"load", missing}, kFailure, missing},
+        {"dump a missing file", {"dump", missing}, kFailure, missing + ": cannot be opened"},
+        {"dump two files", {"dump", missing, missing}, kUsage, "dump takes exactly"},
         {"validate time limit",
          {"validate", ModulePath(), "--time-limit", "-1"},
          kUsage,
@@ -105,11 +116,17 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
         const ChildResult result = RunQorhost(error.arguments);
         EXPECT_EQ(result.outcome, ChildResult::Outcome::kExited) << Describe(result);
         EXPECT_EQ(result.exitCode, error.status) << Describe(result);
-        EXPECT_TRUE(Says(result.errors, "qorhost: " + error.message))
-            << "expected \"" << error.message << "\"\n"
+        EXPECT_EQ(result.errors.rfind("qorhost: ", 0), 0u) << Describe(result);
+        EXPECT_TRUE(Says(result.errors.substr(0, result.errors.find('\n')), error.message))
+            << "expected \"" << error.message << "\" in the first line\n"
             << Describe(result);
         EXPECT_EQ(Says(result.errors, "usage: qorhost"), error.status == kUsage)
             << Describe(result);
+        if (error.status == kFailure) {
+            EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1)
+                << "one line\n"
+                << Describe(result);
+        }
         EXPECT_EQ(result.output, "") << Describe(result);
     }
 }
@@ -265,6 +282,158 @@ TEST(QorhostValidate, InProcessRunsTheSameChecks) {
     EXPECT_EQ(result.exitCode, 0) << Describe(result);
     EXPECT_TRUE(Says(result.output, std::to_string(CheckNames().size()) + " passed, 0 failed"))
         << result.output;
+}
+
+// ---- Scenes ----
+
+void AppendU32(std::vector<unsigned char>& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<unsigned char>(value >> shift));
+    }
+}
+
+// Appends a tag, its size and payload; answers the payload's offset.
+std::size_t AppendPiece(std::vector<unsigned char>& bytes, const char* tag,
+                        const std::vector<unsigned char>& payload) {
+    bytes.insert(bytes.end(), tag, tag + 4);
+    AppendU32(bytes, static_cast<std::uint32_t>(payload.size()));
+    const std::size_t offset = bytes.size();
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return offset;
+}
+
+std::vector<unsigned char> FloatBytes(const std::vector<std::uint32_t>& bits) {
+    std::vector<unsigned char> bytes;
+    for (std::uint32_t value : bits) {
+        AppendU32(bytes, value);
+    }
+    return bytes;
+}
+
+std::string PieceLine(bool block, const char* tag, std::size_t offset, std::size_t size) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s\"%s\" payload at %8lu, %8lu bytes", block ? "    " : "",
+                  tag, static_cast<unsigned long>(offset), static_cast<unsigned long>(size));
+    return text;
+}
+
+TEST(QorhostScene, DumpListsEveryChunkAndBlockAndDecodesTheMaterial) {
+    // One material channel, written byte by byte: a NaN with a payload, -0
+    // and a denormal among the floats.
+    const std::vector<std::uint32_t> material = {
+        0x3E800000u, 0x7FC12345u, 0x80000000u, 0x3F400000u, 0x3F800000u, 0x3F800000u,
+        0x3F800000u, 0x00000000u, 0x3F000000u, 0x3F000000u, 0x3F000000u, 0x00000000u,
+        0x7F800000u, 0x00000001u, 0xBF800000u, 0x00000000u, 0x41A00000u};
+    std::vector<unsigned char> chunk;
+    const unsigned char type[16] = {0x13, 0x9C, 0x6A, 0x37, 0x66, 0x8D, 0xEC, 0x49,
+                                    0xBA, 0xE5, 0xD5, 0x9B, 0xE1, 0x3B, 0xC5, 0x19};
+    const std::size_t typeAt = AppendPiece(chunk, "TYPE", {type, type + 16});
+    const char name[] = "DX8 Material";
+    const std::size_t nameAt = AppendPiece(chunk, "NAME", {name, name + sizeof name});
+    const std::size_t linkAt = AppendPiece(
+        chunk, "LINK",
+        FloatBytes({0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+    const std::size_t matvAt = AppendPiece(chunk, "MATV", FloatBytes(material));
+    const std::size_t matfAt = AppendPiece(chunk, "MATF", FloatBytes({0x3F000000u}));
+    const std::size_t madaAt = AppendPiece(chunk, "MADA", FloatBytes({0xFF800000u}));
+
+    std::vector<unsigned char> file;
+    const std::size_t headerAt = AppendPiece(file, "QSCN", FloatBytes({1, 1}));
+    const std::size_t chunkAt = AppendPiece(file, "CHAN", chunk);
+    const std::string path = qorhost_test::ScratchFile("known.qsc");
+    ASSERT_TRUE(qorhost_test::WriteFileBytes(path, file));
+
+    const ChildResult result = RunQorhost({"dump", path});
+    ASSERT_EQ(result.exitCode, 0) << Describe(result);
+    const std::vector<std::string> expected = {
+        path + ": " + std::to_string(file.size()) + " bytes, version 1, 2 chunks",
+        PieceLine(false, "QSCN", headerAt, 8) + "  version 1, 1 channels",
+        PieceLine(false, "CHAN", chunkAt, chunk.size()) + "  channel 0",
+        PieceLine(true, "TYPE", chunkAt + typeAt, 16),
+        "{376A9C13-8D66-49EC-BAE5-D59BE13BC519}",
+        PieceLine(true, "NAME", chunkAt + nameAt, sizeof name),
+        "\"DX8 Material\"",
+        PieceLine(true, "LINK", chunkAt + linkAt, 24),
+        "-1 -1 -1 -1 -1 -1",
+        PieceLine(true, "MATV", chunkAt + matvAt, 68),
+        "Diffuse.r    0.25           0x3E800000",
+        "Diffuse.g    nan            0x7FC12345",
+        "Diffuse.b    -0             0x80000000",
+        "Diffuse.a    0.75           0x3F400000",
+        "Specular.g   0.5            0x3F000000",
+        "Emissive.r   inf            0x7F800000",
+        "Emissive.g   1.4013e-45     0x00000001",
+        "Emissive.b   -1             0xBF800000",
+        "Power        20             0x41A00000",
+        PieceLine(true, "MATF", chunkAt + matfAt, 4),
+        "textureBlendFactor 0.5            0x3F000000",
+        PieceLine(true, "MADA", chunkAt + madaAt, 4),
+        "alphaDiffuse -inf           0xFF800000",
+    };
+    std::size_t from = 0;
+    for (const std::string& line : expected) {
+        const std::size_t at = result.output.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "missing, or out of order: \"" << line << "\"\n"
+                                         << result.output;
+        from = at + line.size();
+    }
+}
+
+TEST(QorhostScene, SaveThenLoadRendersWhatRenderShowsForTheSameValues) {
+    const std::vector<std::string> values = {
+        "--diffuse", "0.25,nan,-0", "--emissive", "0.5,0,inf", "--specular",       "1,0,0",
+        "--power",   "-0",          "--alpha",    "0.75",      "--texture-factor", "0.5"};
+    const std::string path = qorhost_test::ScratchFile("saved.qsc");
+    std::vector<std::string> save = {"save", path};
+    save.insert(save.end(), values.begin(), values.end());
+    const ChildResult saved = RunQorhost(save);
+    ASSERT_EQ(saved.exitCode, 0) << Describe(saved);
+
+    std::vector<std::string> render = {"render", "--frames", "2"};
+    render.insert(render.end(), values.begin(), values.end());
+    const ChildResult rendered = RunQorhost(render);
+    const ChildResult loaded = RunQorhost({"load", path, "--frames", "2"});
+    ASSERT_EQ(rendered.exitCode, 0) << Describe(rendered);
+    ASSERT_EQ(loaded.exitCode, 0) << Describe(loaded);
+    const auto expected = FrameReports(rendered.output);
+    ASSERT_EQ(expected.size(), 2u) << rendered.output;
+    EXPECT_EQ(FrameReports(loaded.output), expected) << "render:\n"
+                                                     << rendered.output << "load:\n"
+                                                     << loaded.output;
+
+    // The material block holds the values given, after one frame.
+    const ChildResult dumped = RunQorhost({"dump", path});
+    EXPECT_TRUE(Says(dumped.output, "Diffuse.g    nan")) << dumped.output;
+    EXPECT_TRUE(Says(dumped.output, "Power        -0             0x80000000")) << dumped.output;
+}
+
+TEST(QorhostScene, ADamagedFileGivesTheLoadersErrorAndNothingElse) {
+    const std::string path = qorhost_test::ScratchFile("whole.qsc");
+    ASSERT_EQ(RunQorhost({"save", path}).exitCode, 0);
+    const std::vector<unsigned char> whole = qorhost_test::ReadFileBytes(path);
+    ASSERT_GT(whole.size(), 100u);
+
+    std::vector<unsigned char> cut(whole.begin(), whole.begin() + whole.size() / 2);
+    std::vector<unsigned char> oversized = whole;
+    oversized[12] = 0xFF;  // the header's channel count
+    std::vector<unsigned char> foreign = whole;
+    foreign[0] = 'X';  // the magic
+    const std::vector<std::pair<const char*, std::vector<unsigned char>>> damages = {
+        {"cut", cut}, {"count", oversized}, {"magic", foreign}, {"empty", {}}};
+    for (const auto& [what, bytes] : damages) {
+        SCOPED_TRACE(what);
+        const std::string damaged = qorhost_test::ScratchFile(std::string("damaged_") + what);
+        ASSERT_TRUE(qorhost_test::WriteFileBytes(damaged, bytes));
+        for (const char* command : {"load", "dump"}) {
+            SCOPED_TRACE(command);
+            const ChildResult result = RunQorhost({command, damaged});
+            EXPECT_EQ(result.outcome, ChildResult::Outcome::kExited) << Describe(result);
+            EXPECT_EQ(result.exitCode, kFailure) << Describe(result);
+            EXPECT_TRUE(Says(result.errors, "qorhost: ")) << Describe(result);
+            EXPECT_TRUE(Says(result.errors, "offset")) << Describe(result);
+            EXPECT_EQ(result.output, "") << Describe(result);
+        }
+    }
 }
 
 #if !defined(_WIN32)
