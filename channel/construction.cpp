@@ -18,14 +18,16 @@ struct SlotDeclaration {
     float defaultValue;
 };
 
+// clang-format off
 constexpr SlotDeclaration kSlots[material_slots::kCount] = {
-    {"Diffuse", true, {1.0f, 1.0f, 1.0f}, 0.0f},
-    {"Emmisive", true, {0.0f, 0.0f, 0.0f}, 0.0f},
-    {"Specular", true, {0.0f, 0.0f, 0.0f}, 0.0f},
-    {"Power", false, {}, 20.0f},
-    {"Alpha Diffuse", false, {}, 0.0f},
-    {"Texture Blend Factor", false, {}, 0.0f},
+    {"Diffuse",              true,  {1.0f, 1.0f, 1.0f}, 0.0f},
+    {"Emmisive",             true,  {0.0f, 0.0f, 0.0f}, 0.0f},
+    {"Specular",             true,  {0.0f, 0.0f, 0.0f}, 0.0f},
+    {"Power",                false, {},                 20.0f},
+    {"Alpha Diffuse",        false, {},                 0.0f},
+    {"Texture Blend Factor", false, {},                 0.0f},
 };
+// clang-format on
 
 // Texts are written with their NUL and nothing behind it.
 template <std::size_t N>
@@ -35,11 +37,13 @@ void WriteText(char (&field)[N], const char* text) {
 
 ChildCreation SlotRecord(int slot) {
     const SlotDeclaration& declaration = kSlots[slot];
+    // Cleared first, so that no byte the record carries to the host (padding,
+    // the rest of a text field) is left indeterminate.
     ChildCreation record;
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
     record.childType = ChannelType();
     WriteText(record.childType.name, declaration.isVector ? "Value Vector" : "Value");
-    record.childType.typeGuid =
-        declaration.isVector ? kValueVectorChannelGuid : kValueChannelGuid;
+    record.childType.typeGuid = declaration.isVector ? kValueVectorChannelGuid : kValueChannelGuid;
     record.childType.kindGuid = kOnesGuid;
     record.slotIndex = slot;
     record.slotFlag1 = 0;
@@ -56,10 +60,7 @@ ChildCreation SlotRecord(int slot) {
 Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel()
     // Diffuse, Specular, Emissive and Power get no meaningful value until an
     // evaluation, a setter or a load; zero keeps an early save deterministic.
-    : material{},
-      graphics(nullptr),
-      textureBlendFactor(0.0f),
-      alphaDiffuse(0.0f) {
+    : material{}, graphics(nullptr), textureBlendFactor(0.0f), alphaDiffuse(0.0f) {
     // The graphics channel is looked up once, here, and kept for life.
     graphics = static_cast<GraphicsChannel*>(host->GetChannelByGuid(kGraphicsChannelGuid, 0));
     if (graphics == nullptr) {

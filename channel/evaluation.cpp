@@ -61,9 +61,7 @@ void Mev_DX8_MaterialChannel::CallChannel() {
     graphics->SetRenderState(D3DRS_TEXTUREFACTOR, TextureFactorColour(factor));
 }
 
-void Mev_DX8_MaterialChannel::SetMaterial() {
-    CallChannel();
-}
+void Mev_DX8_MaterialChannel::SetMaterial() { CallChannel(); }
 
 D3DMATERIAL8 Mev_DX8_MaterialChannel::GetMaterial() {
     CallChannel();

@@ -1,7 +1,12 @@
 // The six input slots of a material channel and the kind test that guards
 // every typed call on an input. Internal to the module.
+//
+// Defined here so that they inline into the evaluation, where the slot is a
+// constant: out of line they cost an evaluation about a tenth more
+// instructions than the bare host calls (scripts/cost-floor.sh).
 #pragma once
 
+#include "host/guids.h"
 #include "host/platform/guid.h"
 #include "host/qor_channel.h"
 #include "host/value_channels.h"
@@ -22,11 +27,25 @@ inline constexpr int kCount = 6;
 // True when input's type record names the kind that slot declares. An input
 // of another kind is treated as absent, so it never receives an operation
 // of the wrong type.
-bool IsOfSlotKind(Qor_Channel& input, int slot);
+inline bool IsOfSlotKind(Qor_Channel& input, int slot) {
+    const GUID& expected = slot <= kSpecular ? kValueVectorChannelGuid : kValueChannelGuid;
+    return SameGuid(input.GetChannelType().kindGuid, expected);
+}
+
+// The input in slot of channel, when present and of the slot's kind; else null.
+inline Qor_Channel* InputOfSlotKind(Qor_Channel& channel, int slot) {
+    Qor_Channel* input = channel.GetChild(slot);
+    return input != nullptr && IsOfSlotKind(*input, slot) ? input : nullptr;
+}
 
 // The input in slot of channel, when present and a "Value Vector"; else null.
-ValueVectorChannel* VectorInput(Qor_Channel& channel, int slot);
+inline ValueVectorChannel* VectorInput(Qor_Channel& channel, int slot) {
+    return static_cast<ValueVectorChannel*>(InputOfSlotKind(channel, slot));
+}
+
 // The input in slot of channel, when present and a "Value"; else null.
-ValueChannel* ValueInput(Qor_Channel& channel, int slot);
+inline ValueChannel* ValueInput(Qor_Channel& channel, int slot) {
+    return static_cast<ValueChannel*>(InputOfSlotKind(channel, slot));
+}
 
 }  // namespace material_slots

@@ -46,8 +46,8 @@ public:
     virtual D3DMATERIAL8 GetMaterial();
     // Overwrites material from three colours (alphas 0.0, ambient white) and
     // a power; touches no input and neither stored float.
-    virtual void SetMaterialStruct(D3DXVECTOR3 diffuse, D3DXVECTOR3 emissive,
-                                   D3DXVECTOR3 specular, float power);
+    virtual void SetMaterialStruct(D3DXVECTOR3 diffuse, D3DXVECTOR3 emissive, D3DXVECTOR3 specular,
+                                   float power);
     // Stores newMaterial with a white ambient, then passes its colours and the
     // input defaults (power 20.0, alpha 0.0, factor 0.0) to SetMaterialValue.
     virtual void SetNewMaterial(D3DMATERIAL8 newMaterial);

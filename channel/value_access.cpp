@@ -15,8 +15,8 @@ namespace {
 float* StoredValue(Mev_DX8_MaterialChannel& channel, int number) {
     D3DMATERIAL8& m = channel.material;
     float* const values[material_values::kCount] = {
-        &m.Diffuse.r,  &m.Diffuse.g,  &m.Diffuse.b,  &m.Emissive.r,
-        &m.Emissive.g, &m.Emissive.b, &m.Specular.r, &m.Specular.g,
+        &m.Diffuse.r,  &m.Diffuse.g,  &m.Diffuse.b,          &m.Emissive.r,
+        &m.Emissive.g, &m.Emissive.b, &m.Specular.r,         &m.Specular.g,
         &m.Specular.b, &m.Power,      &channel.alphaDiffuse, &channel.textureBlendFactor,
     };
     return IsValid(number) ? values[number] : nullptr;
@@ -95,10 +95,18 @@ void Mev_DX8_MaterialChannel::SetNewMaterial(D3DMATERIAL8 newMaterial) {
     // The defaults that OneTimeInitialize writes, not the argument's power
     // and alpha, go to numbers 9 to 11.
     const float values[material_values::kCount] = {
-        newMaterial.Diffuse.r,  newMaterial.Diffuse.g,  newMaterial.Diffuse.b,
-        newMaterial.Emissive.r, newMaterial.Emissive.g, newMaterial.Emissive.b,
-        newMaterial.Specular.r, newMaterial.Specular.g, newMaterial.Specular.b,
-        20.0f,                  0.0f,                   0.0f,
+        newMaterial.Diffuse.r,
+        newMaterial.Diffuse.g,
+        newMaterial.Diffuse.b,
+        newMaterial.Emissive.r,
+        newMaterial.Emissive.g,
+        newMaterial.Emissive.b,
+        newMaterial.Specular.r,
+        newMaterial.Specular.g,
+        newMaterial.Specular.b,
+        20.0f,
+        0.0f,
+        0.0f,
     };
     for (int number = 0; number < material_values::kCount; ++number) {
         SetMaterialValue(number, values[number]);

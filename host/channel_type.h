@@ -13,7 +13,7 @@
 struct ChannelType {
     // Sets the defaults the host expects of every record. name and kindGuid
     // are cleared too, although whoever builds a record fills both.
-    ChannelType()
+    ChannelType() noexcept
         : name{},
           typeGuid(GUID_NULL),
           kindGuid{},

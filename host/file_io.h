@@ -39,7 +39,7 @@ public:
 
     // True when the current channel has a block with this tag (four ASCII
     // characters and a NUL); the next CopyTagDataToPointer delivers it.
-    virtual bool GetInfoIfTag(char* const tag) = 0;
+    virtual bool GetInfoIfTag(char* tag) = 0;
     // Copies the block found by the last GetInfoIfTag to destination, which
     // holds destinationSize bytes. A block of any other size is not copied:
     // the answer is false and the loader records the mismatch as an error.

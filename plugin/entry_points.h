@@ -18,5 +18,4 @@ MEV_PLUGIN_API ChannelType* GetType();
 // when no storage could be had (then nothing was constructed). The caller
 // owns it and ends it by deleting it through its virtual destructor.
 MEV_PLUGIN_API Qor_Channel* InitDLL();
-
 }

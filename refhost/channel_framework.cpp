@@ -51,8 +51,7 @@ DllInterface::DllInterface() : host(ChannelHost::Current()) {}
 DllInterface::~DllInterface() = default;
 
 Qor_Channel::Qor_Channel()
-    : typeRecord_(),
-      name_{},
+    : name_{},
       childCount_(0),
       declared_{},
       declarations_{},

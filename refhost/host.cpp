@@ -57,7 +57,7 @@ void Host::ReceiveDebugMessage(const char* text) {
     }
     messages_.emplace_back(text);
     if (messageEcho_ != nullptr) {
-        std::fprintf(messageEcho_, "%s\n", text);
+        static_cast<void>(std::fprintf(messageEcho_, "%s\n", text));
     }
 }
 

@@ -18,8 +18,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kGraphicsLookup =
-    "GetChannelByGuid({E2D1C95B-1B84-4D94-A373-BEBABADF7AEE}, 0)";
+const std::string kGraphicsLookup = "GetChannelByGuid({E2D1C95B-1B84-4D94-A373-BEBABADF7AEE}, 0)";
 const char kNoGraphicsMessage[] = "Couldn't initialize Direct Graphics !";
 
 // The calls construction makes after the message (if any), in order.
@@ -144,10 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"GetChild(0)", "Diffuse.GetChannelType", "Diffuse.SetVector(1, 1, 1)",
                      "GetChild(1)", "Emmisive.GetChannelType", "Emmisive.SetVector(0, 0, 0)",
                      "GetChild(2)", "Specular.GetChannelType", "Specular.SetVector(0, 0, 0)",
-                     "GetChild(3)", "Power.GetChannelType", "Power.SetValue(20)",
-                     "GetChild(4)", "Alpha Diffuse.GetChannelType", "Alpha Diffuse.SetValue(0)",
-                     "GetChild(5)", "Texture Blend Factor.GetChannelType",
-                     "Texture Blend Factor.SetValue(0)"}},
+                     "GetChild(3)", "Power.GetChannelType", "Power.SetValue(20)", "GetChild(4)",
+                     "Alpha Diffuse.GetChannelType", "Alpha Diffuse.SetValue(0)", "GetChild(5)",
+                     "Texture Blend Factor.GetChannelType", "Texture Blend Factor.SetValue(0)"}},
         OneTimeCase{"None",
                     {},
                     {"GetChild(0)", "GetChild(1)", "GetChild(2)", "GetChild(3)", "GetChild(4)",
@@ -170,12 +168,22 @@ TEST(OneTimeInitializeKinds, PassesOverAnInputOfAnotherKind) {
     world.channel->OneTimeInitialize();
 
     const Lines expected = {
-        "GetChild(0)", "Power.GetChannelType",
-        "GetChild(1)", "Emmisive.GetChannelType", "Emmisive.SetVector(0, 0, 0)",
-        "GetChild(2)", "Specular.GetChannelType", "Specular.SetVector(0, 0, 0)",
-        "GetChild(3)", "Diffuse.GetChannelType",
-        "GetChild(4)", "Alpha Diffuse.GetChannelType", "Alpha Diffuse.SetValue(0)",
-        "GetChild(5)", "Texture Blend Factor.GetChannelType", "Texture Blend Factor.SetValue(0)",
+        "GetChild(0)",
+        "Power.GetChannelType",
+        "GetChild(1)",
+        "Emmisive.GetChannelType",
+        "Emmisive.SetVector(0, 0, 0)",
+        "GetChild(2)",
+        "Specular.GetChannelType",
+        "Specular.SetVector(0, 0, 0)",
+        "GetChild(3)",
+        "Diffuse.GetChannelType",
+        "GetChild(4)",
+        "Alpha Diffuse.GetChannelType",
+        "Alpha Diffuse.SetValue(0)",
+        "GetChild(5)",
+        "Texture Blend Factor.GetChannelType",
+        "Texture Blend Factor.SetValue(0)",
     };
     const Lines journal = world.TakeJournal();
     EXPECT_EQ(journal, expected) << JournalText(journal);

@@ -17,7 +17,10 @@ void FailNothrow(bool on);
 // Counts allocations within its lifetime.
 class Scope {
 public:
-    Scope() { Reset(); Count(true); }
+    Scope() {
+        Reset();
+        Count(true);
+    }
     ~Scope() { Count(false); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;

@@ -1,0 +1,70 @@
+// refhost::BlockLoader: the loader a channel reads its blocks through. It
+// works over the bytes of one channel's blocks (as BlockSaver writes them),
+// which it borrows and never writes, and reads them only through
+// bounds-checked views, so that any bytes at all can be fed to a channel's
+// LoadChannel: a damaged range is a recorded error, never a read out of bounds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/channel_host.h"
+#include "host/file_io.h"
+#include "host/platform/export.h"
+
+namespace refhost {
+
+// One fault the loader met, with what a message needs to name it.
+struct LoadError {
+    std::string tag;              // the block's tag or the tag asked for; empty when none
+    std::size_t offset;           // file offset of the block (or of the damage)
+    std::uint32_t blockSize;      // the block's size in the file; 0 when none
+    std::uint32_t widthExpected;  // the destination's size; 0 when none
+    std::string message;          // the whole fault in words, naming the offset
+};
+
+class QOR_HOST_API BlockLoader : public QorFileLoader {
+public:
+    // data, size: the channel's blocks, borrowed for the loader's lifetime
+    // (data may be null when size is 0). fileOffset: where they start in the
+    // file, so that errors name file offsets. journalHost: whose journal
+    // records each call while it records; borrowed, may be null.
+    // Damage in the range is recorded here; the blocks before it stay found.
+    BlockLoader(const std::uint8_t* data, std::size_t size, std::size_t fileOffset = 0,
+                ChannelHost* journalHost = nullptr);
+
+    // Finds the block with this tag among the channel's blocks, whatever
+    // their order. False, forgetting any earlier find, when there is none or
+    // tag is not four printable ASCII characters and a NUL (then an error).
+    bool GetInfoIfTag(char* tag) override;
+    // Copies the block found last to destination (destinationSize bytes).
+    // False, copying nothing and recording an error, when no block was found,
+    // destination is null, or the block's size differs from destinationSize.
+    bool CopyTagDataToPointer(void* destination, unsigned long destinationSize) override;
+    unsigned long FoundBlockSize() const override;
+
+    // ---- The scene reader's side. ----
+
+    // Every fault so far, in order.
+    const std::vector<LoadError>& Errors() const { return errors_; }
+    bool Intact() const { return errors_.empty(); }
+
+private:
+    struct Block {
+        std::string tag;
+        std::size_t offset;  // file offset of the tag
+        const std::uint8_t* payload;
+        std::uint32_t size;
+    };
+
+    void Record(LoadError error);
+
+    ChannelHost* journalHost_;
+    std::vector<Block> blocks_;
+    const Block* found_;
+    std::vector<LoadError> errors_;
+};
+
+}  // namespace refhost

@@ -1,0 +1,367 @@
+// Writing a host's channels into a scene file and creating them again from one.
+
+#include "refhost/scene_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "host/guids.h"
+#include "refhost/block_layout.h"
+#include "refhost/block_loader.h"
+#include "refhost/block_saver.h"
+#include "refhost/scene_structure.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace refhost {
+
+namespace {
+
+using block_layout::QuotedTag;
+using block_layout::TaggedPiece;
+using scene_structure::ChannelChunk;
+
+std::string At(std::size_t offset) { return " at offset " + std::to_string(offset); }
+
+bool Fail(std::string* error, const std::string& what) {
+    if (error != nullptr) {
+        *error = what;
+    }
+    return false;
+}
+
+void AppendChunk(std::vector<std::uint8_t>& bytes, const char* tag,
+                 const std::vector<std::uint8_t>& payload) {
+    bytes.insert(bytes.end(), tag, tag + block_layout::kTagSize);
+    block_layout::AppendU32(bytes, static_cast<std::uint32_t>(payload.size()));
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+}
+
+std::string Described(const Qor_Channel& channel, std::size_t index) {
+    return "channel " + std::to_string(index) + " (\"" + channel.ChannelName() + "\")";
+}
+
+// Makes host current for the channels a load constructs, and gives the
+// previous one back.
+class CurrentHost {
+public:
+    explicit CurrentHost(ChannelHost* host) : previous_(ChannelHost::Current()) {
+        ChannelHost::MakeCurrent(host);
+    }
+    CurrentHost(const CurrentHost&) = delete;
+    CurrentHost& operator=(const CurrentHost&) = delete;
+    ~CurrentHost() { ChannelHost::MakeCurrent(previous_); }
+
+private:
+    ChannelHost* previous_;
+};
+
+// A load in progress: the channels it made so far, undone unless committed.
+class PendingLoad {
+public:
+    explicit PendingLoad(Host& host) : host_(host) {
+        if (Qor_Channel* graphics = host.Graphics()) {
+            // Loading may rename the graphics channel; a failed load gives
+            // back its base data as it was.
+            graphicsBefore_ = std::make_unique<Qor_Channel>(*graphics);
+        }
+    }
+    PendingLoad(const PendingLoad&) = delete;
+    PendingLoad& operator=(const PendingLoad&) = delete;
+    ~PendingLoad() {
+        if (committed_) {
+            return;
+        }
+        for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
+            host_.Delete(*it);
+        }
+        if (graphicsBefore_ != nullptr && host_.Graphics() != nullptr) {
+            static_cast<Qor_Channel&>(*host_.Graphics()) = *graphicsBefore_;
+        }
+    }
+
+    void Created(Qor_Channel* channel) { created_.push_back(channel); }
+
+    // Keeps the new channels and deletes the ones the host held before but
+    // its graphics channel, newest first.
+    void Commit(const std::vector<Qor_Channel*>& before) {
+        committed_ = true;
+        for (auto it = before.rbegin(); it != before.rend(); ++it) {
+            if (*it != host_.Graphics()) {
+                host_.Delete(*it);
+            }
+        }
+    }
+
+private:
+    Host& host_;
+    std::vector<Qor_Channel*> created_;
+    std::unique_ptr<Qor_Channel> graphicsBefore_;
+    bool committed_ = false;
+};
+
+// The channel a chunk stands for: the host's graphics channel or a new one.
+// Null, with *error set, when its type cannot be had.
+Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTaken,
+                        PendingLoad& pending, std::string* error) {
+    const std::string where = "channel chunk" + At(chunk.chunk.fileOffset) + ": ";
+    const TaggedPiece* typeBlock = scene_structure::FindBlock(chunk, "TYPE");
+    if (typeBlock == nullptr) {
+        Fail(error, where + "no \"TYPE\" block");
+        return nullptr;
+    }
+    if (typeBlock->size != sizeof(GUID)) {
+        Fail(error, where + "block \"TYPE\"" + At(typeBlock->fileOffset) + " holds " +
+                        std::to_string(typeBlock->size) + " bytes where " +
+                        std::to_string(sizeof(GUID)) + " were expected");
+        return nullptr;
+    }
+    GUID type;
+    std::memcpy(&type, typeBlock->payload.Data(), sizeof type);
+    if (SameGuid(type, kGraphicsChannelGuid)) {
+        if (host.Graphics() == nullptr || graphicsTaken) {
+            Fail(error, where + "a graphics channel, but the host has " +
+                            (graphicsTaken ? "only one" : "none"));
+            return nullptr;
+        }
+        graphicsTaken = true;
+        return host.Graphics();
+    }
+    std::string why;
+    Qor_Channel* channel = host.Create(type, &why);
+    if (channel == nullptr) {
+        Fail(error, where + why + " in block \"TYPE\"" + At(typeBlock->fileOffset));
+        return nullptr;
+    }
+    pending.Created(channel);
+    return channel;
+}
+
+bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk, std::size_t index,
+                 std::string* error) {
+    BlockLoader loader(chunk.chunk.payload.Data(), chunk.chunk.payload.Size(),
+                       chunk.chunk.payload.FileOffset(), &host);
+    const bool loaded = channel.LoadChannel(loader, nullptr);
+    const std::string where = Described(channel, index) + " in the chunk" +
+                              At(chunk.chunk.fileOffset);
+    if (!loader.Intact()) {
+        std::string text = where + ": ";
+        for (std::size_t i = 0; i < loader.Errors().size(); ++i) {
+            text += (i > 0 ? "; " : "") + loader.Errors()[i].message;
+        }
+        return Fail(error, text);
+    }
+    if (!loaded) {
+        return Fail(error, where + " did not load: its base data (\"NAME\", \"LINK\") is "
+                                   "missing or does not fit the channel");
+    }
+    return true;
+}
+
+// Checks every link the loaded channels read and, only when all hold, links them.
+bool LinkInputs(const std::vector<Qor_Channel*>& channels,
+                const std::vector<ChannelChunk>& chunks, std::string* error) {
+    struct Link {
+        Qor_Channel* channel;
+        int slot;
+        Qor_Channel* input;
+    };
+    std::vector<Link> links;
+    for (std::size_t index = 0; index < channels.size(); ++index) {
+        Qor_Channel& channel = *channels[index];
+        const TaggedPiece* linkBlock = scene_structure::FindBlock(chunks[index], "LINK");
+        const std::size_t linkOffset = linkBlock != nullptr ? linkBlock->fileOffset : 0;
+        for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
+            const std::int32_t target = channel.LoadedLink(slot);
+            const std::string where = Described(channel, index) + ": block \"LINK\"" +
+                                      At(linkOffset) + " links slot " + std::to_string(slot);
+            if (target == -1) {
+                links.push_back({&channel, slot, nullptr});
+                continue;
+            }
+            if (target < 0 || static_cast<std::size_t>(target) >= channels.size()) {
+                return Fail(error, where + " to channel " + std::to_string(target) +
+                                       ", which does not exist (the scene holds " +
+                                       std::to_string(channels.size()) + " channels)");
+            }
+            Qor_Channel* input = channels[static_cast<std::size_t>(target)];
+            const ChildCreation* declaration = channel.ChildDeclaration(slot);
+            if (declaration == nullptr) {
+                return Fail(error, where + ", which the channel does not declare");
+            }
+            // A channel relies on its host to link only inputs of the declared type.
+            if (!SameGuid(declaration->childType.typeGuid, input->TypeRecord().typeGuid)) {
+                return Fail(error, where + " (declared for " +
+                                       GuidText(declaration->childType.typeGuid) +
+                                       ") to channel " + std::to_string(target) + " of type " +
+                                       GuidText(input->TypeRecord().typeGuid));
+            }
+            links.push_back({&channel, slot, input});
+        }
+    }
+    for (const Link& link : links) {
+        link.channel->LinkChild(link.slot, link.input);
+    }
+    return true;
+}
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+               std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return Fail(error, "cannot write " + path + ": " + std::strerror(errno));
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        std::remove(path.c_str());
+        return Fail(error, "cannot write " + path + ": " +
+                               std::strerror(written ? errno : writeErrno));
+    }
+    return true;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, std::string* error) {
+#if defined(_WIN32)
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+        0) {
+        const DWORD code = GetLastError();
+        std::remove(from.c_str());
+        return Fail(error, "cannot replace " + to + " (Windows error " + std::to_string(code) +
+                               ")");
+    }
+#else
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        const int code = errno;
+        std::remove(from.c_str());
+        return Fail(error, "cannot replace " + to + ": " + std::strerror(code));
+    }
+#endif
+    return true;
+}
+
+}  // namespace
+
+bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* error) {
+    const std::vector<Qor_Channel*>& channels = host.Channels();
+    std::map<const Qor_Channel*, std::int32_t> indices;
+    for (std::size_t index = 0; index < channels.size(); ++index) {
+        indices[channels[index]] = static_cast<std::int32_t>(index);
+    }
+
+    std::vector<std::uint8_t> header;
+    block_layout::AppendU32(header, scene_structure::kVersion);
+    block_layout::AppendU32(header, static_cast<std::uint32_t>(channels.size()));
+    std::vector<std::uint8_t> encoded;
+    AppendChunk(encoded, scene_structure::kHeaderTag, header);
+
+    BlockSaver saver(&host);
+    saver.SetChannelIndices(std::move(indices));
+    for (std::size_t index = 0; index < channels.size(); ++index) {
+        Qor_Channel& channel = *channels[index];
+        saver.Restart();
+        const bool saved = channel.SaveChannel(saver);
+        if (!saver.Intact()) {
+            return Fail(error, Described(channel, index) + " did not save: " + saver.Error());
+        }
+        if (!saved) {
+            return Fail(error, Described(channel, index) + " did not save: its SaveChannel "
+                                                           "answered false");
+        }
+        if (!saver.BetweenBlocks()) {
+            return Fail(error, Described(channel, index) +
+                                   " did not save: it left its last block short of its size");
+        }
+        if (saver.Bytes().size() > std::numeric_limits<std::uint32_t>::max()) {
+            return Fail(error, Described(channel, index) + " did not save: its " +
+                                   std::to_string(saver.Bytes().size()) +
+                                   " bytes do not fit in a chunk");
+        }
+        AppendChunk(encoded, scene_structure::kChannelTag, saver.Bytes());
+    }
+    bytes.swap(encoded);
+    return true;
+}
+
+bool SaveScene(Host& host, const std::string& path, std::string* error) {
+    std::vector<std::uint8_t> bytes;
+    if (!EncodeScene(host, bytes, error)) {
+        return false;
+    }
+    // The rename is what replaces an earlier file, and only once the new one is whole.
+    const std::string temporary = path + ".tmp";
+    return WriteFile(temporary, bytes, error) && ReplaceFile(temporary, path, error);
+}
+
+bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::string* error) {
+    scene_structure::Structure structure;
+    if (!scene_structure::Read(data, size, structure, error)) {
+        return false;
+    }
+
+    const CurrentHost current(&host);
+    const std::vector<Qor_Channel*> before = host.Channels();
+    PendingLoad pending(host);
+    std::vector<Qor_Channel*> channels;
+    bool graphicsTaken = false;
+    for (const ChannelChunk& chunk : structure.channels) {
+        Qor_Channel* channel = ChannelFor(host, chunk, graphicsTaken, pending, error);
+        if (channel == nullptr) {
+            return false;
+        }
+        channels.push_back(channel);
+    }
+    for (std::size_t index = 0; index < channels.size(); ++index) {
+        if (!LoadChannel(host, *channels[index], structure.channels[index], index, error)) {
+            return false;
+        }
+    }
+    if (!LinkInputs(channels, structure.channels, error)) {
+        return false;
+    }
+    pending.Commit(before);
+    return true;
+}
+
+bool LoadScene(Host& host, const std::string& path, std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[16384];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError) {
+        return Fail(error, "cannot read " + path);
+    }
+    std::string why;
+    if (!DecodeScene(host, bytes.data(), bytes.size(), &why)) {
+        return Fail(error, path + ": " + why);
+    }
+    return true;
+}
+
+bool ListScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,
+               std::vector<SceneChunk>& chunks, std::string* error) {
+    scene_structure::Structure structure;
+    const bool whole = scene_structure::Read(data, size, structure, error);
+    if (version != nullptr) {
+        *version = structure.version;
+    }
+    chunks = std::move(structure.listing);
+    return whole;
+}
+
+}  // namespace refhost

@@ -1,0 +1,66 @@
+// The reference host's scene file: every channel a host holds, in chunks.
+//
+// A file is a run of chunks, each a 4-byte ASCII tag, a 32-bit little-endian
+// payload size and the payload: first the header chunk "QSCN" (version and
+// channel count), then one "CHAN" chunk per channel holding that channel's
+// blocks, in the same encoding: the base data ("TYPE", "NAME", "LINK") and
+// then the channel's own. docs/scene-format.md describes every byte.
+//
+// Every error text names the file offset, the tag and what was wrong; no
+// input, however damaged, is read out of bounds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/platform/export.h"
+#include "refhost/host.h"
+
+namespace refhost {
+
+// Encodes every channel host holds, in host.Channels() order; a channel's
+// position there is its scene index, which links name. False, with *error
+// (may be null) set and bytes left as they were, when a channel fails to save.
+QOR_HOST_API bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* error);
+
+// EncodeScene, then writes a temporary file beside path and renames it over
+// path, so a failed save leaves any earlier file in place.
+QOR_HOST_API bool SaveScene(Host& host, const std::string& path, std::string* error);
+
+// Creates the scene's channels in host (by registered type; the graphics
+// channel's chunk maps to host's own graphics channel), loads each, then
+// links inputs. On success the scene's channels replace every channel host
+// held but its graphics channel, and follow it in host.Channels() in the
+// file's order. All or nothing: on any error host is left as it was and
+// *error (may be null) names the offset, the tag and what was wrong. data is
+// borrowed for the call. Channels are created with host made current.
+QOR_HOST_API bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size,
+                              std::string* error);
+
+// Reads the file at path and decodes it as DecodeScene does; errors name path.
+QOR_HOST_API bool LoadScene(Host& host, const std::string& path, std::string* error);
+
+// The structure of a scene file, for listing it (qorhost dump).
+struct SceneBlock {
+    std::string tag;
+    std::size_t offset;  // of the payload
+    std::uint32_t size;
+};
+struct SceneChunk {
+    std::string tag;
+    std::size_t offset;  // of the payload
+    std::uint32_t size;
+    std::vector<SceneBlock> blocks;  // empty for the header chunk
+};
+
+// Lists every chunk of the file in order, the header first, with the blocks
+// of each channel chunk. Checks the structure only (magic, version, sizes,
+// channel count), not what the blocks hold. False, with *error (may be null)
+// set, on the first fault; *version (may be null) and chunks then hold what
+// was read before it.
+QOR_HOST_API bool ListScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,
+                            std::vector<SceneChunk>& chunks, std::string* error);
+
+}  // namespace refhost

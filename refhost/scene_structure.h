@@ -1,0 +1,42 @@
+// The chunk structure of a scene file: the header and the channel chunks with
+// their blocks, split and checked, before anything is created from them.
+// Internal to the host library; scene_file.h is the public side.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "refhost/block_layout.h"
+#include "refhost/scene_file.h"
+
+namespace refhost::scene_structure {
+
+inline constexpr char kHeaderTag[] = "QSCN";
+inline constexpr char kChannelTag[] = "CHAN";
+inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kHeaderSize = 8;  // version, channel count
+
+struct ChannelChunk {
+    block_layout::TaggedPiece chunk;
+    std::vector<block_layout::TaggedPiece> blocks;
+};
+
+struct Structure {
+    std::uint32_t version = 0;
+    std::uint32_t announcedChannels = 0;
+    std::vector<SceneChunk> listing;  // every chunk, the header first
+    std::vector<ChannelChunk> channels;
+};
+
+// Splits the file in data (size bytes, borrowed; null only when size is 0)
+// and checks magic, version, every size and the channel count. False, with
+// *error (may be null) naming the offset and the fault, on the first fault;
+// structure then holds what was read before it.
+bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std::string* error);
+
+// The block of chunk with tag, or null.
+const block_layout::TaggedPiece* FindBlock(const ChannelChunk& chunk, const char* tag);
+
+}  // namespace refhost::scene_structure

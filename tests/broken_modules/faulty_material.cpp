@@ -1,0 +1,82 @@
+// A material module with one deliberate fault, chosen when it is compiled
+// (FAULT_...). The program's tests load these to see qorhost name the fault.
+// Everything not faulted is the real channel.
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "channel/material_channel.h"
+#include "host/guids.h"
+#include "host/platform/export.h"
+
+namespace {
+
+ChannelType typeDescriptor;
+
+class FaultyMaterial : public Mev_DX8_MaterialChannel {
+public:
+    FaultyMaterial() {
+#if defined(FAULT_HANG_WITHOUT_GRAPHICS)
+        while (graphics == nullptr) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+#endif
+    }
+
+    void CallChannel() override {
+        Mev_DX8_MaterialChannel::CallChannel();
+#if defined(FAULT_CRASH_ON_NAN)
+        if (std::isnan(material.Diffuse.r)) {
+            // A real access violation, as a careless module would make.
+            volatile int* volatile nowhere = nullptr;
+            *nowhere = 1;
+        }
+#endif
+    }
+
+    bool SaveChannel(QorFileSaver& saver) override {
+#if defined(FAULT_QUIETS_NAN_ON_SAVE)
+        // Passing floats through arithmetic turns signalling NaNs quiet.
+        float* values = &material.Diffuse.r;
+        for (int index = 0; index < 17; ++index) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &values[index], sizeof bits);
+            if ((bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0) {
+                bits |= 0x00400000u;
+                std::memcpy(&values[index], &bits, sizeof bits);
+            }
+        }
+#endif
+        return Mev_DX8_MaterialChannel::SaveChannel(saver);
+    }
+};
+
+}  // namespace
+
+extern "C" {
+
+QOR_EXPORT ChannelType* GetType() {
+#if defined(FAULT_WRONG_NAME)
+    std::memcpy(typeDescriptor.name, "DX8 Materials", sizeof "DX8 Materials");
+#else
+    std::memcpy(typeDescriptor.name, "DX8 Material", sizeof "DX8 Material");
+#endif
+    typeDescriptor.typeGuid = kMaterialChannelGuid;
+    typeDescriptor.kindGuid = kMaterialChannelGuid;
+    return &typeDescriptor;
+}
+
+#if !defined(FAULT_NO_INIT_DLL)
+QOR_EXPORT Qor_Channel* InitDLL() {
+#if defined(FAULT_NULL_INIT_DLL)
+    return nullptr;
+#else
+    return new (std::nothrow) FaultyMaterial();
+#endif
+}
+#endif
+}

@@ -1,0 +1,403 @@
+// Saving and loading a material channel through the host's block saver and
+// loader: what SaveChannel writes, byte for byte, and what LoadChannel takes
+// back from complete, partial, damaged and foreign channel data.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "plugin/entry_points.h"
+#include "refhost/block_loader.h"
+#include "refhost/block_saver.h"
+#include "tests/support/material_world.h"
+#include "tests/support/materials.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Lines = std::vector<std::string>;
+
+void SetBits(float& target, std::uint32_t bits) { std::memcpy(&target, &bits, sizeof bits); }
+
+std::uint32_t Bits(const float& value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::string Hex(const std::uint8_t* bytes, std::size_t count) {
+    std::string text;
+    char byte[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(byte, sizeof byte, "%02X ", bytes[i]);
+        text += byte;
+    }
+    return text;
+}
+
+// The offset of the header of the block with tag in a run of blocks, or
+// bytes.size() when there is none.
+std::size_t FindBlock(const Bytes& bytes, const char* tag) {
+    std::size_t position = 0;
+    while (position + 8 <= bytes.size()) {
+        std::uint32_t size;
+        std::memcpy(&size, &bytes[position + 4], sizeof size);  // little-endian hosts only
+        if (std::memcmp(&bytes[position], tag, 4) == 0) {
+            return position;
+        }
+        position += 8 + size;
+    }
+    return bytes.size();
+}
+
+void AddBlock(refhost::BlockSaver& saver, const char* tag, const Bytes& payload) {
+    saver.SaveTag(tag);
+    saver.SaveBlockSize(static_cast<unsigned long>(payload.size()));
+    saver.SaveDataToFile(payload.data(), static_cast<unsigned long>(payload.size()));
+}
+
+template <typename T>
+Bytes BytesOf(const T& value, std::size_t size = sizeof(T)) {
+    Bytes bytes(size, 0xEE);  // a longer block carries filler past the value
+    std::memcpy(bytes.data(), &value, std::min(size, sizeof(T)));
+    return bytes;
+}
+
+// The three persisted members, bit for bit.
+struct Persisted {
+    explicit Persisted(const Mev_DX8_MaterialChannel& channel)
+        : material(channel.material),
+          factorBits(Bits(channel.textureBlendFactor)),
+          alphaBits(Bits(channel.alphaDiffuse)) {}
+
+    D3DMATERIAL8 material;
+    std::uint32_t factorBits;
+    std::uint32_t alphaBits;
+};
+
+// The values a channel holds before a load and the different ones a file carries.
+D3DMATERIAL8 MaterialBefore() {
+    D3DMATERIAL8 material = DistinctMaterial();
+    material.Power = 7.0f;
+    return material;
+}
+constexpr float kFactorBefore = 0.25f;
+constexpr float kAlphaBefore = 0.375f;
+const D3DMATERIAL8 kFileMaterial = DistinctMaterial();
+constexpr float kFileFactor = 0.75f;
+constexpr float kFileAlpha = 0.125f;
+
+class Persistence : public testing::Test {
+protected:
+    Persistence() : saver(&world.host) {
+        world.channel->material = MaterialBefore();
+        world.channel->textureBlendFactor = kFactorBefore;
+        world.channel->alphaDiffuse = kAlphaBefore;
+        world.TakeJournal();
+    }
+
+    // The base data of a material channel, as its base class writes it.
+    Bytes BaseData() {
+        refhost::BlockSaver base;
+        EXPECT_TRUE(world.channel->Qor_Channel::SaveChannel(base)) << base.Error();
+        return base.Bytes();
+    }
+
+    // Loads into the world's channel; the journal then holds only the load.
+    bool Load(refhost::BlockLoader& loader) {
+        world.TakeJournal();
+        return world.channel->LoadChannel(loader, nullptr);
+    }
+
+    MaterialWorld world;
+    refhost::BlockSaver saver;
+};
+
+const Lines kBaseSaveJournal = {
+    "SaveTag(\"TYPE\")", "SaveBlockSize(16)", "SaveDataToFile(16)",
+    "SaveTag(\"NAME\")", "SaveBlockSize(13)", "SaveDataToFile(13)",
+    "SaveTag(\"LINK\")", "SaveBlockSize(24)", "SaveDataToFile(24)",
+};
+
+const Lines kBaseLoadJournal = {
+    "GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer(13)",
+    "GetInfoIfTag(\"LINK\")", "CopyTagDataToPointer(24)",
+};
+
+Lines Joined(Lines first, const Lines& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+TEST_F(Persistence, SavesTheBaseDataThenTheThreeBlocksInOrder) {
+    ASSERT_TRUE(world.channel->SaveChannel(saver));
+
+    const Lines journal = world.TakeJournal();
+    const Lines expected = Joined(kBaseSaveJournal, {
+        "SaveTag(\"MATV\")", "SaveBlockSize(68)", "SaveDataToFile(68)",
+        "SaveTag(\"MATF\")", "SaveBlockSize(4)", "SaveDataToFile(4)",
+        "SaveTag(\"MADA\")", "SaveBlockSize(4)", "SaveDataToFile(4)",
+    });
+    EXPECT_EQ(journal, expected) << JournalText(journal);
+    EXPECT_TRUE(saver.Intact()) << saver.Error();
+    EXPECT_TRUE(saver.BetweenBlocks());
+}
+
+TEST_F(Persistence, BlockPayloadsAreTheMembersLittleEndian) {
+    world.channel->material.Diffuse.r = 1.0f;
+    world.channel->material.Power = 20.0f;
+    world.channel->textureBlendFactor = 0.5f;
+    ASSERT_TRUE(world.channel->SaveChannel(saver));
+    const Bytes& bytes = saver.Bytes();
+
+    const std::size_t matv = FindBlock(bytes, "MATV");
+    ASSERT_LE(matv + 8 + 68, bytes.size()) << "no whole \"MATV\" block";
+    const std::uint8_t header[] = {'M', 'A', 'T', 'V', 0x44, 0x00, 0x00, 0x00};
+    EXPECT_EQ(std::memcmp(&bytes[matv], header, sizeof header), 0) << Hex(&bytes[matv], 8);
+    const std::uint8_t one[] = {0x00, 0x00, 0x80, 0x3F};
+    const std::uint8_t twenty[] = {0x00, 0x00, 0xA0, 0x41};
+    EXPECT_EQ(std::memcmp(&bytes[matv + 8], one, 4), 0) << Hex(&bytes[matv + 8], 4);
+    EXPECT_EQ(std::memcmp(&bytes[matv + 8 + 64], twenty, 4), 0) << Hex(&bytes[matv + 72], 4);
+    EXPECT_EQ(std::memcmp(&bytes[matv + 8], &world.channel->material, 68), 0);
+
+    const std::size_t matf = FindBlock(bytes, "MATF");
+    ASSERT_LE(matf + 12, bytes.size()) << "no whole \"MATF\" block";
+    const std::uint8_t half[] = {'M', 'A', 'T', 'F', 0x04, 0x00, 0x00, 0x00,
+                                 0x00, 0x00, 0x00, 0x3F};
+    EXPECT_EQ(std::memcmp(&bytes[matf], half, sizeof half), 0) << Hex(&bytes[matf], 12);
+    EXPECT_EQ(FindBlock(bytes, "MADA"), matf + 12) << "\"MADA\" follows \"MATF\"";
+}
+
+TEST_F(Persistence, RoundTripKeepsEveryBitIncludingNaNPayloadsAndNegativeZero) {
+    // Quiet and signalling NaNs with payloads, both zeros, infinities, a subnormal.
+    const std::uint32_t patterns[] = {0x7FC00001, 0xFFC12345, 0x7F800001, 0xFF812345,
+                                      0x80000000, 0x00000000, 0x7F800000, 0xFF800000,
+                                      0x00000001, 0x3F800000};
+    float* fields = &world.channel->material.Diffuse.r;
+    for (int i = 0; i < 17; ++i) {
+        SetBits(fields[i], patterns[i % 10]);
+    }
+    SetBits(world.channel->textureBlendFactor, 0xFFC00ABC);
+    SetBits(world.channel->alphaDiffuse, 0x80000000);
+    ASSERT_TRUE(world.channel->SaveChannel(saver));
+    const Persisted saved(*world.channel);
+
+    auto* fresh = static_cast<Mev_DX8_MaterialChannel*>(world.host.Adopt(InitDLL(), *GetType()));
+    ASSERT_NE(fresh, nullptr);
+    world.TakeJournal();
+    refhost::BlockLoader loader(saver.Bytes().data(), saver.Bytes().size(), 0, &world.host);
+    ASSERT_TRUE(fresh->LoadChannel(loader, nullptr));
+
+    const Lines journal = world.TakeJournal();
+    const Lines expected = Joined(kBaseLoadJournal, {
+        "GetInfoIfTag(\"MATV\")", "CopyTagDataToPointer(68)",
+        "GetInfoIfTag(\"MATF\")", "CopyTagDataToPointer(4)",
+        "GetInfoIfTag(\"MADA\")", "CopyTagDataToPointer(4)",
+    });
+    EXPECT_EQ(journal, expected) << JournalText(journal);
+    EXPECT_TRUE(SameBits(fresh->material, saved.material));
+    EXPECT_EQ(Bits(fresh->textureBlendFactor), saved.factorBits);
+    EXPECT_EQ(Bits(fresh->alphaDiffuse), saved.alphaBits);
+    EXPECT_TRUE(loader.Intact());
+}
+
+// ---- Loading channel data that holds some, none or damaged blocks ----
+
+struct Block {
+    const char* tag;
+    Bytes payload;
+};
+
+struct BlockCase {
+    const char* name;
+    std::vector<Block> blocks;  // after the base data
+    bool answer;
+    bool materialLoaded;
+    bool factorLoaded;
+    bool alphaLoaded;
+    Lines journal;  // after the base data's
+    // The one error the loader records; tag null when none.
+    const char* errorTag;
+    std::uint32_t errorSize;
+    std::uint32_t errorWidth;
+};
+
+void PrintTo(const BlockCase& c, std::ostream* out) { *out << c.name; }
+
+const Block kMatv{"MATV", BytesOf(kFileMaterial)};
+const Block kMatf{"MATF", BytesOf(kFileFactor)};
+const Block kMada{"MADA", BytesOf(kFileAlpha)};
+
+const Lines kAllFoundJournal = {
+    "GetInfoIfTag(\"MATV\")", "CopyTagDataToPointer(68)",
+    "GetInfoIfTag(\"MATF\")", "CopyTagDataToPointer(4)",
+    "GetInfoIfTag(\"MADA\")", "CopyTagDataToPointer(4)",
+};
+
+const BlockCase kBlockCases[] = {
+    {"all three", {kMatv, kMatf, kMada}, true, true, true, true, kAllFoundJournal,
+     nullptr, 0, 0},
+    {"all three in reverse order", {kMada, kMatf, kMatv}, true, true, true, true,
+     kAllFoundJournal, nullptr, 0, 0},
+    {"only MATF", {kMatf}, true, false, true, false,
+     {"GetInfoIfTag(\"MATV\")", "GetInfoIfTag(\"MATF\")", "CopyTagDataToPointer(4)",
+      "GetInfoIfTag(\"MADA\")"},
+     nullptr, 0, 0},
+    {"none of the three", {{"XTRA", {1, 2, 3}}}, true, false, false, false,
+     {"GetInfoIfTag(\"MATV\")", "GetInfoIfTag(\"MATF\")", "GetInfoIfTag(\"MADA\")"},
+     nullptr, 0, 0},
+    {"MATV of 40 bytes", {{"MATV", BytesOf(kFileMaterial, 40)}, kMatf, kMada}, false, false,
+     true, true, kAllFoundJournal, "MATV", 40, 68},
+    {"MATV of 100 bytes", {{"MATV", BytesOf(kFileMaterial, 100)}, kMatf, kMada}, false,
+     false, true, true, kAllFoundJournal, "MATV", 100, 68},
+    {"MATF of 8 bytes", {kMatv, {"MATF", BytesOf(kFileFactor, 8)}, kMada}, false, true,
+     false, true, kAllFoundJournal, "MATF", 8, 4},
+    {"MADA of 0 bytes", {kMatv, kMatf, {"MADA", {}}}, false, true, true, false,
+     kAllFoundJournal, "MADA", 0, 4},
+};
+
+class LoadingBlocks : public Persistence, public testing::WithParamInterface<BlockCase> {};
+
+TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
+    const BlockCase& c = GetParam();
+    refhost::BlockSaver file;
+    Bytes bytes = BaseData();
+    for (const Block& block : c.blocks) {
+        AddBlock(file, block.tag, block.payload);
+    }
+    ASSERT_TRUE(file.Intact()) << file.Error();
+    bytes.insert(bytes.end(), file.Bytes().begin(), file.Bytes().end());
+
+    // The channel is loaded in a copy placed in guarded storage, so that a
+    // write past its end shows in the guard bytes behind it.
+    constexpr std::size_t kGuard = 64;
+    alignas(Mev_DX8_MaterialChannel) std::uint8_t storage[sizeof(Mev_DX8_MaterialChannel) +
+                                                          kGuard];
+    std::memset(storage, 0xCD, sizeof storage);
+    auto* channel = new (storage) Mev_DX8_MaterialChannel(*world.channel);
+    GraphicsChannel* const graphicsBefore = channel->graphics;
+    const Persisted before(*channel);
+
+    refhost::BlockLoader loader(bytes.data(), bytes.size(), 0, &world.host);
+    world.TakeJournal();
+    const bool answer = channel->LoadChannel(loader, nullptr);
+    const Lines journal = world.TakeJournal();
+    const Persisted after(*channel);
+    const bool guardsIntact =
+        std::all_of(storage + sizeof(Mev_DX8_MaterialChannel), storage + sizeof storage,
+                    [](std::uint8_t byte) { return byte == 0xCD; });
+    const std::vector<refhost::LoadError> errors = loader.Errors();
+    channel->~Mev_DX8_MaterialChannel();
+
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(journal, Joined(kBaseLoadJournal, c.journal)) << JournalText(journal);
+    EXPECT_TRUE(SameBits(after.material, c.materialLoaded ? kFileMaterial : before.material));
+    EXPECT_EQ(after.factorBits, c.factorLoaded ? Bits(kFileFactor) : before.factorBits);
+    EXPECT_EQ(after.alphaBits, c.alphaLoaded ? Bits(kFileAlpha) : before.alphaBits);
+    EXPECT_EQ(channel->graphics, graphicsBefore) << "the member after the material was written";
+    EXPECT_TRUE(guardsIntact) << "bytes past the channel were written";
+
+    if (c.errorTag == nullptr) {
+        EXPECT_TRUE(errors.empty()) << errors.front().message;
+        return;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    const refhost::LoadError& error = errors.front();
+    EXPECT_EQ(error.tag, c.errorTag);
+    EXPECT_EQ(error.blockSize, c.errorSize);
+    EXPECT_EQ(error.widthExpected, c.errorWidth);
+    EXPECT_EQ(error.offset, FindBlock(bytes, c.errorTag));
+    const std::string message = error.message;
+    EXPECT_NE(message.find(std::string("\"") + c.errorTag + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find("offset " + std::to_string(error.offset)), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(std::to_string(c.errorSize) + " bytes"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::to_string(c.errorWidth) + " were expected"), std::string::npos)
+        << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadingBlocks, testing::ValuesIn(kBlockCases),
+                         [](const testing::TestParamInfo<BlockCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// ---- The base failing ----
+
+TEST_F(Persistence, WhenTheBaseCannotSaveNoBlockOfTheChannelIsWritten) {
+    saver.RefuseWrites(true);
+
+    EXPECT_FALSE(world.channel->SaveChannel(saver));
+
+    const Lines journal = world.TakeJournal();
+    EXPECT_EQ(journal, kBaseSaveJournal) << JournalText(journal);
+    EXPECT_TRUE(saver.Bytes().empty()) << saver.Bytes().size() << " bytes written";
+    EXPECT_FALSE(saver.Intact());
+}
+
+struct BaseDamage {
+    const char* name;
+    std::vector<Block> base;  // in place of the channel's own base data
+    Lines journal;
+};
+
+void PrintTo(const BaseDamage& c, std::ostream* out) { *out << c.name; }
+
+Bytes Links(int count) { return Bytes(static_cast<std::size_t>(count) * 4, 0xFF); }
+
+const Bytes kName(std::begin("DX8 Material"), std::end("DX8 Material"));
+
+const BaseDamage kBaseDamages[] = {
+    {"no NAME", {{"LINK", Links(6)}}, {"GetInfoIfTag(\"NAME\")"}},
+    {"NAME without its NUL",
+     {{"NAME", {'D', 'X', '8'}}, {"LINK", Links(6)}},
+     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer(3)"}},
+    {"no LINK",
+     {{"NAME", kName}},
+     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer(13)", "GetInfoIfTag(\"LINK\")"}},
+    {"LINK for more slots than declared",
+     {{"NAME", kName}, {"LINK", Links(7)}},
+     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer(13)", "GetInfoIfTag(\"LINK\")"}},
+};
+
+class BaseCannotLoad : public Persistence, public testing::WithParamInterface<BaseDamage> {};
+
+TEST_P(BaseCannotLoad, NoTagOfTheChannelIsAskedForAndNothingChanges) {
+    refhost::BlockSaver file;
+    for (const Block& block : GetParam().base) {
+        AddBlock(file, block.tag, block.payload);
+    }
+    for (const Block& block : {kMatv, kMatf, kMada}) {
+        AddBlock(file, block.tag, block.payload);
+    }
+    ASSERT_TRUE(file.Intact()) << file.Error();
+    world.channel->AssignName("Before");
+    const Persisted before(*world.channel);
+
+    refhost::BlockLoader loader(file.Bytes().data(), file.Bytes().size(), 0, &world.host);
+    EXPECT_FALSE(Load(loader));
+
+    const Lines journal = world.TakeJournal();
+    EXPECT_EQ(journal, GetParam().journal) << JournalText(journal);
+    const Persisted after(*world.channel);
+    EXPECT_TRUE(SameBits(after.material, before.material));
+    EXPECT_EQ(after.factorBits, before.factorBits);
+    EXPECT_EQ(after.alphaBits, before.alphaBits);
+    EXPECT_STREQ(world.channel->ChannelName(), "Before");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BaseCannotLoad, testing::ValuesIn(kBaseDamages),
+                         [](const testing::TestParamInfo<BaseDamage>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,25 @@
+// Floats as qorhost reads them from the command line and prints them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qorhost {
+
+// Reads a whole text as a 32-bit float: decimal or hexadecimal notation, or
+// "nan", "inf", "infinity" with an optional sign (any case); "-0" keeps its
+// sign. False, leaving *value alone, for an empty text, trailing characters
+// or a finite number too large for a float.
+bool ParseFloat(const std::string& text, float* value);
+
+// The shortest decimal text that reads back as the same float; "nan",
+// "-nan", "inf", "-inf" and "-0" for those values.
+std::string FormatFloat(float value);
+
+// The float's bits as 0x followed by eight upper-case hexadecimal digits.
+std::string FloatBitsText(float value);
+
+std::uint32_t FloatBits(float value);
+float FloatFromBits(std::uint32_t bits);
+
+}  // namespace qorhost

@@ -1,0 +1,90 @@
+#include "tools/qorhost/material_module.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/guids.h"
+#include "refhost/call_journal.h"
+
+namespace qorhost {
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+std::string DefaultModulePath() {
+    return refhost::PathBesideExecutable(
+        refhost::ModuleFileName("376A9C13-8D66-49EC-BAE5-D59BE13BC519"));
+}
+
+std::string LoadablePath(const std::string& path) {
+#if defined(_WIN32)
+    return path;
+#else
+    return path.find('/') == std::string::npos ? "./" + path : path;
+#endif
+}
+
+std::string DescriptorFault(const ChannelType* type) {
+    if (type == nullptr) {
+        return "GetType answered null";
+    }
+    if (std::memchr(type->name, '\0', sizeof type->name) == nullptr) {
+        return "GetType describes a type whose name is not closed by a NUL";
+    }
+    if (std::strcmp(type->name, "DX8 Material") != 0) {
+        return std::string("GetType describes \"") + type->name + "\", not \"DX8 Material\"";
+    }
+    if (!SameGuid(type->typeGuid, kMaterialChannelGuid)) {
+        return "GetType gives the type GUID " + GuidText(type->typeGuid) + ", not " +
+               GuidText(kMaterialChannelGuid);
+    }
+    if (!SameGuid(type->kindGuid, kMaterialChannelGuid)) {
+        return "GetType gives the kind GUID " + GuidText(type->kindGuid) + ", not " +
+               GuidText(kMaterialChannelGuid);
+    }
+    return std::string();
+}
+
+std::unique_ptr<refhost::ModuleLibrary> OpenMaterialModule(const std::string& path,
+                                                           std::string* error) {
+    // Told apart here: the loader's own wording for a missing file differs by platform.
+    if (!FileExists(path)) {
+        *error = path + ": no such file";
+        return nullptr;
+    }
+    const std::string loadable = LoadablePath(path);
+    std::unique_ptr<refhost::ModuleLibrary> module = refhost::ModuleLibrary::Open(loadable, error);
+    if (module == nullptr) {
+        // Named as the user gave it.
+        if (error->rfind(loadable + ": ", 0) == 0) {
+            *error = path + error->substr(loadable.size());
+        }
+        return nullptr;
+    }
+    const std::string fault = DescriptorFault(module->GetType());
+    if (!fault.empty()) {
+        *error = path + ": " + fault;
+        return nullptr;
+    }
+    return module;
+}
+
+Qor_Channel* CreateChannel(const refhost::ModuleLibrary& module, std::string* error) {
+    Qor_Channel* channel = module.InitDLL();
+    if (channel == nullptr) {
+        *error = module.Path() + ": InitDLL answered null instead of a channel";
+    }
+    return channel;
+}
+
+}  // namespace qorhost

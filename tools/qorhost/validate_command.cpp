@@ -1,0 +1,153 @@
+// qorhost validate MODULE [--list] [--only-failed] [--in-process] [--time-limit SECONDS]
+// and the hidden qorhost validate-check NAME MODULE that runs one check in a
+// child process.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/qorhost/child_process.h"
+#include "tools/qorhost/commands.h"
+#include "tools/qorhost/float_text.h"
+#include "tools/qorhost/validate_checks.h"
+
+namespace qorhost {
+
+namespace {
+
+// Under Wine a child needs about a second to start; a hang is anything
+// well beyond what the slowest check takes there.
+constexpr double kDefaultTimeLimitSeconds = 60.0;
+
+struct Verdict {
+    bool passed;
+    std::string detail;
+};
+
+std::string Trimmed(const std::string& text) {
+    const std::string::size_type end = text.find_last_not_of(" \n\r\t");
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+Verdict RunInChild(const ValidateCheck& check, const std::string& modulePath,
+                   double timeLimitSeconds) {
+    const ChildResult child =
+        RunChild(OwnExecutablePath(), {"validate-check", check.name, modulePath}, timeLimitSeconds);
+    const std::string output = Trimmed(child.output);
+    switch (child.outcome) {
+        case ChildResult::Outcome::kExited:
+            if (child.exitCode == kExitSuccess) {
+                return {true, std::string()};
+            }
+            if (child.exitCode == kExitFailure && !output.empty()) {
+                return {false, output};
+            }
+            return {false, "the check exited with status " + std::to_string(child.exitCode) +
+                               (output.empty() ? std::string() : ": " + output)};
+        case ChildResult::Outcome::kCrashed:
+            return {false, "crashed: " + child.description +
+                               (output.empty() ? std::string() : "\n" + output)};
+        case ChildResult::Outcome::kTimedOut:
+            return {false, "time limit: " + child.description +
+                               (output.empty() ? std::string() : "\n" + output)};
+        case ChildResult::Outcome::kNotStarted: break;
+    }
+    return {false, "the check could not be run: " + child.description};
+}
+
+Verdict RunHere(const ValidateCheck& check, const std::string& modulePath) {
+    std::string failure;
+    const bool passed = check.run(modulePath, &failure);
+    return {passed, failure};
+}
+
+void PrintVerdict(const ValidateCheck& check, const Verdict& verdict) {
+    std::printf("%s  %-28s %s\n", verdict.passed ? "pass" : "FAIL", check.name, check.summary);
+    if (verdict.passed) {
+        return;
+    }
+    std::istringstream lines(verdict.detail);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::printf("      %s\n", line.c_str());
+    }
+}
+
+}  // namespace
+
+int RunValidate(ArgumentList& args) {
+    std::optional<std::string> modulePath = args.TakePositional();
+    bool list = false;
+    bool onlyFailed = false;
+    bool inProcess = false;
+    double timeLimit = kDefaultTimeLimitSeconds;
+    std::string error;
+    while (!args.Done()) {
+        const std::string flag = args.Take();
+        if (flag == "--list") {
+            list = true;
+        } else if (flag == "--only-failed") {
+            onlyFailed = true;
+        } else if (flag == "--in-process") {
+            inProcess = true;
+        } else if (flag == "--time-limit") {
+            std::string text;
+            float seconds = 0.0f;
+            if (!args.TakeValue(flag, &text, &error)) {
+                return UsageError(error);
+            }
+            if (!ParseFloat(text, &seconds) || !(seconds > 0.0f) || std::isinf(seconds)) {
+                return UsageError("--time-limit takes a positive number of seconds, not \"" + text +
+                                  "\"");
+            }
+            timeLimit = seconds;
+        } else {
+            return UsageError("validate does not take \"" + flag + "\"");
+        }
+    }
+    if (list) {
+        for (const ValidateCheck& check : ValidateChecks()) {
+            std::printf("%-28s %s\n", check.name, check.summary);
+        }
+        return kExitSuccess;
+    }
+    if (!modulePath) {
+        return UsageError("validate needs the path of a module");
+    }
+
+    std::printf("validating %s\n", modulePath->c_str());
+    int passed = 0;
+    int failed = 0;
+    for (const ValidateCheck& check : ValidateChecks()) {
+        const Verdict verdict =
+            inProcess ? RunHere(check, *modulePath) : RunInChild(check, *modulePath, timeLimit);
+        (verdict.passed ? passed : failed) += 1;
+        if (!verdict.passed || !onlyFailed) {
+            PrintVerdict(check, verdict);
+        }
+        std::fflush(stdout);
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? kExitSuccess : kExitFailure;
+}
+
+int RunValidateCheck(ArgumentList& args) {
+    std::optional<std::string> name = args.TakePositional();
+    std::optional<std::string> modulePath = args.TakePositional();
+    if (!name || !modulePath || !args.Done()) {
+        return UsageError("validate-check takes a check name and a module path");
+    }
+    const ValidateCheck* check = FindValidateCheck(*name);
+    if (check == nullptr) {
+        return UsageError("there is no check named \"" + *name + "\" (see validate --list)");
+    }
+    std::string failure;
+    if (check->run(*modulePath, &failure)) {
+        return kExitSuccess;
+    }
+    std::printf("%s\n", failure.c_str());
+    return kExitFailure;
+}
+
+}  // namespace qorhost
