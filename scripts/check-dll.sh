@@ -81,6 +81,15 @@ for symbol in _ZN23Mev_DX8_MaterialChannelC1Ev _ZN23Mev_DX8_MaterialChannelC1ERK
   fi
 done
 
+# Nothing else: no helper of the module, nothing of the toolchain's runtimes.
+unexpected=$(grep -vxE 'GetType|InitDLL|_Z(N|TV|TI|TS)23Mev_DX8_MaterialChannel.*' <<<"$exports" |
+  tr '\n' ' ')
+if [ -z "$unexpected" ]; then
+  pass "exports nothing else ($(wc -l <<<"$exports") names)"
+else
+  fail "unexpected exports: $unexpected"
+fi
+
 # The imported DLLs, compared as sets (Windows compares names without case).
 actual_imports=$(awk '$1 == "DLL" && $2 == "Name:" { print tolower($3) }' <<<"$private" | sort -u)
 wanted_imports=$(printf '%s\n' "${expected_imports[@]}" | tr '[:upper:]' '[:lower:]' | sort -u)
