@@ -31,8 +31,8 @@ bool SplitPieces(const ByteView& view, const char* piece, const char* container,
         if (!view.Holds(payloadStart, size)) {
             if (fault != nullptr) {
                 *fault = {tag, offset, size,
-                          piece + (" " + QuotedTag(tag)) + " at offset " + std::to_string(offset) + " claims " +
-                              std::to_string(size) + " bytes, but only " +
+                          piece + (" " + QuotedTag(tag)) + " at offset " + std::to_string(offset) +
+                              " claims " + std::to_string(size) + " bytes, but only " +
                               std::to_string(view.Size() - payloadStart) + " remain in " +
                               container + ", which ends at offset " +
                               std::to_string(view.FileOffsetOf(view.Size()))};
@@ -64,7 +64,9 @@ std::string QuotedTag(const std::string& tag) {
             quoted += c;
         } else {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+            // Four characters and the NUL always fit.
+            static_cast<void>(
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c)));
             quoted += escaped;
         }
     }

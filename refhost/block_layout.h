@@ -47,18 +47,18 @@ private:
 
 // One tagged piece: a chunk of the file or a block of a channel.
 struct TaggedPiece {
-    std::string tag;          // the four bytes as they stand
-    std::size_t fileOffset;   // of the tag
-    std::uint32_t size;       // of the payload
+    std::string tag;         // the four bytes as they stand
+    std::size_t fileOffset;  // of the tag
+    std::uint32_t size;      // of the payload
     ByteView payload;
 };
 
 // Where and how a split found its view damaged.
 struct SplitFault {
-    std::string tag;          // of the damaged piece; empty when its header is cut short
-    std::size_t fileOffset;   // of the damaged piece's header
-    std::uint32_t size;       // the size it claims; 0 when its header is cut short
-    std::string message;      // the whole fault in words
+    std::string tag;         // of the damaged piece; empty when its header is cut short
+    std::size_t fileOffset;  // of the damaged piece's header
+    std::uint32_t size;      // the size it claims; 0 when its header is cut short
+    std::string message;     // the whole fault in words
 };
 
 // Splits view into the tagged pieces packed in it, back to back. False when

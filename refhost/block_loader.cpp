@@ -45,7 +45,8 @@ bool BlockLoader::GetInfoIfTag(char* tag) {
     }
     found_ = nullptr;
     if (!tagIsText) {
-        Record({"", 0, 0, 0, "GetInfoIfTag with a tag that is not four printable ASCII characters"});
+        Record(
+            {"", 0, 0, 0, "GetInfoIfTag with a tag that is not four printable ASCII characters"});
         return false;
     }
     for (const Block& block : blocks_) {
@@ -73,8 +74,8 @@ bool BlockLoader::CopyTagDataToPointer(void* destination, unsigned long destinat
         const auto width = static_cast<std::uint32_t>(destinationSize);
         Record({block.tag, block.offset, block.size, width,
                 "block " + block_layout::QuotedTag(block.tag) + At(block.offset) + " holds " +
-                    std::to_string(block.size) + " bytes where " +
-                    std::to_string(destinationSize) + " were expected"});
+                    std::to_string(block.size) + " bytes where " + std::to_string(destinationSize) +
+                    " were expected"});
         return false;
     }
     if (destination == nullptr) {

@@ -148,8 +148,8 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk, st
     BlockLoader loader(chunk.chunk.payload.Data(), chunk.chunk.payload.Size(),
                        chunk.chunk.payload.FileOffset(), &host);
     const bool loaded = channel.LoadChannel(loader, nullptr);
-    const std::string where = Described(channel, index) + " in the chunk" +
-                              At(chunk.chunk.fileOffset);
+    const std::string where =
+        Described(channel, index) + " in the chunk" + At(chunk.chunk.fileOffset);
     if (!loader.Intact()) {
         std::string text = where + ": ";
         for (std::size_t i = 0; i < loader.Errors().size(); ++i) {
@@ -158,15 +158,16 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk, st
         return Fail(error, text);
     }
     if (!loaded) {
-        return Fail(error, where + " did not load: its base data (\"NAME\", \"LINK\") is "
-                                   "missing or does not fit the channel");
+        return Fail(error, where +
+                               " did not load: its base data (\"NAME\", \"LINK\") is "
+                               "missing or does not fit the channel");
     }
     return true;
 }
 
 // Checks every link the loaded channels read and, only when all hold, links them.
-bool LinkInputs(const std::vector<Qor_Channel*>& channels,
-                const std::vector<ChannelChunk>& chunks, std::string* error) {
+bool LinkInputs(const std::vector<Qor_Channel*>& channels, const std::vector<ChannelChunk>& chunks,
+                std::string* error) {
     struct Link {
         Qor_Channel* channel;
         int slot;
@@ -198,8 +199,8 @@ bool LinkInputs(const std::vector<Qor_Channel*>& channels,
             // A channel relies on its host to link only inputs of the declared type.
             if (!SameGuid(declaration->childType.typeGuid, input->TypeRecord().typeGuid)) {
                 return Fail(error, where + " (declared for " +
-                                       GuidText(declaration->childType.typeGuid) +
-                                       ") to channel " + std::to_string(target) + " of type " +
+                                       GuidText(declaration->childType.typeGuid) + ") to channel " +
+                                       std::to_string(target) + " of type " +
                                        GuidText(input->TypeRecord().typeGuid));
             }
             links.push_back({&channel, slot, input});
@@ -221,9 +222,10 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        std::remove(path.c_str());
-        return Fail(error, "cannot write " + path + ": " +
-                               std::strerror(written ? errno : writeErrno));
+        // The write has failed already; a leftover temporary is the lesser harm.
+        static_cast<void>(std::remove(path.c_str()));
+        return Fail(error,
+                    "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno));
     }
     return true;
 }
@@ -233,14 +235,14 @@ bool ReplaceFile(const std::string& from, const std::string& to, std::string* er
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
         0) {
         const DWORD code = GetLastError();
-        std::remove(from.c_str());
-        return Fail(error, "cannot replace " + to + " (Windows error " + std::to_string(code) +
-                               ")");
+        static_cast<void>(std::remove(from.c_str()));
+        return Fail(error,
+                    "cannot replace " + to + " (Windows error " + std::to_string(code) + ")");
     }
 #else
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         const int code = errno;
-        std::remove(from.c_str());
+        static_cast<void>(std::remove(from.c_str()));
         return Fail(error, "cannot replace " + to + ": " + std::strerror(code));
     }
 #endif
@@ -272,8 +274,9 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
             return Fail(error, Described(channel, index) + " did not save: " + saver.Error());
         }
         if (!saved) {
-            return Fail(error, Described(channel, index) + " did not save: its SaveChannel "
-                                                           "answered false");
+            return Fail(error, Described(channel, index) +
+                                   " did not save: its SaveChannel "
+                                   "answered false");
         }
         if (!saver.BetweenBlocks()) {
             return Fail(error, Described(channel, index) +
@@ -342,7 +345,8 @@ bool LoadScene(Host& host, const std::string& path, std::string* error) {
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
     const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
+    // Nothing was written through the file, so closing it cannot lose data.
+    static_cast<void>(std::fclose(file));
     if (readError) {
         return Fail(error, "cannot read " + path);
     }

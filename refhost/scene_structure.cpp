@@ -51,8 +51,7 @@ bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std:
     // The magic is looked at first, so that another kind of file is told as such.
     if (file.Size() >= block_layout::kTagSize &&
         std::memcmp(file.Data(), kHeaderTag, block_layout::kTagSize) != 0) {
-        const std::string found(reinterpret_cast<const char*>(file.Data()),
-                                block_layout::kTagSize);
+        const std::string found(reinterpret_cast<const char*>(file.Data()), block_layout::kTagSize);
         return Fail(error, "not a scene file (wrong magic): offset 0 holds " + QuotedTag(found) +
                                " where " + QuotedTag(kHeaderTag) + " was expected");
     }
@@ -79,8 +78,8 @@ bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std:
         }
         ChannelChunk channel{chunk, {}};
         block_layout::SplitFault blockFault;
-        const bool blocksWhole =
-            block_layout::SplitPieces(chunk.payload, "block", "its chunk", channel.blocks, &blockFault);
+        const bool blocksWhole = block_layout::SplitPieces(chunk.payload, "block", "its chunk",
+                                                           channel.blocks, &blockFault);
         structure.listing.push_back(
             {chunk.tag, chunk.payload.FileOffset(), chunk.size, ListBlocks(channel.blocks)});
         if (!blocksWhole) {

@@ -126,8 +126,22 @@ const Lines kBaseSaveJournal = {
 };
 
 const Lines kBaseLoadJournal = {
-    "GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer(13)",
-    "GetInfoIfTag(\"LINK\")", "CopyTagDataToPointer(24)",
+    "GetInfoIfTag(\"NAME\")",
+    "CopyTagDataToPointer(13)",
+    "GetInfoIfTag(\"LINK\")",
+    "CopyTagDataToPointer(24)",
+};
+
+// The three blocks, each found and of its member's width.
+const Lines kAllFoundJournal = {
+    "GetInfoIfTag(\"MATV\")",  "CopyTagDataToPointer(68)", "GetInfoIfTag(\"MATF\")",
+    "CopyTagDataToPointer(4)", "GetInfoIfTag(\"MADA\")",   "CopyTagDataToPointer(4)",
+};
+
+const Lines kBlocksSaveJournal = {
+    "SaveTag(\"MATV\")", "SaveBlockSize(68)", "SaveDataToFile(68)",
+    "SaveTag(\"MATF\")", "SaveBlockSize(4)",  "SaveDataToFile(4)",
+    "SaveTag(\"MADA\")", "SaveBlockSize(4)",  "SaveDataToFile(4)",
 };
 
 Lines Joined(Lines first, const Lines& second) {
@@ -139,11 +153,7 @@ TEST_F(Persistence, SavesTheBaseDataThenTheThreeBlocksInOrder) {
     ASSERT_TRUE(world.channel->SaveChannel(saver));
 
     const Lines journal = world.TakeJournal();
-    const Lines expected = Joined(kBaseSaveJournal, {
-        "SaveTag(\"MATV\")", "SaveBlockSize(68)", "SaveDataToFile(68)",
-        "SaveTag(\"MATF\")", "SaveBlockSize(4)", "SaveDataToFile(4)",
-        "SaveTag(\"MADA\")", "SaveBlockSize(4)", "SaveDataToFile(4)",
-    });
+    const Lines expected = Joined(kBaseSaveJournal, kBlocksSaveJournal);
     EXPECT_EQ(journal, expected) << JournalText(journal);
     EXPECT_TRUE(saver.Intact()) << saver.Error();
     EXPECT_TRUE(saver.BetweenBlocks());
@@ -168,17 +178,16 @@ TEST_F(Persistence, BlockPayloadsAreTheMembersLittleEndian) {
 
     const std::size_t matf = FindBlock(bytes, "MATF");
     ASSERT_LE(matf + 12, bytes.size()) << "no whole \"MATF\" block";
-    const std::uint8_t half[] = {'M', 'A', 'T', 'F', 0x04, 0x00, 0x00, 0x00,
-                                 0x00, 0x00, 0x00, 0x3F};
+    const std::uint8_t half[] = {'M',  'A',  'T',  'F',  0x04, 0x00,
+                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x3F};
     EXPECT_EQ(std::memcmp(&bytes[matf], half, sizeof half), 0) << Hex(&bytes[matf], 12);
     EXPECT_EQ(FindBlock(bytes, "MADA"), matf + 12) << "\"MADA\" follows \"MATF\"";
 }
 
 TEST_F(Persistence, RoundTripKeepsEveryBitIncludingNaNPayloadsAndNegativeZero) {
     // Quiet and signalling NaNs with payloads, both zeros, infinities, a subnormal.
-    const std::uint32_t patterns[] = {0x7FC00001, 0xFFC12345, 0x7F800001, 0xFF812345,
-                                      0x80000000, 0x00000000, 0x7F800000, 0xFF800000,
-                                      0x00000001, 0x3F800000};
+    const std::uint32_t patterns[] = {0x7FC00001, 0xFFC12345, 0x7F800001, 0xFF812345, 0x80000000,
+                                      0x00000000, 0x7F800000, 0xFF800000, 0x00000001, 0x3F800000};
     float* fields = &world.channel->material.Diffuse.r;
     for (int i = 0; i < 17; ++i) {
         SetBits(fields[i], patterns[i % 10]);
@@ -195,11 +204,7 @@ TEST_F(Persistence, RoundTripKeepsEveryBitIncludingNaNPayloadsAndNegativeZero) {
     ASSERT_TRUE(fresh->LoadChannel(loader, nullptr));
 
     const Lines journal = world.TakeJournal();
-    const Lines expected = Joined(kBaseLoadJournal, {
-        "GetInfoIfTag(\"MATV\")", "CopyTagDataToPointer(68)",
-        "GetInfoIfTag(\"MATF\")", "CopyTagDataToPointer(4)",
-        "GetInfoIfTag(\"MADA\")", "CopyTagDataToPointer(4)",
-    });
+    const Lines expected = Joined(kBaseLoadJournal, kAllFoundJournal);
     EXPECT_EQ(journal, expected) << JournalText(journal);
     EXPECT_TRUE(SameBits(fresh->material, saved.material));
     EXPECT_EQ(Bits(fresh->textureBlendFactor), saved.factorBits);
@@ -234,12 +239,8 @@ const Block kMatv{"MATV", BytesOf(kFileMaterial)};
 const Block kMatf{"MATF", BytesOf(kFileFactor)};
 const Block kMada{"MADA", BytesOf(kFileAlpha)};
 
-const Lines kAllFoundJournal = {
-    "GetInfoIfTag(\"MATV\")", "CopyTagDataToPointer(68)",
-    "GetInfoIfTag(\"MATF\")", "CopyTagDataToPointer(4)",
-    "GetInfoIfTag(\"MADA\")", "CopyTagDataToPointer(4)",
-};
-
+// One case a line or two, its columns as in BlockCase.
+// clang-format off
 const BlockCase kBlockCases[] = {
     {"all three", {kMatv, kMatf, kMada}, true, true, true, true, kAllFoundJournal,
      nullptr, 0, 0},
@@ -252,15 +253,16 @@ const BlockCase kBlockCases[] = {
     {"none of the three", {{"XTRA", {1, 2, 3}}}, true, false, false, false,
      {"GetInfoIfTag(\"MATV\")", "GetInfoIfTag(\"MATF\")", "GetInfoIfTag(\"MADA\")"},
      nullptr, 0, 0},
-    {"MATV of 40 bytes", {{"MATV", BytesOf(kFileMaterial, 40)}, kMatf, kMada}, false, false,
-     true, true, kAllFoundJournal, "MATV", 40, 68},
+    {"MATV of 40 bytes", {{"MATV", BytesOf(kFileMaterial, 40)}, kMatf, kMada}, false,
+     false, true, true, kAllFoundJournal, "MATV", 40, 68},
     {"MATV of 100 bytes", {{"MATV", BytesOf(kFileMaterial, 100)}, kMatf, kMada}, false,
      false, true, true, kAllFoundJournal, "MATV", 100, 68},
-    {"MATF of 8 bytes", {kMatv, {"MATF", BytesOf(kFileFactor, 8)}, kMada}, false, true,
-     false, true, kAllFoundJournal, "MATF", 8, 4},
-    {"MADA of 0 bytes", {kMatv, kMatf, {"MADA", {}}}, false, true, true, false,
-     kAllFoundJournal, "MADA", 0, 4},
+    {"MATF of 8 bytes", {kMatv, {"MATF", BytesOf(kFileFactor, 8)}, kMada}, false,
+     true, false, true, kAllFoundJournal, "MATF", 8, 4},
+    {"MADA of 0 bytes", {kMatv, kMatf, {"MADA", {}}}, false,
+     true, true, false, kAllFoundJournal, "MADA", 0, 4},
 };
+// clang-format on
 
 class LoadingBlocks : public Persistence, public testing::WithParamInterface<BlockCase> {};
 
@@ -277,8 +279,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
     // The channel is loaded in a copy placed in guarded storage, so that a
     // write past its end shows in the guard bytes behind it.
     constexpr std::size_t kGuard = 64;
-    alignas(Mev_DX8_MaterialChannel) std::uint8_t storage[sizeof(Mev_DX8_MaterialChannel) +
-                                                          kGuard];
+    alignas(Mev_DX8_MaterialChannel) std::uint8_t storage[sizeof(Mev_DX8_MaterialChannel) + kGuard];
     std::memset(storage, 0xCD, sizeof storage);
     auto* channel = new (storage) Mev_DX8_MaterialChannel(*world.channel);
     GraphicsChannel* const graphicsBefore = channel->graphics;
@@ -315,8 +316,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
     EXPECT_EQ(error.offset, FindBlock(bytes, c.errorTag));
     const std::string message = error.message;
     EXPECT_NE(message.find(std::string("\"") + c.errorTag + "\""), std::string::npos) << message;
-    EXPECT_NE(message.find("offset " + std::to_string(error.offset)), std::string::npos)
-        << message;
+    EXPECT_NE(message.find("offset " + std::to_string(error.offset)), std::string::npos) << message;
     EXPECT_NE(message.find(std::to_string(c.errorSize) + " bytes"), std::string::npos) << message;
     EXPECT_NE(message.find(std::to_string(c.errorWidth) + " were expected"), std::string::npos)
         << message;

@@ -2,6 +2,8 @@
 // saved and loaded again, and every kind of damaged file, each an error that
 // names its offset and leaves the host as it was.
 
+#include "refhost/scene_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,6 @@
 #include "refhost/block_loader.h"
 #include "refhost/block_saver.h"
 #include "refhost/host.h"
-#include "refhost/scene_file.h"
 #include "refhost/value_inputs.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
@@ -130,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaverMisuses, testing::ValuesIn(kSaverMisuses),
                              std::string name = info.param.name;
                              std::replace_if(
                                  name.begin(), name.end(),
-                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                                 [](char c) {
+                                     return !std::isalnum(static_cast<unsigned char>(c));
+                                 },
                                  '_');
                              return name;
                          });
@@ -148,8 +151,8 @@ TEST(BlockSaver, WritesTagSizeLittleEndianAndPayloadAndAcceptsDataInPieces) {
     EXPECT_EQ(saver.SaveBlockSize(0), 1);
     EXPECT_EQ(saver.SaveDataToFile(nullptr, 0), 1);
 
-    const Bytes expected = {'A', 'B', 'C', 'D', 5, 0, 0, 0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5,
-                            'N', 'O', 'N', 'E', 0, 0, 0, 0};
+    const Bytes expected = {'A',  'B',  'C', 'D', 5,   0,   0, 0, 0xA1, 0xA2, 0xA3,
+                            0xA4, 0xA5, 'N', 'O', 'N', 'E', 0, 0, 0,    0};
     EXPECT_EQ(saver.Bytes(), expected);
     EXPECT_TRUE(saver.Intact()) << saver.Error();
 }
@@ -174,8 +177,7 @@ Bytes AfterGoodBlock(const Bytes& rest) {
 }
 
 const DamagedRange kDamagedRanges[] = {
-    {"a header cut after three bytes", AfterGoodBlock({'M', 'A', 'T'}), 1012, "cut short",
-     true},
+    {"a header cut after three bytes", AfterGoodBlock({'M', 'A', 'T'}), 1012, "cut short", true},
     {"a header cut inside its size", AfterGoodBlock({'M', 'A', 'T', 'V', 0x44, 0}), 1012,
      "cut short", true},
     {"a size past the range", AfterGoodBlock({'M', 'A', 'T', 'V', 0x44, 0, 0, 0, 1, 2}), 1012,
@@ -257,7 +259,9 @@ TEST(BlockLoader, CopiesOnlyABlockOfTheDestinationsSizeAndNeverPastIt) {
 
 // A host with the material type registered, as a host that loaded the module has it.
 struct SceneHost {
-    SceneHost() { host.RegisterType(*GetType(), [] { return InitDLL(); }); }
+    SceneHost() {
+        host.RegisterType(*GetType(), [] { return InitDLL(); });
+    }
     refhost::Host host;
 };
 
@@ -266,13 +270,14 @@ struct SceneHost {
 void BuildDefaultScene(refhost::Host& host) {
     refhost::Host::MakeCurrent(&host);  // the host new channels attach to
     std::string error;
-    auto* material = static_cast<Mev_DX8_MaterialChannel*>(host.Create(kMaterialChannelGuid, &error));
+    auto* material =
+        static_cast<Mev_DX8_MaterialChannel*>(host.Create(kMaterialChannelGuid, &error));
     ASSERT_NE(material, nullptr) << error;
     ASSERT_TRUE(host.CreateInputs(*material, &error)) << error;
     material->OneTimeInitialize();
     static_cast<refhost::HeldVector*>(material->LinkedChild(0))->Hold({0.1f, 0.2f, 0.3f});
-    static_cast<refhost::HeldVector*>(material->LinkedChild(1))->Hold({FromBits(0x7FC0BEEF),
-                                                                       -0.0f, 0.6f});
+    static_cast<refhost::HeldVector*>(material->LinkedChild(1))
+        ->Hold({FromBits(0x7FC0BEEF), -0.0f, 0.6f});
     static_cast<refhost::HeldVector*>(material->LinkedChild(2))->Hold({0.7f, 0.8f, 0.9f});
     static_cast<refhost::HeldValue*>(material->LinkedChild(3))->Hold(12.0f);
     static_cast<refhost::HeldValue*>(material->LinkedChild(4))->Hold(-0.0f);
@@ -587,7 +592,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedScenes, testing::ValuesIn(kDamages),
                              std::string name = info.param.name;
                              std::replace_if(
                                  name.begin(), name.end(),
-                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                                 [](char c) {
+                                     return !std::isalnum(static_cast<unsigned char>(c));
+                                 },
                                  '_');
                              return name;
                          });
@@ -688,8 +695,8 @@ TEST_F(SceneOnDisk, AFailedSaveLeavesTheEarlierFileInPlace) {
         bool leaveBlockShort;
         const char* errorPart;
     };
-    for (const Failure failure : {Failure{false, "answered false"},
-                                  Failure{true, "short of its size"}}) {
+    for (const Failure failure :
+         {Failure{false, "answered false"}, Failure{true, "short of its size"}}) {
         SCOPED_TRACE(failure.errorPart);
         ChannelType type;
         std::strncpy(type.name, "Failing", sizeof type.name - 1);
