@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine-session.sh
 
+build=build/windows
 cmake --preset windows
-start_wine_session build/windows
+start_wine_session "$build"
 cmake --build --preset windows
 log="$build/ctest.log"
 ctest --preset windows -j"$(nproc)" | tee "$log"

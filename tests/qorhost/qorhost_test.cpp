@@ -513,12 +513,12 @@ TEST(QorhostPreview, DrawsTheMaterialOnASphereOverACheckerboard) {
         // The corner lies outside the sphere: the first, light checker cell.
         EXPECT_EQ(Hex(picture.At(1, 1)), Hex(0xC8C8C8));
         EXPECT_EQ(Hex(picture.At(17, 1)), Hex(0x505050));
-        const std::uint32_t centre = picture.At(60, 60);
+        const std::uint32_t colour = picture.At(preview.x, preview.y);
         for (int shift : {16, 8, 0}) {
-            const int got = static_cast<int>(centre >> shift & 0xFF);
-            const int want = static_cast<int>(preview.centre >> shift & 0xFF);
-            EXPECT_NEAR(got, want, 8)
-                << "centre " << Hex(centre) << ", expected about " << Hex(preview.centre);
+            const int got = static_cast<int>(colour >> shift & 0xFF);
+            const int want = static_cast<int>(preview.colour >> shift & 0xFF);
+            EXPECT_NEAR(got, want, 8) << "pixel (" << preview.x << ", " << preview.y << ") is "
+                                      << Hex(colour) << ", expected about " << Hex(preview.colour);
         }
     }
 }
