@@ -22,16 +22,6 @@ float* StoredValue(Mev_DX8_MaterialChannel& channel, int number) {
     return IsValid(number) ? values[number] : nullptr;
 }
 
-// The input behind number when it is there and of its slot's kind.
-Qor_Channel* InputOfKind(Mev_DX8_MaterialChannel& channel, int number) {
-    const int slot = SlotOf(number);
-    Qor_Channel* input = channel.GetChild(slot);
-    if (input == nullptr || !material_slots::IsOfSlotKind(*input, slot)) {
-        return nullptr;
-    }
-    return input;
-}
-
 }  // namespace
 
 void Mev_DX8_MaterialChannel::SetInternalMaterialValue(int number, float value) {
@@ -54,7 +44,7 @@ void Mev_DX8_MaterialChannel::SetMaterialValue(int number, float value) {
     if (GetChild(material_slots::kEmissive) == nullptr) {
         SetInternalMaterialValue(number, value);
     }
-    Qor_Channel* input = InputOfKind(*this, number);
+    Qor_Channel* input = material_slots::InputOfSlotKind(*this, SlotOf(number));
     if (input == nullptr) {
         SetInternalMaterialValue(number, value);
         return;
@@ -77,7 +67,7 @@ float Mev_DX8_MaterialChannel::GetMaterialValue(int number) {
     if (GetChild(material_slots::kEmissive) == nullptr) {
         return GetInternalMaterialValue(number);
     }
-    Qor_Channel* input = InputOfKind(*this, number);
+    Qor_Channel* input = material_slots::InputOfSlotKind(*this, SlotOf(number));
     if (input == nullptr) {
         return GetInternalMaterialValue(number);
     }

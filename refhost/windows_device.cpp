@@ -108,7 +108,9 @@ std::unique_ptr<WindowsDevice> CreateWindowsDevice(int width, int height, std::s
     }
     IDirect3D8* direct3d = Direct3DCreate8(D3D_SDK_VERSION);
     if (direct3d == nullptr) {
-        SetError(error, "Direct3DCreate8 answered null (no Direct3D 8 runtime)");
+        SetError(error,
+                 "Direct3DCreate8 answered null (no Direct3D 8 runtime; under Wine, no X display "
+                 "with OpenGL)");
         return nullptr;
     }
     D3DDISPLAYMODE mode;
@@ -128,8 +130,8 @@ std::unique_ptr<WindowsDevice> CreateWindowsDevice(int width, int height, std::s
     HWND window = CreateHiddenWindow(width, height);
     if (window == nullptr) {
         direct3d->Release();
-        SetError(error, "CreateWindow failed (Windows error " + std::to_string(GetLastError()) +
-                            ")");
+        SetError(error,
+                 "CreateWindow failed (Windows error " + std::to_string(GetLastError()) + ")");
         return nullptr;
     }
 

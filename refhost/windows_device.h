@@ -5,9 +5,8 @@
 
 #if defined(_WIN32)
 
-#include <windows.h>
-
 #include <d3d8.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <memory>
@@ -43,8 +42,7 @@ public:
     bool ReadBackBuffer(std::vector<std::uint32_t>* pixels, std::string* error) const;
 
 private:
-    friend QOR_HOST_API std::unique_ptr<WindowsDevice> CreateWindowsDevice(int, int,
-                                                                           std::string*);
+    friend QOR_HOST_API std::unique_ptr<WindowsDevice> CreateWindowsDevice(int, int, std::string*);
     WindowsDevice(HWND window, IDirect3D8* direct3d, IDirect3DDevice8* device, D3DFORMAT format,
                   int width, int height);
 

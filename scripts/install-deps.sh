@@ -8,7 +8,12 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest
   libbenchmark-dev valgrind clang-tidy clang-format cppcheck
   # the Windows build and running it under Wine, with a display for Direct3D
-  g++-mingw-w64-i686 wine wine32:i386 xvfb xauth libgl1-mesa-dri:i386
+  g++-mingw-w64-i686 wine wine32:i386 xvfb xauth libgl1-mesa-dri
+  # what Wine's Direct3D and X11 driver load at run time; only recommended by
+  # Wine's packages, so named here
+  libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libxrender1:i386 libxrandr2:i386
+  libxi6:i386 libxcursor1:i386 libxcomposite1:i386 libxinerama1:i386 libxxf86vm1:i386
+  libxfixes3:i386
   # the preview's PNG writer
   libstb-dev
 )

@@ -20,7 +20,8 @@
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kTiny = std::numeric_limits<float>::denorm_min();
 // What the back buffer is cleared to: no case draws this colour.
 constexpr D3DCOLOR kClearColour = 0xFF2040C0;
 
@@ -28,7 +29,8 @@ std::string ColourText(std::uint32_t colour) {
     char text[64];
     std::snprintf(text, sizeof text, "0x%08X (r %u, g %u, b %u)", static_cast<unsigned>(colour),
                   static_cast<unsigned>((colour >> 16) & 0xFF),
-                  static_cast<unsigned>((colour >> 8) & 0xFF), static_cast<unsigned>(colour & 0xFF));
+                  static_cast<unsigned>((colour >> 8) & 0xFF),
+                  static_cast<unsigned>(colour & 0xFF));
     return text;
 }
 
@@ -39,9 +41,8 @@ testing::AssertionResult ColourNear(std::uint32_t actual, std::uint32_t expected
         const int a = static_cast<int>((actual >> shift) & 0xFF);
         const int e = static_cast<int>((expected >> shift) & 0xFF);
         if (std::abs(a - e) > tolerance) {
-            return testing::AssertionFailure()
-                   << "expected " << ColourText(expected) << " within " << tolerance
-                   << ", actual " << ColourText(actual);
+            return testing::AssertionFailure() << "expected " << ColourText(expected) << " within "
+                                               << tolerance << ", actual " << ColourText(actual);
         }
     }
     return testing::AssertionSuccess();
@@ -141,7 +142,6 @@ protected:
 };
 
 struct StateCase {
-    const char* name;
     D3DXVECTOR3 diffuse;
     D3DXVECTOR3 emissive;
     D3DXVECTOR3 specular;
@@ -154,31 +154,29 @@ struct StateCase {
 
 // The specular switch follows an ordered comparison with 0.0 of the specular
 // red, green and blue; the factor times 255, truncated, wraps in the alpha byte.
+// Columns: diffuse, emissive, specular, power, alpha diffuse, texture blend
+// factor; then the specular switch and the texture factor the device must hold.
+// clang-format off
 const StateCase kStateCases[] = {
-    {"black", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0.0f, 0.0f, 0.0f, 0, 0x00000000},
-    {"half factor", {0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}, {0.7f, 0.8f, 0.9f}, 12.0f, 0.25f, 0.5f,
-     1, 0x7F000000},
-    {"one positive component", {1, 1, 1}, {0, 0, 0}, {-1.0f, 0.0f, 0.001f}, 5.0f, 1.0f, 1.0f, 1,
-     0xFF000000},
-    {"negative zero specular", {0, 0, 0}, {0, 0, 0}, {-0.0f, 0.0f, -5.0f}, 1.0f, 0.5f, 0.25f, 0,
-     0x3F000000},
-    {"NaN specular", {0, 0, 0}, {0, 0, 0}, {kNaN, kNaN, kNaN}, 1.0f, 0.5f, 0.999f, 0, 0xFE000000},
-    {"NaN and positive", {0, 0, 0}, {0, 0, 0}, {kNaN, 0.5f, 0.0f}, 1.0f, 0.5f, 1.5f, 1,
-     0x7E000000},
-    {"smallest subnormal", {0, 0, 0}, {0, 0, 0}, {0.0f, 0.0f, std::numeric_limits<float>::denorm_min()},
-     1.0f, 0.5f, 2.0f, 1, 0xFE000000},
-    {"wrap below zero", {2, -3, 4}, {-1, 0, 1e6f}, {0.0f, 0.0f, 0.0f}, -7.0f, -1.0f, -0.5f, 0,
-     0x81000000},
-    {"tiny negative factor", {0, 0, 0}, {0, 0, 0}, {kInfinity, 0, 0}, 1.0f, 0.0f, -0.001f, 1,
-     0x00000000},
-    {"minus one factor", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1.0f, 0.0f, -1.0f, 0, 0x01000000},
-    {"NaN factor", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, kNaN, kNaN, kNaN, 0, 0x00000000},
-    {"infinite factor", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1.0f, 0.0f, kInfinity, 0, 0x00000000},
+    {{},              {},              {},                 0,    0,    0,      0, 0x00000000},
+    {{.1f, .2f, .3f}, {.4f, .5f, .6f}, {.7f, .8f, .9f},    12,   .25f, .5f,    1, 0x7F000000},
+    {{1, 1, 1},       {},              {-1, 0, .001f},     5,    1,    1,      1, 0xFF000000},
+    {{},              {},              {-0.0f, 0, -5},     1,    .5f,  .25f,   0, 0x3F000000},
+    {{},              {},              {kNaN, kNaN, kNaN}, 1,    .5f,  .999f,  0, 0xFE000000},
+    {{},              {},              {kNaN, .5f, 0},     1,    .5f,  1.5f,   1, 0x7E000000},
+    {{},              {},              {0, 0, kTiny},      1,    .5f,  2,      1, 0xFE000000},
+    {{2, -3, 4},      {-1, 0, 1e6f},   {},                 -7,   -1,   -.5f,   0, 0x81000000},
+    {{},              {},              {kInf, 0, 0},       1,    0,    -.001f, 1, 0x00000000},
+    {{},              {},              {},                 1,    0,    -1,     0, 0x01000000},
+    {{},              {},              {},                 kNaN, kNaN, kNaN,   0, 0x00000000},
+    {{},              {},              {},                 1,    0,    kInf,   0, 0x00000000},
 };
+// clang-format on
 
 TEST_F(DeviceTest, HoldsTheChannelsMaterialAndTheStatesTheEvaluationDemands) {
     for (const StateCase& c : kStateCases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << "specular " << c.specular.x << ", " << c.specular.y
+                                        << ", " << c.specular.z << ", factor " << c.factor);
         world.diffuse->Hold(c.diffuse);
         world.emissive->Hold(c.emissive);
         world.specular->Hold(c.specular);
@@ -196,8 +194,8 @@ TEST_F(DeviceTest, HoldsTheChannelsMaterialAndTheStatesTheEvaluationDemands) {
         ASSERT_EQ(real->Device()->GetMaterial(&onDevice), D3D_OK);
         EXPECT_EQ(std::memcmp(&onDevice, &world.channel->material, sizeof onDevice), 0)
             << "the device's material differs from the channel's: diffuse a " << onDevice.Diffuse.a
-            << " vs " << world.channel->material.Diffuse.a << ", power " << onDevice.Power
-            << " vs " << world.channel->material.Power;
+            << " vs " << world.channel->material.Diffuse.a << ", power " << onDevice.Power << " vs "
+            << world.channel->material.Power;
         EXPECT_EQ(RenderState(D3DRS_SPECULARENABLE), c.specularEnable);
         EXPECT_EQ(RenderState(D3DRS_TEXTUREFACTOR), c.textureFactor)
             << std::hex << "expected 0x" << c.textureFactor << ", actual 0x"
@@ -208,14 +206,14 @@ TEST_F(DeviceTest, HoldsTheChannelsMaterialAndTheStatesTheEvaluationDemands) {
 
 TEST_F(DeviceTest, AnEmissiveOnlyMaterialDrawsItsEmissiveColour) {
     const D3DXVECTOR3 colours[] = {
-        {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f},
+        {1.0f, 0.0f, 0.0f},   {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f},
         {0.5f, 0.25f, 0.75f}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f},
     };
     SetCommonStates();
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
     for (const D3DXVECTOR3& colour : colours) {
-        SCOPED_TRACE(testing::Message() << "emissive " << colour.x << ", " << colour.y << ", "
-                                        << colour.z);
+        SCOPED_TRACE(testing::Message()
+                     << "emissive " << colour.x << ", " << colour.y << ", " << colour.z);
         world.emissive->Hold(colour);
         Evaluate();
         ASSERT_EQ(RenderState(D3DRS_SPECULARENABLE), 0u);
@@ -230,8 +228,8 @@ TEST_F(DeviceTest, TheTextureFactorsAlphaDrawsAsTheFactorsByte) {
         std::uint32_t alpha;
     };
     const FactorCase cases[] = {
-        {0.0f, 0}, {0.25f, 63}, {0.5f, 127}, {0.999f, 254}, {1.0f, 255},
-        {1.5f, 126}, {2.0f, 254}, {-0.001f, 0}, {-0.5f, 129}, {-1.0f, 1},
+        {0.0f, 0},   {0.25f, 63}, {0.5f, 127},  {0.999f, 254}, {1.0f, 255},
+        {1.5f, 126}, {2.0f, 254}, {-0.001f, 0}, {-0.5f, 129},  {-1.0f, 1},
     };
     SetCommonStates();
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -251,10 +249,8 @@ TEST_F(DeviceTest, ASpecularHighlightAppearsOnlyForASpecularColourAboveZero) {
         std::uint32_t expected;
     };
     const SpecularCase cases[] = {
-        {{0.6f, 0.4f, 0.2f}, Rgb(153, 102, 51)},
-        {{0.0f, 0.0f, 0.0f}, Rgb(0, 0, 0)},
-        {{1.0f, 1.0f, 1.0f}, Rgb(255, 255, 255)},
-        {{-1.0f, -0.5f, 0.0f}, Rgb(0, 0, 0)},
+        {{0.6f, 0.4f, 0.2f}, Rgb(153, 102, 51)},  {{0.0f, 0.0f, 0.0f}, Rgb(0, 0, 0)},
+        {{1.0f, 1.0f, 1.0f}, Rgb(255, 255, 255)}, {{-1.0f, -0.5f, 0.0f}, Rgb(0, 0, 0)},
         {{0.0f, 0.0f, 0.8f}, Rgb(0, 0, 204)},
     };
     SetCommonStates();

@@ -6,7 +6,6 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -28,8 +27,13 @@ std::string SecondsText(double seconds) {
     return text;
 }
 
+Clock::time_point DeadlineAfter(double seconds) {
+    return Clock::now() +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 #if defined(_WIN32)
-// One argument quoted for CommandLineToArgvW and the C runtime's parser.
+// One argument quoted as the C runtime's command line parser reads it back.
 std::string QuotedArgument(const std::string& argument) {
     if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
         return argument;
@@ -50,14 +54,43 @@ std::string QuotedArgument(const std::string& argument) {
 }
 
 std::string ExceptionName(DWORD code) {
-    char text[64];
     const char* name = code == EXCEPTION_ACCESS_VIOLATION      ? "access violation"
                        : code == EXCEPTION_STACK_OVERFLOW      ? "stack overflow"
                        : code == EXCEPTION_INT_DIVIDE_BY_ZERO  ? "integer division by zero"
                        : code == EXCEPTION_ILLEGAL_INSTRUCTION ? "illegal instruction"
+                       : code == EXCEPTION_PRIV_INSTRUCTION    ? "privileged instruction"
                                                                : "exception";
+    char text[64];
     std::snprintf(text, sizeof text, "%s 0x%08lX", name, static_cast<unsigned long>(code));
     return text;
+}
+
+// Moves whatever is waiting in pipe into text, without blocking.
+void Drain(HANDLE pipe, std::string* text) {
+    DWORD available = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        char buffer[4096];
+        DWORD got = 0;
+        if (!ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) || got == 0) {
+            return;
+        }
+        text->append(buffer, got);
+    }
+}
+
+struct Pipe {
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+};
+
+bool MakePipe(Pipe* pipe) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&pipe->read, &pipe->write, &inherit, 0)) {
+        return false;
+    }
+    // Only the child's end is inherited.
+    SetHandleInformation(pipe->read, HANDLE_FLAG_INHERIT, 0);
+    return true;
 }
 #else
 std::string SignalName(int signal) {
@@ -78,14 +111,17 @@ std::string OwnExecutablePath() {
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
                      double timeLimitSeconds) {
     ChildResult result;
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    Pipe out;
+    Pipe err;
+    if (!MakePipe(&out) || !MakePipe(&err)) {
         result.description = "no pipe (Windows error " + std::to_string(GetLastError()) + ")";
+        for (HANDLE handle : {out.read, out.write, err.read, err.write}) {
+            if (handle != nullptr) {
+                CloseHandle(handle);
+            }
+        }
         return result;
     }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
     std::string commandLine = QuotedArgument(program);
     for (const std::string& argument : arguments) {
@@ -95,39 +131,32 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
+    startup.hStdOutput = out.write;
+    startup.hStdError = err.write;
     PROCESS_INFORMATION process = {};
     const BOOL started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0,
                                         nullptr, nullptr, &startup, &process);
-    CloseHandle(writeEnd);
+    CloseHandle(out.write);
+    CloseHandle(err.write);
     if (!started) {
         result.description = program + " could not be started (Windows error " +
                              std::to_string(GetLastError()) + ")";
-        CloseHandle(readEnd);
+        CloseHandle(out.read);
+        CloseHandle(err.read);
         return result;
     }
 
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double>(timeLimitSeconds));
-    bool exited = false;
+    const Clock::time_point deadline = DeadlineAfter(timeLimitSeconds);
     for (;;) {
-        DWORD available = 0;
-        while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
-            char buffer[4096];
-            DWORD got = 0;
-            if (!ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0) {
-                break;
-            }
-            result.output.append(buffer, got);
-        }
-        if (exited) {
+        Drain(out.read, &result.output);
+        Drain(err.read, &result.errors);
+        if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) {
+            // What it wrote just before it ended is still in the pipes.
+            Drain(out.read, &result.output);
+            Drain(err.read, &result.errors);
             break;
         }
-        // After the exit one more pass drains what is still in the pipe.
-        exited = WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0;
-        if (!exited && Clock::now() >= deadline) {
+        if (Clock::now() >= deadline) {
             TerminateProcess(process.hProcess, 1);
             WaitForSingleObject(process.hProcess, INFINITE);
             result.outcome = ChildResult::Outcome::kTimedOut;
@@ -139,7 +168,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
         result.exitCode = static_cast<int>(code);
-        // Exception codes have the two top bits set (severity "error").
+        // Exception codes carry the severity "error" in their two top bits.
         if ((code & 0xC0000000u) == 0xC0000000u) {
             result.outcome = ChildResult::Outcome::kCrashed;
             result.description = ExceptionName(code);
@@ -149,7 +178,8 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    CloseHandle(readEnd);
+    CloseHandle(out.read);
+    CloseHandle(err.read);
     return result;
 }
 #else
@@ -169,82 +199,100 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     }
     argv.push_back(nullptr);
 
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0) {
         result.description = std::string("no pipe: ") + std::strerror(errno);
         return result;
     }
+    if (pipe(err) != 0) {
+        result.description = std::string("no pipe: ") + std::strerror(errno);
+        close(out[0]);
+        close(out[1]);
+        return result;
+    }
+    // Nothing buffered here may be written twice, once by the child.
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) {
         result.description = std::string("no child process: ") + std::strerror(errno);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
+        for (int end : {out[0], out[1], err[0], err[1]}) {
+            close(end);
+        }
         return result;
     }
     if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (int end : {out[0], out[1], err[0], err[1]}) {
+            close(end);
+        }
         execv(program.c_str(), argv.data());
-        const std::string message =
-            program + " could not be started: " + std::strerror(errno) + "\n";
+        const std::string message = program + " could not be started: " + std::strerror(errno);
         if (write(STDERR_FILENO, message.data(), message.size()) < 0) {
             // Nothing more can be told.
         }
         _exit(127);
     }
-    close(pipeEnds[1]);
+    close(out[1]);
+    close(err[1]);
 
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double>(timeLimitSeconds));
+    const Clock::time_point deadline = DeadlineAfter(timeLimitSeconds);
     bool timedOut = false;
-    for (;;) {
+    pollfd streams[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&result.output, &result.errors};
+    int open = 2;
+    while (open > 0) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
         }
-        pollfd readable = {pipeEnds[0], POLLIN, 0};
-        const int ready = poll(&readable, 1, static_cast<int>(left.count()));
+        const int ready = poll(streams, 2, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
-        if (ready <= 0) {
-            timedOut = ready == 0;
+        if (ready < 0) {
             break;
         }
-        char buffer[4096];
-        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
-        if (got <= 0) {
-            break;  // every writer has closed: the child has ended (or closed its output)
+        for (int stream = 0; stream < 2; ++stream) {
+            if (streams[stream].fd < 0 || streams[stream].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t got = read(streams[stream].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                texts[stream]->append(buffer, static_cast<std::size_t>(got));
+            } else {
+                // The child has closed it, most likely by ending.
+                close(streams[stream].fd);
+                streams[stream].fd = -1;
+                --open;
+            }
         }
-        result.output.append(buffer, static_cast<std::size_t>(got));
     }
-    if (timedOut) {
-        kill(child, SIGKILL);
+    for (const pollfd& stream : streams) {
+        if (stream.fd >= 0) {
+            close(stream.fd);
+        }
     }
-    close(pipeEnds[0]);
 
     int status = 0;
-    // A child that closed its output early may still be running: wait for
-    // it within the time limit, then kill it.
+    // A child that closed its output may still be running: it gets what is
+    // left of the time limit.
     while (!timedOut) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) {
+        if (waitpid(child, &status, WNOHANG) == child) {
             break;
         }
         if (Clock::now() >= deadline) {
             timedOut = true;
-            kill(child, SIGKILL);
             break;
         }
         usleep(10000);
     }
     if (timedOut) {
+        kill(child, SIGKILL);
         waitpid(child, &status, 0);
         result.outcome = ChildResult::Outcome::kTimedOut;
         result.description = "still running after " + SecondsText(timeLimitSeconds);

@@ -18,8 +18,9 @@ struct ChildResult {
     Outcome outcome = Outcome::kNotStarted;
     int exitCode = -1;
     std::string description;
-    // Its standard output and standard error, interleaved as written.
+    // What it wrote to its standard output and to its standard error.
     std::string output;
+    std::string errors;
 };
 
 // Runs program (a path) with arguments (not counting the program itself),

@@ -12,8 +12,8 @@ namespace qorhost {
 // or a finite number too large for a float.
 bool ParseFloat(const std::string& text, float* value);
 
-// The shortest decimal text that reads back as the same float; "nan",
-// "-nan", "inf", "-inf" and "-0" for those values.
+// Six significant digits, or as many more as it takes to read back the
+// same float; "nan", "-nan", "inf", "-inf" and "-0" for those values.
 std::string FormatFloat(float value);
 
 // The float's bits as 0x followed by eight upper-case hexadecimal digits.

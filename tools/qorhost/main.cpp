@@ -17,11 +17,10 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"describe", qorhost::RunDescribe},
-    {"render", qorhost::RunRender},
-    {"preview", qorhost::RunPreview},
-    {"validate", qorhost::RunValidate},
-    {"validate-check", qorhost::RunValidateCheck},
+    {"describe", qorhost::RunDescribe}, {"render", qorhost::RunRender},
+    {"preview", qorhost::RunPreview},   {"save", qorhost::RunSave},
+    {"load", qorhost::RunLoad},         {"dump", qorhost::RunDump},
+    {"validate", qorhost::RunValidate}, {"validate-check", qorhost::RunValidateCheck},
 };
 
 }  // namespace

@@ -19,7 +19,10 @@ const std::vector<ValidateCheck>& ValidateChecks() {
          CheckOneTimeInitialize},
         {"evaluate-random-inputs", "frames with random inputs, NaN and infinities included",
          CheckRandomEvaluation},
-        // SCENE
+        {"save-load-bit-exact", "save then load keeps every bit, NaN payloads and -0 included",
+         CheckSaveLoadBitExact},
+        {"load-damaged-scenes", "truncated, mutated and oversized scenes fail cleanly",
+         CheckDamagedScenes},
     };
     return checks;
 }

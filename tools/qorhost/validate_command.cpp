@@ -34,7 +34,7 @@ Verdict RunInChild(const ValidateCheck& check, const std::string& modulePath,
                    double timeLimitSeconds) {
     const ChildResult child =
         RunChild(OwnExecutablePath(), {"validate-check", check.name, modulePath}, timeLimitSeconds);
-    const std::string output = Trimmed(child.output);
+    const std::string output = Trimmed(child.output + child.errors);
     switch (child.outcome) {
         case ChildResult::Outcome::kExited:
             if (child.exitCode == kExitSuccess) {

@@ -1,0 +1,449 @@
+// qorhost run as a user runs it: exit status, what it prints, what it writes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/qorhost/run_qorhost.h"
+
+namespace {
+
+using qorhost::ChildResult;
+using qorhost_test::BrokenModulePath;
+using qorhost_test::Describe;
+using qorhost_test::ModulePath;
+using qorhost_test::RunQorhost;
+
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+bool Says(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The reports of render: for each frame, each printed name and its value.
+std::vector<std::map<std::string, std::string>> FrameReports(const std::string& output) {
+    std::vector<std::map<std::string, std::string>> frames;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("frame ", 0) == 0) {
+            frames.emplace_back();
+        } else if (!frames.empty() && line.rfind("  ", 0) == 0) {
+            std::istringstream fields(line);
+            std::string name;
+            std::string value;
+            if (fields >> name >> value) {
+                frames.back()[name] = value;
+            }
+        }
+    }
+    return frames;
+}
+
+std::vector<std::string> CheckNames() {
+    const ChildResult listed = RunQorhost({"validate", "--list"});
+    std::vector<std::string> names;
+    std::istringstream lines(listed.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        names.push_back(line.substr(0, line.find(' ')));
+    }
+    return names;
+}
+
+struct ErrorCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;  // a part of the one error line
+};
+
+TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
+    const std::string notAModule = qorhost_test::ScratchFile("not_a_module.bin");
+    ASSERT_TRUE(qorhost_test::WriteFileBytes(notAModule, {'n', 'o', 't', ' ', 'a', ' ', 'm'}));
+    const std::string missing = qorhost_test::ScratchFile("missing_module");
+    const std::vector<ErrorCase> cases = {
+        {"missing file", {"render", missing}, kFailure, "qorhost: " + missing + ": no such file"},
+        {"no module", {"render", notAModule}, kFailure, notAModule + ": cannot be loaded"},
+        {"missing export",
+         {"render", BrokenModulePath("no-init-dll")},
+         kFailure,
+         BrokenModulePath("no-init-dll") + ": exports no function named InitDLL"},
+        {"wrong descriptor",
+         {"describe", BrokenModulePath("wrong-name")},
+         kFailure,
+         BrokenModulePath("wrong-name") +
+             ": GetType describes \"DX8 Materials\", not \"DX8 Material\""},
+        {"InitDLL answers null",
+         {"render", BrokenModulePath("null-init-dll")},
+         kFailure,
+         BrokenModulePath("null-init-dll") + ": InitDLL answered null"},
+        {"no command", {}, kUsage, "no command given"},
+        {"unknown command", {"paint"}, kUsage, "unknown command \"paint\""},
+        {"unknown flag", {"render", "--colour", "1"}, kUsage, "render does not take \"--colour\""},
+        {"frames not a number", {"render", "--frames", "three"}, kUsage, "--frames takes"},
+        {"no frames", {"render", "--frames", "0"}, kUsage, "--frames takes"},
+        {"frames missing", {"render", "--frames"}, kUsage, "--frames needs a value"},
+        {"two components", {"render", "--diffuse", "1,2"}, kUsage, "--diffuse takes three"},
+        {"four components", {"render", "--specular", "1,2,3,4"}, kUsage, "--specular takes"},
+        {"bad float", {"render", "--power", "2O"}, kUsage, "--power takes a float, not \"2O\""},
+        {"float too large", {"render", "--alpha", "1e39"}, kUsage, "--alpha takes a float"},
+        {"preview without output", {"preview"}, kUsage, "preview needs -o FILE.png"},
+        {"preview size", {"preview", "-o", "x.png", "--size", "3"}, kUsage, "--size takes"},
+        {"validate without module", {"validate"}, kUsage, "validate needs the path of a module"},
+        {"save without file", {"save"}, kUsage, "save needs the path"},
+        {"save where it cannot",
+         {"save", "no_such_folder/scene.qsc"},
+         kFailure,
+         "no_such_folder/scene.qsc"},
+        {"load a missing file", {"load", missing}, kFailure, missing},
+        {"dump a missing file", {"dump", missing}, kFailure, missing + ": cannot be opened"},
+        {"dump two files", {"dump", missing, missing}, kUsage, "dump takes exactly"},
+        {"validate time limit",
+         {"validate", ModulePath(), "--time-limit", "-1"},
+         kUsage,
+         "--time-limit takes"},
+    };
+    for (const ErrorCase& error : cases) {
+        SCOPED_TRACE(error.what);
+        const ChildResult result = RunQorhost(error.arguments);
+        EXPECT_EQ(result.outcome, ChildResult::Outcome::kExited) << Describe(result);
+        EXPECT_EQ(result.exitCode, error.status) << Describe(result);
+        EXPECT_EQ(result.errors.rfind("qorhost: ", 0), 0u) << Describe(result);
+        EXPECT_TRUE(Says(result.errors.substr(0, result.errors.find('\n')), error.message))
+            << "expected \"" << error.message << "\" in the first line\n"
+            << Describe(result);
+        EXPECT_EQ(Says(result.errors, "usage: qorhost"), error.status == kUsage)
+            << Describe(result);
+        if (error.status == kFailure) {
+            EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1)
+                << "one line\n"
+                << Describe(result);
+        }
+        EXPECT_EQ(result.output, "") << Describe(result);
+    }
+}
+
+TEST(QorhostDescribe, ShowsTheDescriptorAndTheSixSlots) {
+    const ChildResult result = RunQorhost({"describe"});
+    ASSERT_EQ(result.exitCode, 0) << Describe(result);
+    for (const char* line : {
+             "name        DX8 Material",
+             "type GUID   {376A9C13-8D66-49EC-BAE5-D59BE13BC519}",
+             "kind GUID   {376A9C13-8D66-49EC-BAE5-D59BE13BC519}",
+             "slots       6",
+             "  0  \"Diffuse\"               Value Vector  type "
+             "{9D045960-EAC2-4C40-9BBF-10F32F7FA305}",
+             "  1  \"Emmisive\"              Value Vector",
+             "  2  \"Specular\"              Value Vector",
+             "  3  \"Power\"                 Value         type "
+             "{BE69CCC4-CFC1-4362-AC81-767D199BBFC3}",
+             "  4  \"Alpha Diffuse\"         Value",
+             "  5  \"Texture Blend Factor\"  Value",
+         }) {
+        EXPECT_TRUE(Says(result.output, line)) << "missing \"" << line << "\"\n" << result.output;
+    }
+}
+
+TEST(QorhostRender, PrintsWhatReachedTheDeviceInEveryFrame) {
+    const ChildResult result =
+        RunQorhost({"render", "--frames", "3", "--diffuse", "0.25,nan,-0", "--emissive",
+                    "inf,-inf,1e-45", "--specular", "0,-1,0.5", "--power", "-0", "--alpha", "0.75",
+                    "--texture-factor", "1.0039216"});
+    ASSERT_EQ(result.exitCode, 0) << Describe(result);
+    const std::vector<std::map<std::string, std::string>> frames = FrameReports(result.output);
+    ASSERT_EQ(frames.size(), 3u) << result.output;
+    const std::map<std::string, std::string> expected = {
+        {"Diffuse.r", "0.25"},
+        {"Diffuse.g", "nan"},
+        {"Diffuse.b", "-0"},
+        {"Diffuse.a", "0.75"},
+        {"Ambient.r", "1"},
+        {"Ambient.g", "1"},
+        {"Ambient.b", "1"},
+        {"Ambient.a", "0"},
+        {"Specular.r", "0"},
+        {"Specular.g", "-1"},
+        {"Specular.b", "0.5"},
+        {"Specular.a", "0"},
+        {"Emissive.r", "inf"},
+        {"Emissive.g", "-inf"},
+        {"Emissive.b", "1.4013e-45"},
+        {"Emissive.a", "0"},
+        {"Power", "-0"},
+        {"D3DRS_SPECULARENABLE", "1"},
+        // 1.0039216 * 255 is just above 256: the byte wraps to 0x00.
+        {"D3DRS_TEXTUREFACTOR", "0x00000000"},
+    };
+    for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame + 1));
+        EXPECT_EQ(frames[frame].size(), expected.size()) << result.output;
+        for (const auto& [name, value] : expected) {
+            const auto found = frames[frame].find(name);
+            ASSERT_NE(found, frames[frame].end()) << name << "\n" << result.output;
+            EXPECT_EQ(found->second, value) << name;
+        }
+    }
+}
+
+TEST(QorhostRender, TheDefaultSceneAndItsTexureFactor) {
+    const ChildResult result = RunQorhost({"render", "--texture-factor", "0.5"});
+    ASSERT_EQ(result.exitCode, 0) << Describe(result);
+    const std::vector<std::map<std::string, std::string>> frames = FrameReports(result.output);
+    ASSERT_EQ(frames.size(), 1u) << result.output;
+    EXPECT_EQ(frames[0].at("Diffuse.r"), "1");
+    EXPECT_EQ(frames[0].at("Diffuse.a"), "0");
+    EXPECT_EQ(frames[0].at("Power"), "20");
+    EXPECT_EQ(frames[0].at("D3DRS_SPECULARENABLE"), "0");
+    EXPECT_EQ(frames[0].at("D3DRS_TEXTUREFACTOR"), "0x7F000000");
+}
+
+TEST(QorhostRender, TracePrintsTheCallsOfEachFrameBeforeItsReport) {
+    const ChildResult result =
+        RunQorhost({"render", "--trace", "--frames", "2", "--texture-factor", "0.5"});
+    ASSERT_EQ(result.exitCode, 0) << Describe(result);
+    const std::string& out = result.output;
+    const std::size_t construction = out.find("SetChannelName(\"DX8 Material\")");
+    const std::size_t firstMaterial = out.find("SetMaterial");
+    const std::size_t firstFactor = out.find("SetRenderState(60, 0x7F000000)");
+    const std::size_t firstReport = out.find("frame 1");
+    const std::size_t secondMaterial = out.find("SetMaterial", firstReport);
+    const std::size_t secondReport = out.find("frame 2");
+    ASSERT_NE(construction, std::string::npos) << out;
+    ASSERT_NE(secondReport, std::string::npos) << out;
+    EXPECT_LT(construction, firstMaterial) << out;
+    EXPECT_LT(firstMaterial, firstFactor) << out;
+    EXPECT_LT(firstFactor, firstReport) << out;
+    EXPECT_LT(firstReport, secondMaterial) << out;
+    EXPECT_LT(secondMaterial, secondReport) << out;
+}
+
+TEST(QorhostValidate, TheModulePassesEveryCheck) {
+    const std::vector<std::string> names = CheckNames();
+    ASSERT_GE(names.size(), 8u);
+    const ChildResult result = RunQorhost({"validate", ModulePath()});
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(Says(result.output, "pass  " + name)) << name << "\n" << result.output;
+    }
+    EXPECT_TRUE(Says(result.output, std::to_string(names.size()) + " passed, 0 failed"))
+        << result.output;
+}
+
+struct BrokenCase {
+    const char* fault;
+    const char* failingCheck;
+    const char* reason;
+    std::vector<std::string> flags;
+};
+
+// A module with one fault fails exactly the check that looks for it, and the
+// validator lives on to run the rest.
+TEST(QorhostValidate, ABrokenModuleFailsTheCheckThatNamesItsFault) {
+    const std::vector<std::string> names = CheckNames();
+    const std::vector<BrokenCase> cases = {
+        {"wrong-name", "descriptor", "\"DX8 Materials\", not \"DX8 Material\"", {}},
+        {"crash-on-nan", "evaluate-random-inputs", "crashed", {}},
+        {"hang-without-graphics",
+         "construct-without-graphics",
+         "time limit",
+         {"--time-limit", "10"}},
+    };
+    for (const BrokenCase& broken : cases) {
+        SCOPED_TRACE(broken.fault);
+        std::vector<std::string> arguments = {"validate", BrokenModulePath(broken.fault),
+                                              "--only-failed"};
+        arguments.insert(arguments.end(), broken.flags.begin(), broken.flags.end());
+        const ChildResult result = RunQorhost(arguments);
+        if (std::find(names.begin(), names.end(), broken.failingCheck) == names.end()) {
+            ADD_FAILURE() << "validate has no check " << broken.failingCheck;
+            continue;
+        }
+        EXPECT_EQ(result.outcome, ChildResult::Outcome::kExited) << Describe(result);
+        EXPECT_EQ(result.exitCode, kFailure) << Describe(result);
+        EXPECT_TRUE(Says(result.output, std::string("FAIL  ") + broken.failingCheck))
+            << result.output;
+        EXPECT_TRUE(Says(result.output, broken.reason)) << result.output;
+        EXPECT_FALSE(Says(result.output, "pass  ")) << "--only-failed\n" << result.output;
+        EXPECT_TRUE(Says(result.output, std::to_string(names.size() - 1) + " passed, 1 failed"))
+            << result.output;
+    }
+}
+
+TEST(QorhostValidate, InProcessRunsTheSameChecks) {
+    const ChildResult result = RunQorhost({"validate", ModulePath(), "--in-process"});
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_TRUE(Says(result.output, std::to_string(CheckNames().size()) + " passed, 0 failed"))
+        << result.output;
+}
+
+// ---- Scenes ----
+
+void AppendU32(std::vector<unsigned char>& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<unsigned char>(value >> shift));
+    }
+}
+
+// Appends a tag, its size and payload; answers the payload's offset.
+std::size_t AppendPiece(std::vector<unsigned char>& bytes, const char* tag,
+                        const std::vector<unsigned char>& payload) {
+    bytes.insert(bytes.end(), tag, tag + 4);
+    AppendU32(bytes, static_cast<std::uint32_t>(payload.size()));
+    const std::size_t offset = bytes.size();
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return offset;
+}
+
+std::vector<unsigned char> FloatBytes(const std::vector<std::uint32_t>& bits) {
+    std::vector<unsigned char> bytes;
+    for (std::uint32_t value : bits) {
+        AppendU32(bytes, value);
+    }
+    return bytes;
+}
+
+std::string PieceLine(bool block, const char* tag, std::size_t offset, std::size_t size) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s\"%s\" payload at %8lu, %8lu bytes", block ? "    " : "",
+                  tag, static_cast<unsigned long>(offset), static_cast<unsigned long>(size));
+    return text;
+}
+
+TEST(QorhostScene, DumpListsEveryChunkAndBlockAndDecodesTheMaterial) {
+    // One material channel, written byte by byte: a NaN with a payload, -0
+    // and a denormal among the floats.
+    const std::vector<std::uint32_t> material = {
+        0x3E800000u, 0x7FC12345u, 0x80000000u, 0x3F400000u, 0x3F800000u, 0x3F800000u,
+        0x3F800000u, 0x00000000u, 0x3F000000u, 0x3F000000u, 0x3F000000u, 0x00000000u,
+        0x7F800000u, 0x00000001u, 0xBF800000u, 0x00000000u, 0x41A00000u};
+    std::vector<unsigned char> chunk;
+    const unsigned char type[16] = {0x13, 0x9C, 0x6A, 0x37, 0x66, 0x8D, 0xEC, 0x49,
+                                    0xBA, 0xE5, 0xD5, 0x9B, 0xE1, 0x3B, 0xC5, 0x19};
+    const std::size_t typeAt = AppendPiece(chunk, "TYPE", {type, type + 16});
+    const char name[] = "DX8 Material";
+    const std::size_t nameAt = AppendPiece(chunk, "NAME", {name, name + sizeof name});
+    const std::size_t linkAt = AppendPiece(
+        chunk, "LINK",
+        FloatBytes({0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+    const std::size_t matvAt = AppendPiece(chunk, "MATV", FloatBytes(material));
+    const std::size_t matfAt = AppendPiece(chunk, "MATF", FloatBytes({0x3F000000u}));
+    const std::size_t madaAt = AppendPiece(chunk, "MADA", FloatBytes({0xFF800000u}));
+
+    std::vector<unsigned char> file;
+    const std::size_t headerAt = AppendPiece(file, "QSCN", FloatBytes({1, 1}));
+    const std::size_t chunkAt = AppendPiece(file, "CHAN", chunk);
+    const std::string path = qorhost_test::ScratchFile("known.qsc");
+    ASSERT_TRUE(qorhost_test::WriteFileBytes(path, file));
+
+    const ChildResult result = RunQorhost({"dump", path});
+    ASSERT_EQ(result.exitCode, 0) << Describe(result);
+    const std::vector<std::string> expected = {
+        path + ": " + std::to_string(file.size()) + " bytes, version 1, 2 chunks",
+        PieceLine(false, "QSCN", headerAt, 8) + "  version 1, 1 channels",
+        PieceLine(false, "CHAN", chunkAt, chunk.size()) + "  channel 0",
+        PieceLine(true, "TYPE", chunkAt + typeAt, 16),
+        "{376A9C13-8D66-49EC-BAE5-D59BE13BC519}",
+        PieceLine(true, "NAME", chunkAt + nameAt, sizeof name),
+        "\"DX8 Material\"",
+        PieceLine(true, "LINK", chunkAt + linkAt, 24),
+        "-1 -1 -1 -1 -1 -1",
+        PieceLine(true, "MATV", chunkAt + matvAt, 68),
+        "Diffuse.r    0.25           0x3E800000",
+        "Diffuse.g    nan            0x7FC12345",
+        "Diffuse.b    -0             0x80000000",
+        "Diffuse.a    0.75           0x3F400000",
+        "Specular.g   0.5            0x3F000000",
+        "Emissive.r   inf            0x7F800000",
+        "Emissive.g   1.4013e-45     0x00000001",
+        "Emissive.b   -1             0xBF800000",
+        "Power        20             0x41A00000",
+        PieceLine(true, "MATF", chunkAt + matfAt, 4),
+        "textureBlendFactor 0.5            0x3F000000",
+        PieceLine(true, "MADA", chunkAt + madaAt, 4),
+        "alphaDiffuse -inf           0xFF800000",
+    };
+    std::size_t from = 0;
+    for (const std::string& line : expected) {
+        const std::size_t at = result.output.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "missing, or out of order: \"" << line << "\"\n"
+                                         << result.output;
+        from = at + line.size();
+    }
+}
+
+TEST(QorhostScene, SaveThenLoadRendersWhatRenderShowsForTheSameValues) {
+    const std::vector<std::string> values = {
+        "--diffuse", "0.25,nan,-0", "--emissive", "0.5,0,inf", "--specular",       "1,0,0",
+        "--power",   "-0",          "--alpha",    "0.75",      "--texture-factor", "0.5"};
+    const std::string path = qorhost_test::ScratchFile("saved.qsc");
+    std::vector<std::string> save = {"save", path};
+    save.insert(save.end(), values.begin(), values.end());
+    const ChildResult saved = RunQorhost(save);
+    ASSERT_EQ(saved.exitCode, 0) << Describe(saved);
+
+    std::vector<std::string> render = {"render", "--frames", "2"};
+    render.insert(render.end(), values.begin(), values.end());
+    const ChildResult rendered = RunQorhost(render);
+    const ChildResult loaded = RunQorhost({"load", path, "--frames", "2"});
+    ASSERT_EQ(rendered.exitCode, 0) << Describe(rendered);
+    ASSERT_EQ(loaded.exitCode, 0) << Describe(loaded);
+    const auto expected = FrameReports(rendered.output);
+    ASSERT_EQ(expected.size(), 2u) << rendered.output;
+    EXPECT_EQ(FrameReports(loaded.output), expected) << "render:\n"
+                                                     << rendered.output << "load:\n"
+                                                     << loaded.output;
+
+    // The material block holds the values given, after one frame.
+    const ChildResult dumped = RunQorhost({"dump", path});
+    EXPECT_TRUE(Says(dumped.output, "Diffuse.g    nan")) << dumped.output;
+    EXPECT_TRUE(Says(dumped.output, "Power        -0             0x80000000")) << dumped.output;
+}
+
+TEST(QorhostScene, ADamagedFileGivesTheLoadersErrorAndNothingElse) {
+    const std::string path = qorhost_test::ScratchFile("whole.qsc");
+    ASSERT_EQ(RunQorhost({"save", path}).exitCode, 0);
+    const std::vector<unsigned char> whole = qorhost_test::ReadFileBytes(path);
+    ASSERT_GT(whole.size(), 100u);
+
+    std::vector<unsigned char> cut(whole.begin(), whole.begin() + whole.size() / 2);
+    std::vector<unsigned char> oversized = whole;
+    oversized[12] = 0xFF;  // the header's channel count
+    std::vector<unsigned char> foreign = whole;
+    foreign[0] = 'X';  // the magic
+    const std::vector<std::pair<const char*, std::vector<unsigned char>>> damages = {
+        {"cut", cut}, {"count", oversized}, {"magic", foreign}, {"empty", {}}};
+    for (const auto& [what, bytes] : damages) {
+        SCOPED_TRACE(what);
+        const std::string damaged = qorhost_test::ScratchFile(std::string("damaged_") + what);
+        ASSERT_TRUE(qorhost_test::WriteFileBytes(damaged, bytes));
+        for (const char* command : {"load", "dump"}) {
+            SCOPED_TRACE(command);
+            const ChildResult result = RunQorhost({command, damaged});
+            EXPECT_EQ(result.outcome, ChildResult::Outcome::kExited) << Describe(result);
+            EXPECT_EQ(result.exitCode, kFailure) << Describe(result);
+            EXPECT_TRUE(Says(result.errors, "qorhost: ")) << Describe(result);
+            EXPECT_TRUE(Says(result.errors, "offset")) << Describe(result);
+            EXPECT_EQ(result.output, "") << Describe(result);
+        }
+    }
+}
+
+#if !defined(_WIN32)
+TEST(QorhostPreview, TheNativeBuildSaysItNeedsTheWindowsBuild) {
+    const std::string picture = qorhost_test::ScratchFile("native_preview.png");
+    const ChildResult result = RunQorhost({"preview", "-o", picture});
+    EXPECT_EQ(result.exitCode, kFailure) << Describe(result);
+    EXPECT_TRUE(Says(result.errors, "preview needs the Windows build")) << Describe(result);
+    EXPECT_FALSE(qorhost_test::FileExists(picture));
+}
+#endif
+
+}  // namespace
