@@ -47,21 +47,6 @@ std::string Described(const Qor_Channel& channel, std::size_t index) {
     return "channel " + std::to_string(index) + " (\"" + channel.ChannelName() + "\")";
 }
 
-// Makes host current for the channels a load constructs, and gives the
-// previous one back.
-class CurrentHost {
-public:
-    explicit CurrentHost(ChannelHost* host) : previous_(ChannelHost::Current()) {
-        ChannelHost::MakeCurrent(host);
-    }
-    CurrentHost(const CurrentHost&) = delete;
-    CurrentHost& operator=(const CurrentHost&) = delete;
-    ~CurrentHost() { ChannelHost::MakeCurrent(previous_); }
-
-private:
-    ChannelHost* previous_;
-};
-
 // A load in progress: the channels it made so far, undone unless committed.
 class PendingLoad {
 public:
@@ -333,7 +318,6 @@ bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::st
         return false;
     }
 
-    const CurrentHost current(&host);
     const std::vector<Qor_Channel*> before = host.Channels();
     PendingLoad pending(host);
     std::vector<Qor_Channel*> channels;
