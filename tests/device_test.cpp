@@ -48,10 +48,9 @@ testing::AssertionResult ColourNear(std::uint32_t actual, std::uint32_t expected
     return testing::AssertionSuccess();
 }
 
-// A colour channel of a float colour as an 8-bit framebuffer holds it.
+// A colour channel from 0.0 to 1.0 as an 8-bit framebuffer holds it.
 std::uint32_t Byte(float channel) {
-    const float clamped = channel < 0.0f ? 0.0f : (channel > 1.0f ? 1.0f : channel);
-    return static_cast<std::uint32_t>(std::lround(clamped * 255.0f));
+    return static_cast<std::uint32_t>(std::lround(channel * 255.0f));
 }
 
 std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
@@ -116,9 +115,9 @@ protected:
         device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     }
 
-    // Clears, draws the quad with whatever state is set, and answers the
-    // colour at the centre of the back buffer (0 after a failure).
-    std::uint32_t DrawQuadAndReadCentre() {
+    // Clears, draws the quad with whatever state is set, and checks that the
+    // centre of the back buffer and four points around it hold expected.
+    void ExpectQuadDrawnIn(std::uint32_t expected, int tolerance) {
         EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColour, 1.0f, 0), D3D_OK);
         EXPECT_EQ(device->BeginScene(), D3D_OK);
         EXPECT_EQ(device->SetVertexShader(kLitVertexFormat), D3D_OK);
@@ -127,13 +126,18 @@ protected:
         EXPECT_EQ(device->EndScene(), D3D_OK);
         std::vector<std::uint32_t> pixels;
         std::string error;
-        if (!real->ReadBackBuffer(&pixels, &error)) {
-            ADD_FAILURE() << "reading the back buffer: " << error;
-            return 0;
+        ASSERT_TRUE(real->ReadBackBuffer(&pixels, &error)) << "reading the back buffer: " << error;
+        const int w = real->Width();
+        const int h = real->Height();
+        const int points[5][2] = {
+            {w / 2, h / 2},     {w / 4, h / 4},         {3 * w / 4, h / 4},
+            {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4},
+        };
+        for (const auto& point : points) {
+            const std::uint32_t actual = pixels[static_cast<std::size_t>(point[1]) * w + point[0]];
+            EXPECT_TRUE(ColourNear(actual, expected, tolerance))
+                << "at pixel (" << point[0] << ", " << point[1] << ")";
         }
-        const int x = real->Width() / 2;
-        const int y = real->Height() / 2;
-        return pixels[static_cast<std::size_t>(y) * real->Width() + x];
     }
 
     MaterialWorld world;
@@ -217,8 +221,7 @@ TEST_F(DeviceTest, AnEmissiveOnlyMaterialDrawsItsEmissiveColour) {
         world.emissive->Hold(colour);
         Evaluate();
         ASSERT_EQ(RenderState(D3DRS_SPECULARENABLE), 0u);
-        EXPECT_TRUE(ColourNear(DrawQuadAndReadCentre(),
-                               Rgb(Byte(colour.x), Byte(colour.y), Byte(colour.z)), 2));
+        ExpectQuadDrawnIn(Rgb(Byte(colour.x), Byte(colour.y), Byte(colour.z)), 2);
     }
 }
 
@@ -239,7 +242,7 @@ TEST_F(DeviceTest, TheTextureFactorsAlphaDrawsAsTheFactorsByte) {
         SCOPED_TRACE(testing::Message() << "factor " << c.factor);
         world.textureBlendFactor->Hold(c.factor);
         Evaluate();
-        EXPECT_TRUE(ColourNear(DrawQuadAndReadCentre(), Rgb(c.alpha, c.alpha, c.alpha), 1));
+        ExpectQuadDrawnIn(Rgb(c.alpha, c.alpha, c.alpha), 1);
     }
 }
 
@@ -272,7 +275,7 @@ TEST_F(DeviceTest, ASpecularHighlightAppearsOnlyForASpecularColourAboveZero) {
         // The opposite of what the case needs: only the channel's switch decides.
         device->SetRenderState(D3DRS_SPECULARENABLE, c.expected == Rgb(0, 0, 0));
         Evaluate();
-        EXPECT_TRUE(ColourNear(DrawQuadAndReadCentre(), c.expected, 2));
+        ExpectQuadDrawnIn(c.expected, 2);
     }
 }
 
