@@ -42,8 +42,15 @@ start_wine_session() {
   # The prefix is made once. Every Wine process then talks to one
   # wineserver, kept running (with Wine's services) until the end.
   mkdir -p "$WINEPREFIX"
-  wineserver --persistent
-  wineboot --init >"$build/wineboot.log" 2>&1 </dev/null
+  if ! wineserver --persistent; then
+    echo "error: no wineserver could be started for $WINEPREFIX" >&2
+    exit 1
+  fi
+  if ! wineboot --init >"$build/wineboot.log" 2>&1 </dev/null; then
+    echo "error: wineboot could not prepare $WINEPREFIX; its output ($build/wineboot.log):" >&2
+    cat "$build/wineboot.log" >&2
+    exit 1
+  fi
 }
 
 stop_wine_session() {

@@ -279,6 +279,66 @@ TEST_F(DeviceTest, ASpecularHighlightAppearsOnlyForASpecularColourAboveZero) {
     }
 }
 
+// The recorder in front of the device: what it answers itself and what it
+// passes on.
+TEST(RecordingDeviceAlone, RecordsMaterialsAndRefusesEveryOtherCall) {
+    refhost::Host host(refhost::HostOptions{true, false});
+    host.Calls().Start();
+    refhost::RecordingDevice recorder(&host);
+    D3DMATERIAL8 material = {};
+    material.Power = 7.0f;
+
+    EXPECT_EQ(recorder.SetMaterial(&material), D3D_OK);
+    EXPECT_EQ(host.Calls().Take(), std::vector<std::string>{"SetMaterial"});
+    EXPECT_EQ(recorder.MaterialCount(), 1u);
+    EXPECT_EQ(recorder.LastMaterial().Power, 7.0f);
+
+    D3DMATERIAL8 read;
+    EXPECT_EQ(recorder.GetMaterial(&read), D3DERR_INVALIDCALL);
+    EXPECT_EQ(recorder.SetRenderState(D3DRS_LIGHTING, TRUE), D3DERR_INVALIDCALL);
+    EXPECT_EQ(recorder.GetAvailableTextureMem(), 0u);
+    void* object = &read;
+    EXPECT_EQ(recorder.QueryInterface(IID_IDirect3D8, &object), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(recorder.QueryInterface(IID_IDirect3DDevice8, &object), S_OK);
+    EXPECT_EQ(object, static_cast<IDirect3DDevice8*>(&recorder));
+    EXPECT_TRUE(host.Calls().Lines().empty()) << JournalText(host.Calls().Lines());
+}
+
+TEST_F(DeviceTest, TheRecorderPassesCallsAndTheReferenceCountOn) {
+    refhost::RecordingDevice* recorder = world.host.Recorder();
+    ASSERT_EQ(recorder->Real(), real->Device());
+
+    // Both counts are the real device's: one more through the recorder shows on it.
+    const ULONG throughRecorder = recorder->AddRef();
+    const ULONG onDevice = real->Device()->AddRef();
+    EXPECT_EQ(onDevice, throughRecorder + 1);
+    EXPECT_EQ(real->Device()->Release(), throughRecorder);
+    EXPECT_EQ(recorder->Release(), throughRecorder - 1);
+
+    // Asked for the device again, the recorder answers itself, so that a caller
+    // stays in front of it; other interfaces are the real device's business.
+    void* object = nullptr;
+    ASSERT_EQ(recorder->QueryInterface(IID_IDirect3DDevice8, &object), S_OK);
+    EXPECT_EQ(object, static_cast<IDirect3DDevice8*>(recorder));
+    recorder->Release();
+    EXPECT_EQ(recorder->QueryInterface(IID_IDirect3D8, &object), E_NOINTERFACE);
+
+    IDirect3D8* fromRecorder = nullptr;
+    IDirect3D8* fromDevice = nullptr;
+    ASSERT_EQ(recorder->GetDirect3D(&fromRecorder), D3D_OK);
+    ASSERT_EQ(real->Device()->GetDirect3D(&fromDevice), D3D_OK);
+    EXPECT_EQ(fromRecorder, fromDevice);
+    fromRecorder->Release();
+    fromDevice->Release();
+
+    ASSERT_EQ(recorder->SetRenderState(D3DRS_AMBIENT, 0x00123456), D3D_OK);
+    EXPECT_EQ(RenderState(D3DRS_AMBIENT), 0x00123456u);
+    const std::vector<std::string> journal = world.TakeJournal();
+    EXPECT_TRUE(journal.empty()) << "only SetMaterial is journalled here:\n"
+                                 << JournalText(journal);
+}
+
 }  // namespace
 
 #endif
