@@ -1,0 +1,165 @@
+// Saving and loading: one material channel through the host's block saver
+// and loader, and whole scenes of many material channels, reported per
+// channel so that growth faster than linear shows as a rising figure.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "plugin/entry_points.h"
+#include "refhost/block_loader.h"
+#include "refhost/block_saver.h"
+#include "refhost/scene_file.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The channel's inputs get scene indices, so that its links are written.
+void IndexChannels(const refhost::Host& host, refhost::BlockSaver& saver) {
+    std::map<const Qor_Channel*, std::int32_t> indices;
+    for (const Qor_Channel* channel : host.Channels()) {
+        indices.emplace(channel, static_cast<std::int32_t>(indices.size()));
+    }
+    saver.SetChannelIndices(std::move(indices));
+}
+
+Bytes SavedChannel(QuietWorld& world) {
+    refhost::BlockSaver saver;
+    IndexChannels(world.host, saver);
+    world.channel->SaveChannel(saver);
+    return saver.Bytes();
+}
+
+void BM_SaveChannel(benchmark::State& state) {
+    QuietWorld world;
+    refhost::BlockSaver saver;
+    IndexChannels(world.host, saver);
+    AllocationReport allocations(state);
+    for (auto _ : state) {
+        saver.Restart();
+        benchmark::DoNotOptimize(world.channel->SaveChannel(saver));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(saver.Bytes().size()));
+}
+BENCHMARK(BM_SaveChannel);
+
+// The loader reads the blocks once; the timed part is the channel's load.
+void BM_LoadChannel(benchmark::State& state) {
+    QuietWorld world;
+    const Bytes blocks = SavedChannel(world);
+    refhost::BlockLoader loader(blocks.data(), blocks.size());
+    AllocationReport allocations(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(world.channel->LoadChannel(loader, nullptr));
+    }
+}
+BENCHMARK(BM_LoadChannel);
+
+// The same with the loader made over the bytes each time, as a scene load does.
+void BM_LoadChannelWithItsLoader(benchmark::State& state) {
+    QuietWorld world;
+    const Bytes blocks = SavedChannel(world);
+    AllocationReport allocations(state);
+    for (auto _ : state) {
+        refhost::BlockLoader loader(blocks.data(), blocks.size());
+        benchmark::DoNotOptimize(world.channel->LoadChannel(loader, nullptr));
+    }
+}
+BENCHMARK(BM_LoadChannelWithItsLoader);
+
+// A host holding `count` material channels without inputs and its graphics channel.
+void FillScene(refhost::Host& host, std::int64_t count) {
+    host.RegisterType(*GetType(), [] { return InitDLL(); });
+    for (std::int64_t i = 0; i < count; ++i) {
+        auto* channel =
+            static_cast<Mev_DX8_MaterialChannel*>(host.Create(GetType()->typeGuid, nullptr));
+        channel->SetMaterialStruct({0.5f, 0.25f, 0.125f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f},
+                                   static_cast<float>(i));
+    }
+}
+
+void PerChannel(benchmark::State& state, std::int64_t count) {
+    state.counters["channels"] = static_cast<double>(count);
+    state.counters["per_channel"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_SaveScene(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    refhost::Host host;
+    FillScene(host, count);
+    Bytes bytes;
+    std::string error;
+    for (auto _ : state) {
+        if (!refhost::EncodeScene(host, bytes, &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    PerChannel(state, count);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_SaveScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+Bytes SavedScene(std::int64_t count) {
+    refhost::Host source;
+    FillScene(source, count);
+    Bytes bytes;
+    refhost::EncodeScene(source, bytes, nullptr);
+    return bytes;
+}
+
+// Into a host that holds only its graphics channel; making and ending the
+// host is not timed.
+void BM_LoadScene(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const Bytes bytes = SavedScene(count);
+    std::string error;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto host = std::make_unique<refhost::Host>();
+            host->RegisterType(*GetType(), [] { return InitDLL(); });
+            state.ResumeTiming();
+            const bool decoded = refhost::DecodeScene(*host, bytes.data(), bytes.size(), &error);
+            state.PauseTiming();
+            if (!decoded) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+        }
+        state.ResumeTiming();
+    }
+    PerChannel(state, count);
+}
+BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Into a host that holds the scene already: the load replaces its channels.
+void BM_LoadSceneReplacing(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const Bytes bytes = SavedScene(count);
+    std::string error;
+    refhost::Host host;
+    host.RegisterType(*GetType(), [] { return InitDLL(); });
+    refhost::DecodeScene(host, bytes.data(), bytes.size(), &error);
+    for (auto _ : state) {
+        if (!refhost::DecodeScene(host, bytes.data(), bytes.size(), &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    PerChannel(state, count);
+}
+BENCHMARK(BM_LoadSceneReplacing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The fuzz targets' checks in the ordinary suite: every seed and every input
+// a fuzz run ever found a fault with (fuzz/regressions) is replayed through
+// the same harness, and the checks are shown to notice the faults they are
+// there for.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/channel_load_harness.h"
+#include "fuzz/guarded_material.h"
+#include "fuzz/scene_load_harness.h"
+#include "refhost/block_loader.h"
+#include "refhost/host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Lines = std::vector<std::string>;
+
+const fs::path kFuzzFolder = fs::path(DX8_SOURCE_DIR) / "fuzz";
+
+// The files in folder, in name order; none when there is no folder.
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    if (fs::is_directory(folder)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                files.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FaultText(const Lines& faults) {
+    std::string text;
+    for (const std::string& fault : faults) {
+        text += "  " + fault + "\n";
+    }
+    return text;
+}
+
+TEST(FuzzReplay, EverySeedSceneLoadsAndPassesEveryCheck) {
+    const std::vector<fs::path> seeds = FilesIn(kFuzzFolder / "corpus" / "scene_load");
+    ASSERT_FALSE(seeds.empty()) << "no seed scenes in " << kFuzzFolder;
+    fuzz_checks::SceneLoadHarness harness;
+    for (const fs::path& seed : seeds) {
+        SCOPED_TRACE(seed.filename().string());
+        const Bytes bytes = ReadFile(seed);
+        const Lines faults = harness.Run(bytes.data(), bytes.size());
+        EXPECT_TRUE(harness.Decoded());
+        EXPECT_TRUE(faults.empty()) << FaultText(faults);
+    }
+}
+
+TEST(FuzzReplay, EverySeedChannelLoadsAndPassesEveryCheck) {
+    const std::vector<fs::path> seeds = FilesIn(kFuzzFolder / "corpus" / "channel_load");
+    ASSERT_FALSE(seeds.empty()) << "no seed channels in " << kFuzzFolder;
+    fuzz_checks::ChannelLoadHarness harness;
+    for (const fs::path& seed : seeds) {
+        SCOPED_TRACE(seed.filename().string());
+        const Bytes bytes = ReadFile(seed);
+        const Lines faults = harness.Run(bytes.data(), bytes.size());
+        EXPECT_TRUE(harness.Loaded());
+        EXPECT_TRUE(faults.empty()) << FaultText(faults);
+    }
+}
+
+TEST(FuzzReplay, EveryKeptSceneInputPassesEveryCheck) {
+    fuzz_checks::SceneLoadHarness harness;
+    for (const fs::path& input : FilesIn(kFuzzFolder / "regressions" / "scene_load")) {
+        SCOPED_TRACE(input.filename().string());
+        const Bytes bytes = ReadFile(input);
+        const Lines faults = harness.Run(bytes.data(), bytes.size());
+        EXPECT_TRUE(faults.empty()) << FaultText(faults);
+    }
+}
+
+TEST(FuzzReplay, EveryKeptChannelInputPassesEveryCheck) {
+    fuzz_checks::ChannelLoadHarness harness;
+    for (const fs::path& input : FilesIn(kFuzzFolder / "regressions" / "channel_load")) {
+        SCOPED_TRACE(input.filename().string());
+        const Bytes bytes = ReadFile(input);
+        const Lines faults = harness.Run(bytes.data(), bytes.size());
+        EXPECT_TRUE(faults.empty()) << FaultText(faults);
+    }
+}
+
+// A loader that copies `overrun` bytes more than the destination holds, as a
+// careless loader would: what the checks are there to notice.
+class OverrunningLoader : public refhost::BlockLoader {
+public:
+    OverrunningLoader(const Bytes& blocks, const char* victim, std::size_t overrun)
+        : refhost::BlockLoader(blocks.data(), blocks.size()), victim_(victim), overrun_(overrun) {}
+
+    bool GetInfoIfTag(char* tag) override {
+        hitVictim_ = std::strcmp(tag, victim_) == 0;
+        return refhost::BlockLoader::GetInfoIfTag(tag);
+    }
+
+    bool CopyTagDataToPointer(void* destination, unsigned long destinationSize) override {
+        const bool copied =
+            refhost::BlockLoader::CopyTagDataToPointer(destination, destinationSize);
+        if (copied && hitVictim_) {
+            std::memset(static_cast<unsigned char*>(destination) + destinationSize, 0xEE, overrun_);
+        }
+        return copied;
+    }
+
+private:
+    const char* victim_;
+    std::size_t overrun_;
+    bool hitVictim_ = false;
+};
+
+struct OverrunCase {
+    const char* name;
+    const char* victim;
+    std::size_t overrun;
+    const char* expectedFault;
+};
+
+TEST(FuzzChecks, NoticeALoadThatWritesBeyondAMember) {
+    const std::vector<fs::path> seeds = FilesIn(kFuzzFolder / "corpus" / "channel_load");
+    ASSERT_FALSE(seeds.empty());
+    const Bytes blocks = ReadFile(seeds.front());
+    // Past the material lie graphics and the stored floats; past the last
+    // member lie the end of the object and the guard bytes.
+    const OverrunCase cases[] = {
+        {"into graphics", "MATV", 16, "the load changed graphics"},
+        {"beside the channel", "MADA", 24, "the load wrote beside the channel"},
+    };
+    refhost::Host host;
+    for (const OverrunCase& overrun : cases) {
+        SCOPED_TRACE(overrun.name);
+        fuzz_checks::LoadFaults().clear();
+        auto* channel = new fuzz_checks::GuardedMaterialChannel();
+        OverrunningLoader loader(blocks, overrun.victim, overrun.overrun);
+        EXPECT_TRUE(channel->LoadChannel(loader, nullptr));
+        const Lines faults = fuzz_checks::LoadFaults();
+        EXPECT_NE(std::find(faults.begin(), faults.end(), overrun.expectedFault), faults.end())
+            << "expected \"" << overrun.expectedFault << "\" among:\n"
+            << FaultText(faults);
+        delete channel;
+    }
+}
+
+}  // namespace
