@@ -262,6 +262,11 @@ TEST(QorhostValidate, ABrokenModuleFailsTheCheckThatNamesItsFault) {
          "construct-without-graphics",
          "time limit",
          {"--time-limit", "10"}},
+        {"quiets-nan-on-save", "save-load-bit-exact", "came back as nan", {}},
+        {"specular-from-zero",
+         "evaluate-random-inputs",
+         "D3DRS_SPECULARENABLE is 1, expected 0",
+         {}},
     };
     for (const BrokenCase& broken : cases) {
         SCOPED_TRACE(broken.fault);

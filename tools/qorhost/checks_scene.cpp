@@ -246,6 +246,106 @@ bool CheckSaveLoadBitExact(const std::string& modulePath, std::string* failure) 
     return true;
 }
 
+namespace {
+
+// Each of the damages below: false, with *failure set, when the module or
+// the loader mishandled one of them.
+
+// Cut short anywhere: the header announces the channels, so every cut is a fault.
+bool SurvivesTruncation(const refhost::ModuleLibrary& module, const std::vector<std::uint8_t>& good,
+                        std::string* failure) {
+    bool refused = false;
+    for (std::size_t size = 0; size < good.size(); ++size) {
+        if (!DecodeInto(module, good, size, &refused, failure)) {
+            *failure = "cut to " + std::to_string(size) + " bytes: " + *failure;
+            return false;
+        }
+        if (!refused) {
+            return Fail(failure, "the scene cut to " + std::to_string(size) + " of " +
+                                     std::to_string(good.size()) + " bytes was accepted");
+        }
+    }
+    return true;
+}
+
+// Mutated: loaded or refused with an error, never a crash.
+bool SurvivesMutation(const refhost::ModuleLibrary& module, const std::vector<std::uint8_t>& good,
+                      FloatSource& source, std::string* failure) {
+    bool refused = false;
+    for (int round = 0; round < kMutations; ++round) {
+        std::vector<std::uint8_t> mutated = good;
+        const int changes = 1 + static_cast<int>(source.NextBits() % 4);
+        for (int change = 0; change < changes; ++change) {
+            mutated[source.NextBits() % mutated.size()] =
+                static_cast<std::uint8_t>(source.NextBits());
+        }
+        if (!DecodeInto(module, mutated, mutated.size(), &refused, failure)) {
+            *failure = "mutation round " + std::to_string(round) + ": " + *failure;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Oversized: every size field of the file claiming more than there is.
+bool RefusesOversizedFields(const refhost::ModuleLibrary& module,
+                            const std::vector<std::uint8_t>& good,
+                            const std::vector<refhost::SceneChunk>& chunks, std::string* failure) {
+    std::vector<std::size_t> sizeFields;
+    for (const refhost::SceneChunk& chunk : chunks) {
+        sizeFields.push_back(chunk.offset - 4);
+        for (const refhost::SceneBlock& block : chunk.blocks) {
+            sizeFields.push_back(block.offset - 4);
+        }
+    }
+    bool refused = false;
+    for (std::size_t field : sizeFields) {
+        for (std::uint32_t claimed : {GetU32(good, field) + 1, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+            std::vector<std::uint8_t> oversized = good;
+            PutU32(oversized, field, claimed);
+            if (!DecodeInto(module, oversized, oversized.size(), &refused, failure)) {
+                return false;
+            }
+            if (!refused) {
+                return Fail(failure, "a size of " + std::to_string(claimed) + " at offset " +
+                                         std::to_string(field) + " was accepted");
+            }
+        }
+    }
+    return true;
+}
+
+// A material block longer than its member, its chunk grown to match: well
+// formed, but nothing may be copied past the channel's member.
+bool RefusesGrownBlocks(const refhost::ModuleLibrary& module, const std::vector<std::uint8_t>& good,
+                        const std::vector<refhost::SceneChunk>& chunks, std::string* failure) {
+    constexpr std::uint32_t kGrowth = 64;
+    bool refused = false;
+    for (const refhost::SceneChunk& chunk : chunks) {
+        for (const refhost::SceneBlock& block : chunk.blocks) {
+            if (block.tag != "MATV" && block.tag != "MATF" && block.tag != "MADA") {
+                continue;
+            }
+            std::vector<std::uint8_t> grown = good;
+            grown.insert(grown.begin() + static_cast<std::ptrdiff_t>(block.offset + block.size),
+                         kGrowth, 0xEE);
+            PutU32(grown, block.offset - 4, block.size + kGrowth);
+            PutU32(grown, chunk.offset - 4, chunk.size + kGrowth);
+            if (!DecodeInto(module, grown, grown.size(), &refused, failure)) {
+                return false;
+            }
+            if (!refused) {
+                return Fail(failure, "a \"" + block.tag + "\" block of " +
+                                         std::to_string(block.size + kGrowth) +
+                                         " bytes was accepted");
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CheckDamagedScenes(const std::string& modulePath, std::string* failure) {
     std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
     if (module == nullptr) {
@@ -259,84 +359,16 @@ bool CheckDamagedScenes(const std::string& modulePath, std::string* failure) {
         return false;
     }
     WriteBlocks(good, offsets, RandomBits(source));
-    bool refused = false;
-    std::string error;
-
-    // Cut short anywhere: the header announces the channels, so every cut is a fault.
-    for (std::size_t size = 0; size < good.size(); ++size) {
-        if (!DecodeInto(*module, good, size, &refused, failure)) {
-            *failure = "cut to " + std::to_string(size) + " bytes: " + *failure;
-            return false;
-        }
-        if (!refused) {
-            return Fail(failure, "the scene cut to " + std::to_string(size) + " of " +
-                                     std::to_string(good.size()) + " bytes was accepted");
-        }
-    }
-
-    // Mutated: loaded or refused with an error, never a crash.
-    for (int round = 0; round < kMutations; ++round) {
-        std::vector<std::uint8_t> mutated = good;
-        const int changes = 1 + static_cast<int>(source.NextBits() % 4);
-        for (int change = 0; change < changes; ++change) {
-            mutated[source.NextBits() % mutated.size()] =
-                static_cast<std::uint8_t>(source.NextBits());
-        }
-        if (!DecodeInto(*module, mutated, mutated.size(), &refused, failure)) {
-            *failure = "mutation round " + std::to_string(round) + ": " + *failure;
-            return false;
-        }
-    }
-
-    // Oversized: every size field of the file claiming more than there is.
     std::uint32_t version = 0;
     std::vector<refhost::SceneChunk> chunks;
+    std::string error;
     if (!refhost::ListScene(good.data(), good.size(), &version, chunks, &error)) {
         return Fail(failure, "the scene just saved does not list: " + error);
     }
-    std::vector<std::size_t> sizeFields;
-    for (const refhost::SceneChunk& chunk : chunks) {
-        sizeFields.push_back(chunk.offset - 4);
-        for (const refhost::SceneBlock& block : chunk.blocks) {
-            sizeFields.push_back(block.offset - 4);
-        }
-    }
-    for (std::size_t field : sizeFields) {
-        for (std::uint32_t claimed : {GetU32(good, field) + 1, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
-            std::vector<std::uint8_t> oversized = good;
-            PutU32(oversized, field, claimed);
-            if (!DecodeInto(*module, oversized, oversized.size(), &refused, failure)) {
-                return false;
-            }
-            if (!refused) {
-                return Fail(failure, "a size of " + std::to_string(claimed) + " at offset " +
-                                         std::to_string(field) + " was accepted");
-            }
-        }
-    }
-
-    // A material block longer than the material, its chunk grown to match:
-    // well formed, but nothing may be copied past the channel's member.
-    for (const refhost::SceneChunk& chunk : chunks) {
-        for (const refhost::SceneBlock& block : chunk.blocks) {
-            if (block.tag != "MATV" && block.tag != "MATF" && block.tag != "MADA") {
-                continue;
-            }
-            std::vector<std::uint8_t> grown = good;
-            grown.insert(grown.begin() + static_cast<std::ptrdiff_t>(block.offset + block.size), 64,
-                         0xEE);
-            PutU32(grown, block.offset - 4, block.size + 64);
-            PutU32(grown, chunk.offset - 4, chunk.size + 64);
-            if (!DecodeInto(*module, grown, grown.size(), &refused, failure)) {
-                return false;
-            }
-            if (!refused) {
-                return Fail(failure, "a \"" + block.tag + "\" block of " +
-                                         std::to_string(block.size + 64) + " bytes was accepted");
-            }
-        }
-    }
-    return true;
+    return SurvivesTruncation(*module, good, failure) &&
+           SurvivesMutation(*module, good, source, failure) &&
+           RefusesOversizedFields(*module, good, chunks, failure) &&
+           RefusesGrownBlocks(*module, good, chunks, failure);
 }
 
 }  // namespace qorhost
