@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/guids.h"
 #include "refhost/value_inputs.h"
@@ -127,36 +129,65 @@ bool Host::CreateInputs(Qor_Channel& channel, std::string* error) {
     return true;
 }
 
-void Host::Delete(Qor_Channel* channel) {
-    auto owned = std::find_if(owned_.begin(), owned_.end(),
-                              [channel](const auto& held) { return held.get() == channel; });
-    if (channel == nullptr || owned == owned_.end()) {
+void Host::Delete(Qor_Channel* channel) { Delete(std::vector<Qor_Channel*>{channel}); }
+
+void Host::Delete(const std::vector<Qor_Channel*>& channels) {
+    std::unordered_set<const Qor_Channel*> owned;
+    for (const std::unique_ptr<Qor_Channel>& held : owned_) {
+        owned.insert(held.get());
+    }
+    std::unordered_set<const Qor_Channel*> doomed;
+    std::vector<Qor_Channel*> order;
+    for (Qor_Channel* channel : channels) {
+        if (owned.count(channel) != 0 && doomed.insert(channel).second) {
+            order.push_back(channel);
+        }
+    }
+    if (order.empty()) {
         return;
     }
+    // One pass for every link and list, so that ending a whole scene costs
+    // as much per channel as ending one.
     for (Qor_Channel* other : channelOrder_) {
         for (int slot = 0; slot < other->ChildCreationCount(); ++slot) {
-            if (other->LinkedChild(slot) == channel) {
+            if (doomed.count(other->LinkedChild(slot)) != 0) {
                 other->LinkChild(slot, nullptr);
             }
         }
     }
-    if (channel == graphics_) {
+    if (doomed.count(graphics_) != 0) {
         graphics_ = nullptr;
     }
-    channelOrder_.erase(std::find(channelOrder_.begin(), channelOrder_.end(), channel));
-    owned_.erase(owned);
+    channelOrder_.erase(std::remove_if(channelOrder_.begin(), channelOrder_.end(),
+                                       [&doomed](const Qor_Channel* channel) {
+                                           return doomed.count(channel) != 0;
+                                       }),
+                        channelOrder_.end());
+    std::unordered_map<const Qor_Channel*, std::unique_ptr<Qor_Channel>> taken;
+    std::vector<std::unique_ptr<Qor_Channel>> kept;
+    kept.reserve(owned_.size() - order.size());
+    for (std::unique_ptr<Qor_Channel>& held : owned_) {
+        if (doomed.count(held.get()) != 0) {
+            const Qor_Channel* key = held.get();
+            taken.emplace(key, std::move(held));
+        } else {
+            kept.push_back(std::move(held));
+        }
+    }
+    owned_.swap(kept);
+    for (const Qor_Channel* channel : order) {
+        taken[channel].reset();
+    }
 }
 
 void Host::DeleteAllButGraphics() {
     std::vector<Qor_Channel*> doomed;
-    for (Qor_Channel* channel : channelOrder_) {
-        if (channel != graphics_) {
-            doomed.push_back(channel);
+    for (auto it = channelOrder_.rbegin(); it != channelOrder_.rend(); ++it) {
+        if (*it != graphics_) {
+            doomed.push_back(*it);
         }
     }
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-        Delete(*it);
-    }
+    Delete(doomed);
 }
 
 }  // namespace refhost

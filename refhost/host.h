@@ -92,7 +92,11 @@ public:
     // Unlinks channel from every slot and deletes it. A channel the host
     // does not own is left alone.
     void Delete(Qor_Channel* channel);
-    // Deletes every channel but the graphics channel.
+    // Unlinks every one of channels from every slot and deletes them, in
+    // the order given. Channels the host does not own, null and repeats are
+    // left alone. Takes one pass over the host's channels, however many go.
+    void Delete(const std::vector<Qor_Channel*>& channels);
+    // Deletes every channel but the graphics channel, newest first.
     void DeleteAllButGraphics();
 
     const std::vector<Qor_Channel*>& Channels() const { return channelOrder_; }

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <memory>
+#include <optional>
+#include <utility>
 
 #include "host/guids.h"
 #include "refhost/block_layout.h"
@@ -54,7 +55,7 @@ public:
         if (Qor_Channel* graphics = host.Graphics()) {
             // Loading may rename the graphics channel; a failed load gives
             // back its base data as it was.
-            graphicsBefore_ = std::make_unique<Qor_Channel>(*graphics);
+            graphicsBefore_.emplace(*graphics);
         }
     }
     PendingLoad(const PendingLoad&) = delete;
@@ -63,10 +64,8 @@ public:
         if (committed_) {
             return;
         }
-        for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
-            host_.Delete(*it);
-        }
-        if (graphicsBefore_ != nullptr && host_.Graphics() != nullptr) {
+        host_.Delete(std::vector<Qor_Channel*>(created_.rbegin(), created_.rend()));
+        if (graphicsBefore_.has_value() && host_.Graphics() != nullptr) {
             static_cast<Qor_Channel&>(*host_.Graphics()) = *graphicsBefore_;
         }
     }
@@ -77,17 +76,19 @@ public:
     // its graphics channel, newest first.
     void Commit(const std::vector<Qor_Channel*>& before) {
         committed_ = true;
+        std::vector<Qor_Channel*> replaced;
         for (auto it = before.rbegin(); it != before.rend(); ++it) {
             if (*it != host_.Graphics()) {
-                host_.Delete(*it);
+                replaced.push_back(*it);
             }
         }
+        host_.Delete(replaced);
     }
 
 private:
     Host& host_;
     std::vector<Qor_Channel*> created_;
-    std::unique_ptr<Qor_Channel> graphicsBefore_;
+    std::optional<Qor_Channel> graphicsBefore_;
     bool committed_ = false;
 };
 
