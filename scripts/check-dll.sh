@@ -46,6 +46,20 @@ else
   fail "optional header magic: expected '010b (PE32)', got '$magic'"
 fi
 
+# A DLL with an entry point (the C runtime's, which runs DllMain).
+characteristics=$(sed -n '/^Characteristics/,/^$/p' <<<"$private")
+if grep -qx $'\tDLL' <<<"$characteristics"; then
+  pass "characteristics include DLL"
+else
+  fail "the file is not marked as a DLL: $(tr '\n\t' '  ' <<<"$characteristics")"
+fi
+entry=$(awk '$1 == "AddressOfEntryPoint" { print $2 }' <<<"$private")
+if [ -n "$entry" ] && [ "$((16#$entry))" -ne 0 ]; then
+  pass "entry point at RVA 0x$entry"
+else
+  fail "no entry point (AddressOfEntryPoint '$entry')"
+fi
+
 # The file and the export table both bear the type's GUID as the module's name.
 expected_name=376A9C13-8D66-49EC-BAE5-D59BE13BC519.dll
 if [ "$(basename "$module")" = "$expected_name" ]; then
