@@ -330,12 +330,12 @@ std::string PieceLine(bool block, const char* tag, std::size_t offset, std::size
 }
 
 TEST(QorhostScene, DumpListsEveryChunkAndBlockAndDecodesTheMaterial) {
-    // One material channel, written byte by byte: a NaN with a payload, -0
+    // One material channel, written byte by byte: NaNs with payloads, -0
     // and a denormal among the floats.
     const std::vector<std::uint32_t> material = {
         0x3E800000u, 0x7FC12345u, 0x80000000u, 0x3F400000u, 0x3F800000u, 0x3F800000u,
         0x3F800000u, 0x00000000u, 0x3F000000u, 0x3F000000u, 0x3F000000u, 0x00000000u,
-        0x7F800000u, 0x00000001u, 0xBF800000u, 0x00000000u, 0x41A00000u};
+        0x7F800000u, 0x00000001u, 0xBF800000u, 0x7F800001u, 0x41A00000u};
     std::vector<unsigned char> chunk;
     const unsigned char type[16] = {0x13, 0x9C, 0x6A, 0x37, 0x66, 0x8D, 0xEC, 0x49,
                                     0xBA, 0xE5, 0xD5, 0x9B, 0xE1, 0x3B, 0xC5, 0x19};
@@ -376,6 +376,8 @@ TEST(QorhostScene, DumpListsEveryChunkAndBlockAndDecodesTheMaterial) {
         "Emissive.r   inf            0x7F800000",
         "Emissive.g   1.4013e-45     0x00000001",
         "Emissive.b   -1             0xBF800000",
+        // A signalling NaN, printed from the file's bits, not from a float.
+        "Emissive.a   nan            0x7F800001",
         "Power        20             0x41A00000",
         PieceLine(true, "MATF", chunkAt + matfAt, 4),
         "textureBlendFactor 0.5            0x3F000000",

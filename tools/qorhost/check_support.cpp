@@ -46,7 +46,7 @@ std::uint32_t FloatSource::NextBits() {
     return state_;
 }
 
-float FloatSource::Next() {
+std::uint32_t FloatSource::NextFloatBits() {
     static const std::uint32_t kEdgeBits[] = {
         0x7FC00000u,  // the usual quiet NaN
         0xFFC00000u,  // the same, negative
@@ -64,13 +64,13 @@ float FloatSource::Next() {
     };
     const std::uint32_t pick = NextBits() % 4;
     if (pick == 0) {
-        return FloatFromBits(kEdgeBits[NextBits() % (sizeof kEdgeBits / sizeof kEdgeBits[0])]);
+        return kEdgeBits[NextBits() % (sizeof kEdgeBits / sizeof kEdgeBits[0])];
     }
     if (pick == 1) {
-        return FloatFromBits(NextBits());
+        return NextBits();
     }
     // Ordinary values from -2 to 2.
-    return static_cast<float>(NextBits() % 40001u) / 10000.0f - 2.0f;
+    return FloatBits(static_cast<float>(NextBits() % 40001u) / 10000.0f - 2.0f);
 }
 
 }  // namespace qorhost

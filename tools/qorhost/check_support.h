@@ -10,6 +10,7 @@
 #include "host/qor_channel.h"
 #include "refhost/host.h"
 #include "refhost/module_library.h"
+#include "tools/qorhost/float_text.h"
 
 namespace qorhost {
 
@@ -36,7 +37,12 @@ extern const char* const kMaterialSlotNames[kMaterialSlotCount];
 class FloatSource {
 public:
     explicit FloatSource(std::uint32_t seed) : state_(seed != 0 ? seed : 1) {}
-    float Next();
+    // The next float's bits. Where the exact bits matter use these: a float
+    // returned by value on 32-bit x86 passes the x87 unit, which quiets a
+    // signalling NaN.
+    std::uint32_t NextFloatBits();
+    float Next() { return FloatFromBits(NextFloatBits()); }
+    // Uniform random bits.
     std::uint32_t NextBits();
 
 private:

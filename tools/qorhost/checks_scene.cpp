@@ -32,8 +32,8 @@ struct PersistentBits {
     std::uint32_t alphaDiffuse;
 };
 
-std::string BitsText(std::uint32_t bits) {
-    return FormatFloat(FloatFromBits(bits)) + " (" + FloatBitsText(FloatFromBits(bits)) + ")";
+std::string ValueText(std::uint32_t bits) {
+    return FormatFloat(FloatFromBits(bits)) + " (" + BitsText(bits) + ")";
 }
 
 // The first difference between two states, or empty.
@@ -41,17 +41,17 @@ std::string Difference(const PersistentBits& expected, const PersistentBits& act
     for (int index = 0; index < kMaterialFloatCount; ++index) {
         if (expected.material[index] != actual.material[index]) {
             return std::string(kMaterialFieldNames[index]) + " came back as " +
-                   BitsText(actual.material[index]) + ", saved " +
-                   BitsText(expected.material[index]);
+                   ValueText(actual.material[index]) + ", saved " +
+                   ValueText(expected.material[index]);
         }
     }
     if (expected.textureBlendFactor != actual.textureBlendFactor) {
-        return "textureBlendFactor came back as " + BitsText(actual.textureBlendFactor) +
-               ", saved " + BitsText(expected.textureBlendFactor);
+        return "textureBlendFactor came back as " + ValueText(actual.textureBlendFactor) +
+               ", saved " + ValueText(expected.textureBlendFactor);
     }
     if (expected.alphaDiffuse != actual.alphaDiffuse) {
-        return "alphaDiffuse came back as " + BitsText(actual.alphaDiffuse) + ", saved " +
-               BitsText(expected.alphaDiffuse);
+        return "alphaDiffuse came back as " + ValueText(actual.alphaDiffuse) + ", saved " +
+               ValueText(expected.alphaDiffuse);
     }
     return std::string();
 }
@@ -59,10 +59,10 @@ std::string Difference(const PersistentBits& expected, const PersistentBits& act
 PersistentBits RandomBits(FloatSource& source) {
     PersistentBits bits;
     for (std::uint32_t& value : bits.material) {
-        value = FloatBits(source.Next());
+        value = source.NextFloatBits();
     }
-    bits.textureBlendFactor = FloatBits(source.Next());
-    bits.alphaDiffuse = FloatBits(source.Next());
+    bits.textureBlendFactor = source.NextFloatBits();
+    bits.alphaDiffuse = source.NextFloatBits();
     return bits;
 }
 

@@ -42,12 +42,12 @@ std::uint32_t ReadU32(const std::uint8_t* data) {
            static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
 }
 
-float ReadFloat(const std::uint8_t* data) { return FloatFromBits(ReadU32(data)); }
-
-std::string FloatLine(const char* name, float value) {
+// A float of the file, printed from its bits as they stand there.
+std::string FloatLine(const char* name, const std::uint8_t* data) {
+    const std::uint32_t bits = ReadU32(data);
     char text[96];
     std::snprintf(text, sizeof text, "                %-12s %-14s %s\n", name,
-                  FormatFloat(value).c_str(), FloatBitsText(value).c_str());
+                  FormatFloat(FloatFromBits(bits)).c_str(), BitsText(bits).c_str());
     return text;
 }
 
@@ -65,7 +65,7 @@ std::string DecodedBlock(const refhost::SceneBlock& block, const std::uint8_t* p
         std::string text;
         for (int index = 0; index < kMaterialFloatCount; ++index) {
             text += FloatLine(kMaterialFieldNames[index],
-                              ReadFloat(payload + static_cast<std::size_t>(index) * 4));
+                              payload + static_cast<std::size_t>(index) * 4);
         }
         return text;
     }
@@ -76,14 +76,13 @@ std::string DecodedBlock(const refhost::SceneBlock& block, const std::uint8_t* p
         const char* name = tag == "MATF"   ? "textureBlendFactor"
                            : tag == "MADA" ? "alphaDiffuse"
                                            : "value";
-        return FloatLine(name, ReadFloat(payload));
+        return FloatLine(name, payload);
     }
     if (tag == "VECT") {
         if (block.size != 12) {
             return wrongSize(12);
         }
-        return FloatLine("x", ReadFloat(payload)) + FloatLine("y", ReadFloat(payload + 4)) +
-               FloatLine("z", ReadFloat(payload + 8));
+        return FloatLine("x", payload) + FloatLine("y", payload + 4) + FloatLine("z", payload + 8);
     }
     if (tag == "TYPE" && block.size == sizeof(GUID)) {
         GUID type;

@@ -74,9 +74,11 @@ float FloatFromBits(std::uint32_t bits) {
     return value;
 }
 
-std::string FloatBitsText(float value) {
+std::string FloatBitsText(float value) { return BitsText(FloatBits(value)); }
+
+std::string BitsText(std::uint32_t bits) {
     char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(FloatBits(value)));
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(bits));
     return text;
 }
 

@@ -18,6 +18,9 @@ std::string FormatFloat(float value);
 
 // The float's bits as 0x followed by eight upper-case hexadecimal digits.
 std::string FloatBitsText(float value);
+// The same for bits held as an integer. Prefer it where a signalling NaN
+// may be among them: a float passed by value on 32-bit x86 may be quieted.
+std::string BitsText(std::uint32_t bits);
 
 std::uint32_t FloatBits(float value);
 float FloatFromBits(std::uint32_t bits);
