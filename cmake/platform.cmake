@@ -8,7 +8,8 @@ if(WIN32)
   target_sources(refhost PRIVATE
     refhost/windows_device.cpp
     refhost/windows_recording_device.cpp)
-  target_link_libraries(refhost PRIVATE d3d8 dxguid)
+  # Public: its headers hand Direct3D 8 interfaces and their IIDs to its users.
+  target_link_libraries(refhost PUBLIC d3d8 dxguid)
 
   # The toolchain's runtimes (libgcc, libstdc++, winpthreads) go into every
   # binary, so that the module imports nothing but Windows system DLLs and the

@@ -97,6 +97,7 @@ Qor_Channel* Host::Create(const GUID& typeGuid, std::string* error) {
         if (!SameGuid(registered.type.typeGuid, typeGuid)) {
             continue;
         }
+        const ScopedCurrentHost current(this);
         Qor_Channel* channel = registered.factory();
         if (channel == nullptr && error != nullptr) {
             *error = "could not create a channel of type " + GuidText(typeGuid);

@@ -32,6 +32,21 @@ struct HostOptions {
     bool device = true;
 };
 
+// Makes a host current for the channels constructed within its lifetime,
+// and gives the previous current host back.
+class ScopedCurrentHost {
+public:
+    explicit ScopedCurrentHost(ChannelHost* host) : previous_(ChannelHost::Current()) {
+        ChannelHost::MakeCurrent(host);
+    }
+    ScopedCurrentHost(const ScopedCurrentHost&) = delete;
+    ScopedCurrentHost& operator=(const ScopedCurrentHost&) = delete;
+    ~ScopedCurrentHost() { ChannelHost::MakeCurrent(previous_); }
+
+private:
+    ChannelHost* previous_;
+};
+
 class QOR_HOST_API Host : public ChannelHost {
 public:
     // Makes itself the current host; channels constructed from now on attach to it.
@@ -64,7 +79,8 @@ public:
     // Takes ownership of channel (may be null: then null is answered) and
     // gives it type as its type record.
     Qor_Channel* Adopt(Qor_Channel* channel, const ChannelType& type);
-    // Creates and adopts a channel of a registered type. Null, with *error
+    // Creates and adopts a channel of a registered type, constructed with this
+    // host current whichever host is current otherwise. Null, with *error
     // (may be null) naming the type, when the type is unknown or its factory
     // answers null.
     Qor_Channel* Create(const GUID& typeGuid, std::string* error);

@@ -48,21 +48,6 @@ std::string Described(const Qor_Channel& channel, std::size_t index) {
     return "channel " + std::to_string(index) + " (\"" + channel.ChannelName() + "\")";
 }
 
-// Makes host current for the channels a load constructs, and gives the
-// previous one back.
-class CurrentHost {
-public:
-    explicit CurrentHost(ChannelHost* host) : previous_(ChannelHost::Current()) {
-        ChannelHost::MakeCurrent(host);
-    }
-    CurrentHost(const CurrentHost&) = delete;
-    CurrentHost& operator=(const CurrentHost&) = delete;
-    ~CurrentHost() { ChannelHost::MakeCurrent(previous_); }
-
-private:
-    ChannelHost* previous_;
-};
-
 // A load in progress: the channels it made so far, undone unless committed.
 class PendingLoad {
 public:
@@ -144,6 +129,32 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
     return channel;
 }
 
+// What in the base data kept a channel from loading, by the rules of
+// Qor_Channel::LoadChannel, which answers only false.
+std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
+    const TaggedPiece* name = scene_structure::FindBlock(chunk, "NAME");
+    if (name == nullptr) {
+        return "it has no \"NAME\" block";
+    }
+    constexpr std::uint32_t kLongestName = 80;  // 79 characters and the NUL
+    if (name->size == 0 || name->size > kLongestName ||
+        name->payload.Data()[name->size - 1] != '\0') {
+        return "block \"NAME\"" + At(name->fileOffset) + " holds " + std::to_string(name->size) +
+               " bytes, which are not a name of at most 79 characters closed by a NUL";
+    }
+    const TaggedPiece* link = scene_structure::FindBlock(chunk, "LINK");
+    if (link == nullptr) {
+        return "it has no \"LINK\" block";
+    }
+    const std::size_t widest = 4 * static_cast<std::size_t>(channel.ChildCreationCount());
+    if (link->size % 4 != 0 || link->size > widest) {
+        return "block \"LINK\"" + At(link->fileOffset) + " holds " + std::to_string(link->size) +
+               " bytes where at most " + std::to_string(widest) +
+               " (4 for each declared slot) were expected";
+    }
+    return "its LoadChannel answered false";
+}
+
 bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk, std::size_t index,
                  std::string* error) {
     BlockLoader loader(chunk.chunk.payload.Data(), chunk.chunk.payload.Size(),
@@ -159,9 +170,7 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk, st
         return Fail(error, text);
     }
     if (!loaded) {
-        return Fail(error, where +
-                               " did not load: its base data (\"NAME\", \"LINK\") is "
-                               "missing or does not fit the channel");
+        return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
     }
     return true;
 }
@@ -310,7 +319,6 @@ bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::st
         return false;
     }
 
-    const CurrentHost current(&host);
     const std::vector<Qor_Channel*> before = host.Channels();
     PendingLoad pending(host);
     std::vector<Qor_Channel*> channels;

@@ -36,7 +36,8 @@ public:
     // IUnknown. The recorder answers for IUnknown and IDirect3DDevice8 itself,
     // so that a caller that asks for the device again stays on the recorder;
     // other interfaces and the reference count are the real device's. The
-    // recorder's own lifetime is its owner's, not counted.
+    // recorder's own lifetime is its owner's, not counted: without a real
+    // device AddRef and Release answer 1.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
     ULONG STDMETHODCALLTYPE Release() override;

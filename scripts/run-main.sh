@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the native and the Windows
-# build, and runs qorhost on the default scene.
+# build, and runs qorhost on the default scene: describe the module, render
+# three frames, draw the preview through Wine's Direct3D 8, save the scene
+# and dump it, validate the module in both builds. Ends by saying where the
+# picture is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/wine-session.sh
 
 scripts/install-deps.sh
 
@@ -11,8 +15,30 @@ cmake --preset native
 cmake --build --preset native
 native=build/native/bin
 
+echo "==== Windows build"
+cmake --preset windows
+start_wine_session build/windows
+cmake --build --preset windows
+windows=build/windows/bin
+
 echo "==== the module"
 "$native/qorhost" describe
 
 echo "==== render, three frames"
 "$native/qorhost" render --frames 3
+
+echo "==== preview, through Wine's Direct3D 8"
+picture=build/preview.png
+wine "$windows/qorhost.exe" preview -o "$picture"
+
+echo "==== save the scene and dump it"
+scene=build/default-scene.qsc
+"$native/qorhost" save "$scene"
+"$native/qorhost" dump "$scene"
+
+echo "==== validate the module, natively and as the Windows DLL"
+"$native/qorhost" validate "$native/376A9C13-8D66-49EC-BAE5-D59BE13BC519.so"
+wine "$windows/qorhost.exe" validate "$windows/376A9C13-8D66-49EC-BAE5-D59BE13BC519.dll"
+
+echo "==== done"
+echo "The preview of the default material is $PWD/$picture"

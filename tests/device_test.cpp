@@ -48,10 +48,9 @@ testing::AssertionResult ColourNear(std::uint32_t actual, std::uint32_t expected
     return testing::AssertionSuccess();
 }
 
-// A colour channel of a float colour as an 8-bit framebuffer holds it.
+// A colour channel from 0.0 to 1.0 as an 8-bit framebuffer holds it.
 std::uint32_t Byte(float channel) {
-    const float clamped = channel < 0.0f ? 0.0f : (channel > 1.0f ? 1.0f : channel);
-    return static_cast<std::uint32_t>(std::lround(clamped * 255.0f));
+    return static_cast<std::uint32_t>(std::lround(channel * 255.0f));
 }
 
 std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
@@ -116,9 +115,9 @@ protected:
         device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     }
 
-    // Clears, draws the quad with whatever state is set, and answers the
-    // colour at the centre of the back buffer (0 after a failure).
-    std::uint32_t DrawQuadAndReadCentre() {
+    // Clears, draws the quad with whatever state is set, and checks that the
+    // centre of the back buffer and four points around it hold expected.
+    void ExpectQuadDrawnIn(std::uint32_t expected, int tolerance) {
         EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColour, 1.0f, 0), D3D_OK);
         EXPECT_EQ(device->BeginScene(), D3D_OK);
         EXPECT_EQ(device->SetVertexShader(kLitVertexFormat), D3D_OK);
@@ -127,13 +126,18 @@ protected:
         EXPECT_EQ(device->EndScene(), D3D_OK);
         std::vector<std::uint32_t> pixels;
         std::string error;
-        if (!real->ReadBackBuffer(&pixels, &error)) {
-            ADD_FAILURE() << "reading the back buffer: " << error;
-            return 0;
+        ASSERT_TRUE(real->ReadBackBuffer(&pixels, &error)) << "reading the back buffer: " << error;
+        const int w = real->Width();
+        const int h = real->Height();
+        const int points[5][2] = {
+            {w / 2, h / 2},     {w / 4, h / 4},         {3 * w / 4, h / 4},
+            {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4},
+        };
+        for (const auto& point : points) {
+            const std::uint32_t actual = pixels[static_cast<std::size_t>(point[1]) * w + point[0]];
+            EXPECT_TRUE(ColourNear(actual, expected, tolerance))
+                << "at pixel (" << point[0] << ", " << point[1] << ")";
         }
-        const int x = real->Width() / 2;
-        const int y = real->Height() / 2;
-        return pixels[static_cast<std::size_t>(y) * real->Width() + x];
     }
 
     MaterialWorld world;
@@ -217,8 +221,7 @@ TEST_F(DeviceTest, AnEmissiveOnlyMaterialDrawsItsEmissiveColour) {
         world.emissive->Hold(colour);
         Evaluate();
         ASSERT_EQ(RenderState(D3DRS_SPECULARENABLE), 0u);
-        EXPECT_TRUE(ColourNear(DrawQuadAndReadCentre(),
-                               Rgb(Byte(colour.x), Byte(colour.y), Byte(colour.z)), 2));
+        ExpectQuadDrawnIn(Rgb(Byte(colour.x), Byte(colour.y), Byte(colour.z)), 2);
     }
 }
 
@@ -239,7 +242,7 @@ TEST_F(DeviceTest, TheTextureFactorsAlphaDrawsAsTheFactorsByte) {
         SCOPED_TRACE(testing::Message() << "factor " << c.factor);
         world.textureBlendFactor->Hold(c.factor);
         Evaluate();
-        EXPECT_TRUE(ColourNear(DrawQuadAndReadCentre(), Rgb(c.alpha, c.alpha, c.alpha), 1));
+        ExpectQuadDrawnIn(Rgb(c.alpha, c.alpha, c.alpha), 1);
     }
 }
 
@@ -272,8 +275,68 @@ TEST_F(DeviceTest, ASpecularHighlightAppearsOnlyForASpecularColourAboveZero) {
         // The opposite of what the case needs: only the channel's switch decides.
         device->SetRenderState(D3DRS_SPECULARENABLE, c.expected == Rgb(0, 0, 0));
         Evaluate();
-        EXPECT_TRUE(ColourNear(DrawQuadAndReadCentre(), c.expected, 2));
+        ExpectQuadDrawnIn(c.expected, 2);
     }
+}
+
+// The recorder in front of the device: what it answers itself and what it
+// passes on.
+TEST(RecordingDeviceAlone, RecordsMaterialsAndRefusesEveryOtherCall) {
+    refhost::Host host(refhost::HostOptions{true, false});
+    host.Calls().Start();
+    refhost::RecordingDevice recorder(&host);
+    D3DMATERIAL8 material = {};
+    material.Power = 7.0f;
+
+    EXPECT_EQ(recorder.SetMaterial(&material), D3D_OK);
+    EXPECT_EQ(host.Calls().Take(), std::vector<std::string>{"SetMaterial"});
+    EXPECT_EQ(recorder.MaterialCount(), 1u);
+    EXPECT_EQ(recorder.LastMaterial().Power, 7.0f);
+
+    D3DMATERIAL8 read;
+    EXPECT_EQ(recorder.GetMaterial(&read), D3DERR_INVALIDCALL);
+    EXPECT_EQ(recorder.SetRenderState(D3DRS_LIGHTING, TRUE), D3DERR_INVALIDCALL);
+    EXPECT_EQ(recorder.GetAvailableTextureMem(), 0u);
+    void* object = &read;
+    EXPECT_EQ(recorder.QueryInterface(IID_IDirect3D8, &object), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(recorder.QueryInterface(IID_IDirect3DDevice8, &object), S_OK);
+    EXPECT_EQ(object, static_cast<IDirect3DDevice8*>(&recorder));
+    EXPECT_TRUE(host.Calls().Lines().empty()) << JournalText(host.Calls().Lines());
+}
+
+TEST_F(DeviceTest, TheRecorderPassesCallsAndTheReferenceCountOn) {
+    refhost::RecordingDevice* recorder = world.host.Recorder();
+    ASSERT_EQ(recorder->Real(), real->Device());
+
+    // Both counts are the real device's: one more through the recorder shows on it.
+    const ULONG throughRecorder = recorder->AddRef();
+    const ULONG onDevice = real->Device()->AddRef();
+    EXPECT_EQ(onDevice, throughRecorder + 1);
+    EXPECT_EQ(real->Device()->Release(), throughRecorder);
+    EXPECT_EQ(recorder->Release(), throughRecorder - 1);
+
+    // Asked for the device again, the recorder answers itself, so that a caller
+    // stays in front of it; other interfaces are the real device's business.
+    void* object = nullptr;
+    ASSERT_EQ(recorder->QueryInterface(IID_IDirect3DDevice8, &object), S_OK);
+    EXPECT_EQ(object, static_cast<IDirect3DDevice8*>(recorder));
+    recorder->Release();
+    EXPECT_EQ(recorder->QueryInterface(IID_IDirect3D8, &object), E_NOINTERFACE);
+
+    IDirect3D8* fromRecorder = nullptr;
+    IDirect3D8* fromDevice = nullptr;
+    ASSERT_EQ(recorder->GetDirect3D(&fromRecorder), D3D_OK);
+    ASSERT_EQ(real->Device()->GetDirect3D(&fromDevice), D3D_OK);
+    EXPECT_EQ(fromRecorder, fromDevice);
+    fromRecorder->Release();
+    fromDevice->Release();
+
+    ASSERT_EQ(recorder->SetRenderState(D3DRS_AMBIENT, 0x00123456), D3D_OK);
+    EXPECT_EQ(RenderState(D3DRS_AMBIENT), 0x00123456u);
+    const std::vector<std::string> journal = world.TakeJournal();
+    EXPECT_TRUE(journal.empty()) << "only SetMaterial is journalled here:\n"
+                                 << JournalText(journal);
 }
 
 }  // namespace

@@ -75,9 +75,7 @@ TEST_F(Evaluation, MakesTheCallsInOrderAndFillsTheMaterial) {
     EXPECT_EQ(m.Specular.a, 0.0f);
     EXPECT_EQ(m.Power, 12.0f);
     EXPECT_EQ(m.Ambient.r, 1.0f);
-#if !defined(_WIN32)
     EXPECT_TRUE(SameBits(world.host.Recorder()->LastMaterial(), m));
-#endif
 }
 
 TEST_F(Evaluation, LaterCallsInAFrameReadOnlyThePower) {
@@ -210,10 +208,8 @@ TEST_F(Evaluation, GetMaterialAppliesAndAnswersTheMaterial) {
     EXPECT_TRUE(SameBits(answered, world.channel->material));
     EXPECT_EQ(answered.Diffuse.r, 0.1f);
     EXPECT_EQ(answered.Ambient.g, 1.0f);
-#if !defined(_WIN32)
     EXPECT_EQ(world.host.Recorder()->MaterialCount(), 1u);
     EXPECT_TRUE(SameBits(world.host.Recorder()->LastMaterial(), answered));
-#endif
 }
 
 TEST(SetMaterial, HasExactlyTheEffectOfCallChannel) {

@@ -535,6 +535,20 @@ const Damage kDamages[] = {
          return matv.offset - 8;
      },
      "holds 100 bytes where 68 were expected"},
+    {"a \"LINK\" block for more slots than declared",
+     [](Bytes& b, const Chunks& c) {
+         const refhost::SceneBlock link = Block(c, kMaterialChunk, "LINK");
+         b = ResizedBlock(b, c[kMaterialChunk], link, 28);
+         return link.offset - 8;
+     },
+     "holds 28 bytes where at most 24 (4 for each declared slot) were expected"},
+    {"a \"NAME\" block without its NUL",
+     [](Bytes& b, const Chunks& c) {
+         const refhost::SceneBlock& name = Block(c, kMaterialChunk, "NAME");
+         b[name.offset + name.size - 1] = '!';
+         return name.offset - 8;
+     },
+     "not a name of at most 79 characters closed by a NUL"},
     {"a link to a channel that does not exist",
      [](Bytes& b, const Chunks& c) {
          const refhost::SceneBlock& link = Block(c, kMaterialChunk, "LINK");

@@ -36,6 +36,14 @@ public:
             *nowhere = 1;
         }
 #endif
+#if defined(FAULT_SPECULAR_FROM_ZERO)
+        // Switches specular on for a black specular colour too (>= for >).
+        if (graphics != nullptr && graphics->GetDevice() != nullptr) {
+            const bool on = material.Specular.r >= 0.0f || material.Specular.g >= 0.0f ||
+                            material.Specular.b >= 0.0f;
+            graphics->SetRenderState(D3DRS_SPECULARENABLE, on ? 1u : 0u);
+        }
+#endif
     }
 
     bool SaveChannel(QorFileSaver& saver) override {

@@ -12,6 +12,13 @@
 
 #include "tests/qorhost/run_qorhost.h"
 
+#if defined(_WIN32)
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#endif
+
 namespace {
 
 using qorhost::ChildResult;
@@ -255,6 +262,11 @@ TEST(QorhostValidate, ABrokenModuleFailsTheCheckThatNamesItsFault) {
          "construct-without-graphics",
          "time limit",
          {"--time-limit", "10"}},
+        {"quiets-nan-on-save", "save-load-bit-exact", "came back as nan", {}},
+        {"specular-from-zero",
+         "evaluate-random-inputs",
+         "D3DRS_SPECULARENABLE is 1, expected 0",
+         {}},
     };
     for (const BrokenCase& broken : cases) {
         SCOPED_TRACE(broken.fault);
@@ -436,7 +448,86 @@ TEST(QorhostScene, ADamagedFileGivesTheLoadersErrorAndNothingElse) {
     }
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    // The pixel at x, y as 0xRRGGBB.
+    std::uint32_t At(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 |
+               p[2];
+    }
+};
+
+Picture ReadPng(const std::string& path) {
+    Picture picture;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (pixels != nullptr) {
+        picture.rgb.assign(pixels, pixels + picture.width * picture.height * 3);
+        stbi_image_free(pixels);
+    }
+    return picture;
+}
+
+std::string Hex(std::uint32_t colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%06lX", static_cast<unsigned long>(colour));
+    return text;
+}
+
+struct PreviewCase {
+    const char* what;
+    std::vector<std::string> values;
+    // The pixel at (x, y), each channel within 8.
+    std::uint32_t colour;
+    int x = 60;  // near the sphere's centre
+    int y = 60;
+};
+
+// Through Wine's real Direct3D 8: the checkerboard in the corner, the
+// material's colour in the middle of the sphere.
+TEST(QorhostPreview, DrawsTheMaterialOnASphereOverACheckerboard) {
+    const std::vector<PreviewCase> cases = {
+        // There the normal makes cos = 0.667 with the light: 0.667 * 255 of
+        // white diffuse, plus the white ambient under the light of 64.
+        {"default", {}, 0xEAEAEA},
+        {"red diffuse", {"--diffuse", "1,0,0"}, 0xEA4040},
+        {"green glow", {"--diffuse", "0,0,0", "--emissive", "0,1,0"}, 0x40FF40},
+        // Fully see-through: the light checkerboard cell behind that pixel.
+        {"alpha 1", {"--alpha", "1"}, 0xC8C8C8},
+        {"texture factor 1", {"--texture-factor", "1"}, 0xC8C8C8},
+        // The highlight sits where the normal halves light and view: at (48, 48).
+        {"blue highlight", {"--diffuse", "0,0,0", "--specular", "0,0,1"}, 0x4040FF, 48, 48},
+        // Off the highlight the power narrows it: cos 0.934 to the 20th is 0.25.
+        {"power 20", {"--diffuse", "0,0,0", "--specular", "0,0,1"}, 0x404081},
+        {"power 80", {"--diffuse", "0,0,0", "--specular", "0,0,1", "--power", "80"}, 0x404041},
+    };
+    for (const PreviewCase& preview : cases) {
+        SCOPED_TRACE(preview.what);
+        const std::string path = qorhost_test::ScratchFile("preview.png");
+        std::vector<std::string> arguments = {"preview", "-o", path, "--size", "128"};
+        arguments.insert(arguments.end(), preview.values.begin(), preview.values.end());
+        const ChildResult result = RunQorhost(arguments);
+        ASSERT_EQ(result.exitCode, 0) << Describe(result);
+        const Picture picture = ReadPng(path);
+        ASSERT_EQ(picture.width, 128);
+        ASSERT_EQ(picture.height, 128);
+        // The corner lies outside the sphere: the first, light checker cell.
+        EXPECT_EQ(Hex(picture.At(1, 1)), Hex(0xC8C8C8));
+        EXPECT_EQ(Hex(picture.At(17, 1)), Hex(0x505050));
+        const std::uint32_t colour = picture.At(preview.x, preview.y);
+        for (int shift : {16, 8, 0}) {
+            const int got = static_cast<int>(colour >> shift & 0xFF);
+            const int want = static_cast<int>(preview.colour >> shift & 0xFF);
+            EXPECT_NEAR(got, want, 8) << "pixel (" << preview.x << ", " << preview.y << ") is "
+                                      << Hex(colour) << ", expected about " << Hex(preview.colour);
+        }
+    }
+}
+#else
 TEST(QorhostPreview, TheNativeBuildSaysItNeedsTheWindowsBuild) {
     const std::string picture = qorhost_test::ScratchFile("native_preview.png");
     const ChildResult result = RunQorhost({"preview", "-o", picture});

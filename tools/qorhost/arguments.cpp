@@ -21,7 +21,7 @@ bool ArgumentList::TakeValue(const std::string& flag, std::string* value, std::s
 }
 
 std::optional<std::string> ArgumentList::TakePositional() {
-    if (Done() || Peek().rfind("-", 0) == 0) {
+    if (Done() || Peek().rfind('-', 0) == 0) {
         return std::nullopt;
     }
     return Take();

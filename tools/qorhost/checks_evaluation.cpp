@@ -69,6 +69,61 @@ std::string InputsText(const FrameInputs& in) {
     return text;
 }
 
+FrameInputs RandomInputs(FloatSource& source) {
+    FrameInputs in;
+    for (D3DXVECTOR3& vector : in.vectors) {
+        vector = {source.Next(), source.Next(), source.Next()};
+    }
+    for (float& value : in.values) {
+        value = source.Next();
+    }
+    return in;
+}
+
+// Into the inputs the host made, host side.
+void HoldInputs(Qor_Channel& channel, const FrameInputs& in) {
+    for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
+        if (SlotIsVector(slot)) {
+            static_cast<refhost::HeldVector*>(channel.LinkedChild(slot))->Hold(in.vectors[slot]);
+        } else {
+            static_cast<refhost::HeldValue*>(channel.LinkedChild(slot))->Hold(in.values[slot - 3]);
+        }
+    }
+}
+
+// The first thing that reached the device other than in expects, or empty.
+std::string DeviceFault(const FrameInputs& in, const DeviceReport& report) {
+    if (!report.materialSet) {
+        return "no material reached the device";
+    }
+    const D3DMATERIAL8 expected = ExpectedMaterial(in);
+    for (int index = 0; index < kMaterialFloatCount; ++index) {
+        const float want = MaterialFloat(expected, index);
+        const float got = MaterialFloat(report.material, index);
+        if (!SameValue(want, got)) {
+            return std::string(kMaterialFieldNames[index]) + " reached the device as " +
+                   FormatFloat(got) + " (" + FloatBitsText(got) + "), expected " +
+                   FormatFloat(want) + " (" + FloatBitsText(want) + ")";
+        }
+    }
+    const bool anySpecular =
+        expected.Specular.r > 0.0f || expected.Specular.g > 0.0f || expected.Specular.b > 0.0f;
+    const std::uint32_t specular = anySpecular ? 1u : 0u;
+    if (report.specularEnable != specular) {
+        return "D3DRS_SPECULARENABLE is " + std::to_string(report.specularEnable) + ", expected " +
+               std::to_string(specular);
+    }
+    const std::uint32_t factor = ExpectedTextureFactor(in.values[2]);
+    if (report.textureFactor != factor) {
+        char text[96];
+        std::snprintf(text, sizeof text, "D3DRS_TEXTUREFACTOR is 0x%08lX, expected 0x%08lX",
+                      static_cast<unsigned long>(report.textureFactor),
+                      static_cast<unsigned long>(factor));
+        return text;
+    }
+    return std::string();
+}
+
 }  // namespace
 
 bool CheckRandomEvaluation(const std::string& modulePath, std::string* failure) {
@@ -88,56 +143,15 @@ bool CheckRandomEvaluation(const std::string& modulePath, std::string* failure) 
 
     FloatSource source(kSeed);
     for (int frame = 1; frame <= kFrames; ++frame) {
-        FrameInputs in;
-        for (D3DXVECTOR3& vector : in.vectors) {
-            vector = {source.Next(), source.Next(), source.Next()};
-        }
-        for (float& value : in.values) {
-            value = source.Next();
-        }
-        for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
-            if (SlotIsVector(slot)) {
-                static_cast<refhost::HeldVector*>(channel->LinkedChild(slot))
-                    ->Hold(in.vectors[slot]);
-            } else {
-                static_cast<refhost::HeldValue*>(channel->LinkedChild(slot))
-                    ->Hold(in.values[slot - 3]);
-            }
-        }
+        const FrameInputs in = RandomInputs(source);
+        HoldInputs(*channel, in);
         host.BeginFrame();
         channel->CallChannel();
-
-        const DeviceReport report = ReadDevice(host);
-        const std::string where = "frame " + std::to_string(frame) + " (seed " +
-                                  std::to_string(kSeed) + ", inputs " + InputsText(in) + "): ";
-        if (!report.materialSet) {
-            return Fail(failure, where + "no material reached the device");
-        }
-        const D3DMATERIAL8 expected = ExpectedMaterial(in);
-        for (int index = 0; index < kMaterialFloatCount; ++index) {
-            const float want = MaterialFloat(expected, index);
-            const float got = MaterialFloat(report.material, index);
-            if (!SameValue(want, got)) {
-                return Fail(failure, where + kMaterialFieldNames[index] +
-                                         " reached the device as " + FormatFloat(got) + " (" +
-                                         FloatBitsText(got) + "), expected " + FormatFloat(want) +
-                                         " (" + FloatBitsText(want) + ")");
-            }
-        }
-        const std::uint32_t specular =
-            expected.Specular.r > 0.0f || expected.Specular.g > 0.0f || expected.Specular.b > 0.0f;
-        if (report.specularEnable != specular) {
-            return Fail(failure, where + "D3DRS_SPECULARENABLE is " +
-                                     std::to_string(report.specularEnable) + ", expected " +
-                                     std::to_string(specular));
-        }
-        const std::uint32_t factor = ExpectedTextureFactor(in.values[2]);
-        if (report.textureFactor != factor) {
-            char text[96];
-            std::snprintf(text, sizeof text, "D3DRS_TEXTUREFACTOR is 0x%08lX, expected 0x%08lX",
-                          static_cast<unsigned long>(report.textureFactor),
-                          static_cast<unsigned long>(factor));
-            return Fail(failure, where + text);
+        const std::string fault = DeviceFault(in, ReadDevice(host));
+        if (!fault.empty()) {
+            return Fail(failure, "frame " + std::to_string(frame) + " (seed " +
+                                     std::to_string(kSeed) + ", inputs " + InputsText(in) +
+                                     "): " + fault);
         }
     }
     return true;

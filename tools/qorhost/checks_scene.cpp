@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "channel/material_channel.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/check_support.h"
 #include "tools/qorhost/default_scene.h"
@@ -22,29 +21,16 @@ constexpr int kRoundTrips = 50;
 constexpr int kMutations = 2000;
 constexpr std::uint32_t kSeed = 7u;
 
-// The material channel's own persistent state, as raw bits. Written and read
-// straight in the channel's members: passing a signalling NaN through a
-// float argument or result may quiet it on 32-bit x86, which is the
-// platform's doing, not the module's.
+// The material channel's own persistent state, as the raw bits of its three
+// blocks. The check puts random bits into a scene's blocks and reads them
+// back from the blocks the module saves again: passing a signalling NaN
+// through a float argument or result may quiet it on 32-bit x86, which is
+// the platform's doing, so the bits never pass through a call.
 struct PersistentBits {
     std::uint32_t material[kMaterialFloatCount];
     std::uint32_t textureBlendFactor;
     std::uint32_t alphaDiffuse;
 };
-
-PersistentBits ReadBits(const Mev_DX8_MaterialChannel& channel) {
-    PersistentBits bits;
-    std::memcpy(bits.material, &channel.material, sizeof bits.material);
-    std::memcpy(&bits.textureBlendFactor, &channel.textureBlendFactor, 4);
-    std::memcpy(&bits.alphaDiffuse, &channel.alphaDiffuse, 4);
-    return bits;
-}
-
-void WriteBits(Mev_DX8_MaterialChannel& channel, const PersistentBits& bits) {
-    std::memcpy(&channel.material, bits.material, sizeof bits.material);
-    std::memcpy(&channel.textureBlendFactor, &bits.textureBlendFactor, 4);
-    std::memcpy(&channel.alphaDiffuse, &bits.alphaDiffuse, 4);
-}
 
 std::string BitsText(std::uint32_t bits) {
     return FormatFloat(FloatFromBits(bits)) + " (" + FloatBitsText(FloatFromBits(bits)) + ")";
@@ -80,9 +66,82 @@ PersistentBits RandomBits(FloatSource& source) {
     return bits;
 }
 
-// A default scene whose material channel holds bits, encoded.
-bool EncodeSceneWith(const refhost::ModuleLibrary& module, const PersistentBits& bits,
-                     std::vector<std::uint8_t>* bytes, std::string* failure) {
+void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes[at++] = static_cast<std::uint8_t>(value >> shift);
+    }
+}
+
+std::uint32_t GetU32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Where the material channel's three blocks lie in a scene: the offsets of
+// their payloads, or false with *failure set when one is missing or of
+// another size.
+struct BlockOffsets {
+    std::size_t material = 0;
+    std::size_t textureBlendFactor = 0;
+    std::size_t alphaDiffuse = 0;
+};
+
+bool FindMaterialBlocks(const std::vector<std::uint8_t>& bytes, BlockOffsets* offsets,
+                        std::string* failure) {
+    std::uint32_t version = 0;
+    std::vector<refhost::SceneChunk> chunks;
+    std::string error;
+    if (!refhost::ListScene(bytes.data(), bytes.size(), &version, chunks, &error)) {
+        return Fail(failure, "the saved scene does not list: " + error);
+    }
+    int found = 0;
+    for (const refhost::SceneChunk& chunk : chunks) {
+        for (const refhost::SceneBlock& block : chunk.blocks) {
+            std::size_t* offset = block.tag == "MATV"   ? &offsets->material
+                                  : block.tag == "MATF" ? &offsets->textureBlendFactor
+                                  : block.tag == "MADA" ? &offsets->alphaDiffuse
+                                                        : nullptr;
+            if (offset == nullptr) {
+                continue;
+            }
+            const std::uint32_t width = block.tag == "MATV" ? kMaterialFloatCount * 4 : 4;
+            if (block.size != width) {
+                return Fail(failure, "the module saved a \"" + block.tag + "\" block of " +
+                                         std::to_string(block.size) + " bytes, expected " +
+                                         std::to_string(width));
+            }
+            *offset = block.offset;
+            ++found;
+        }
+    }
+    return found == 3 ||
+           Fail(failure, "the saved scene holds " + std::to_string(found) +
+                             " of the blocks \"MATV\", \"MATF\" and \"MADA\", expected all three");
+}
+
+PersistentBits ReadBlocks(const std::vector<std::uint8_t>& bytes, const BlockOffsets& at) {
+    PersistentBits bits;
+    for (int index = 0; index < kMaterialFloatCount; ++index) {
+        bits.material[index] = GetU32(bytes, at.material + 4 * static_cast<std::size_t>(index));
+    }
+    bits.textureBlendFactor = GetU32(bytes, at.textureBlendFactor);
+    bits.alphaDiffuse = GetU32(bytes, at.alphaDiffuse);
+    return bits;
+}
+
+void WriteBlocks(std::vector<std::uint8_t>& bytes, const BlockOffsets& at,
+                 const PersistentBits& bits) {
+    for (int index = 0; index < kMaterialFloatCount; ++index) {
+        PutU32(bytes, at.material + 4 * static_cast<std::size_t>(index), bits.material[index]);
+    }
+    PutU32(bytes, at.textureBlendFactor, bits.textureBlendFactor);
+    PutU32(bytes, at.alphaDiffuse, bits.alphaDiffuse);
+}
+
+// The default scene as the module saves it.
+bool EncodeDefaultScene(const refhost::ModuleLibrary& module, std::vector<std::uint8_t>* bytes,
+                        std::string* failure) {
     // No device: thousands of hosts are made here, and none draws.
     refhost::Host host(refhost::HostOptions{true, false});
     RegisterModule(host, module);
@@ -91,7 +150,6 @@ bool EncodeSceneWith(const refhost::ModuleLibrary& module, const PersistentBits&
         return false;
     }
     channel->OneTimeInitialize();
-    WriteBits(*static_cast<Mev_DX8_MaterialChannel*>(channel), bits);
     std::string error;
     if (!refhost::EncodeScene(host, *bytes, &error)) {
         return Fail(failure, "the scene could not be saved: " + error);
@@ -99,11 +157,26 @@ bool EncodeSceneWith(const refhost::ModuleLibrary& module, const PersistentBits&
     return true;
 }
 
-// Decodes bytes into a fresh host. On success *bits holds the loaded
-// material channel's state. A refusal must come with an error and leave the
-// host as it was; *refused tells which it was.
+// Loads bytes into a fresh host and saves that host again into *saved.
+bool LoadAndSaveAgain(const refhost::ModuleLibrary& module, const std::vector<std::uint8_t>& bytes,
+                      std::vector<std::uint8_t>* saved, std::string* failure) {
+    refhost::Host host(refhost::HostOptions{true, false});
+    RegisterModule(host, module);
+    std::string error;
+    if (!refhost::DecodeScene(host, bytes.data(), bytes.size(), &error)) {
+        return Fail(failure, "the scene the module saved was refused on loading: " + error);
+    }
+    if (!refhost::EncodeScene(host, *saved, &error)) {
+        return Fail(failure, "the loaded scene could not be saved: " + error);
+    }
+    return true;
+}
+
+// Decodes the first size bytes into a fresh host and evaluates what loaded.
+// A refusal must come with an error and leave the host as it was; *refused
+// tells whether it was refused.
 bool DecodeInto(const refhost::ModuleLibrary& module, const std::vector<std::uint8_t>& bytes,
-                std::size_t size, bool* refused, PersistentBits* bits, std::string* failure) {
+                std::size_t size, bool* refused, std::string* failure) {
     // No device: thousands of hosts are made here, and none draws.
     refhost::Host host(refhost::HostOptions{true, false});
     RegisterModule(host, module);
@@ -123,25 +196,10 @@ bool DecodeInto(const refhost::ModuleLibrary& module, const std::vector<std::uin
     }
     Qor_Channel* material = FindMaterialChannel(host);
     if (material != nullptr) {
-        if (bits != nullptr) {
-            *bits = ReadBits(*static_cast<Mev_DX8_MaterialChannel*>(material));
-        }
         // Whatever was loaded must also survive being used.
         material->CallChannel();
     }
     return true;
-}
-
-void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes[at++] = static_cast<std::uint8_t>(value >> shift);
-    }
-}
-
-std::uint32_t GetU32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
 }  // namespace
@@ -151,47 +209,54 @@ bool CheckSaveLoadBitExact(const std::string& modulePath, std::string* failure) 
     if (module == nullptr) {
         return false;
     }
+    std::vector<std::uint8_t> scene;
+    BlockOffsets offsets;
+    if (!EncodeDefaultScene(*module, &scene, failure) ||
+        !FindMaterialBlocks(scene, &offsets, failure)) {
+        return false;
+    }
     FloatSource source(kSeed);
     for (int round = 0; round < kRoundTrips; ++round) {
-        const PersistentBits saved = RandomBits(source);
-        std::vector<std::uint8_t> bytes;
-        if (!EncodeSceneWith(*module, saved, &bytes, failure)) {
+        const std::string where = "round " + std::to_string(round) + ": ";
+        const PersistentBits given = RandomBits(source);
+        WriteBlocks(scene, offsets, given);
+        std::vector<std::uint8_t> saved;
+        BlockOffsets savedOffsets;
+        if (!LoadAndSaveAgain(*module, scene, &saved, failure) ||
+            !FindMaterialBlocks(saved, &savedOffsets, failure)) {
+            *failure = where + *failure;
             return false;
         }
-        bool refused = false;
-        PersistentBits loaded;
-        std::memset(&loaded, 0, sizeof loaded);
-        if (!DecodeInto(*module, bytes, bytes.size(), &refused, &loaded, failure)) {
-            return false;
-        }
-        if (refused) {
-            return Fail(failure, "round " + std::to_string(round) +
-                                     ": the scene just saved was refused on loading");
-        }
-        const std::string difference = Difference(saved, loaded);
+        const std::string difference = Difference(given, ReadBlocks(saved, savedOffsets));
         if (!difference.empty()) {
-            return Fail(failure, "round " + std::to_string(round) + ": " + difference);
+            return Fail(failure, where + difference);
+        }
+        // And once more from what the module saved: the same file, byte for byte.
+        std::vector<std::uint8_t> again;
+        if (!LoadAndSaveAgain(*module, saved, &again, failure)) {
+            *failure = where + *failure;
+            return false;
+        }
+        if (again != saved) {
+            return Fail(failure, where + "saving a loaded scene gave " +
+                                     std::to_string(again.size()) + " bytes that differ from the " +
+                                     std::to_string(saved.size()) + " loaded");
         }
     }
     return true;
 }
 
-bool CheckDamagedScenes(const std::string& modulePath, std::string* failure) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
-    if (module == nullptr) {
-        return false;
-    }
-    FloatSource source(kSeed);
-    std::vector<std::uint8_t> good;
-    if (!EncodeSceneWith(*module, RandomBits(source), &good, failure)) {
-        return false;
-    }
-    bool refused = false;
-    std::string error;
+namespace {
 
-    // Cut short anywhere: the header announces the channels, so every cut is a fault.
+// Each of the damages below: false, with *failure set, when the module or
+// the loader mishandled one of them.
+
+// Cut short anywhere: the header announces the channels, so every cut is a fault.
+bool SurvivesTruncation(const refhost::ModuleLibrary& module, const std::vector<std::uint8_t>& good,
+                        std::string* failure) {
+    bool refused = false;
     for (std::size_t size = 0; size < good.size(); ++size) {
-        if (!DecodeInto(*module, good, size, &refused, nullptr, failure)) {
+        if (!DecodeInto(module, good, size, &refused, failure)) {
             *failure = "cut to " + std::to_string(size) + " bytes: " + *failure;
             return false;
         }
@@ -200,8 +265,13 @@ bool CheckDamagedScenes(const std::string& modulePath, std::string* failure) {
                                      std::to_string(good.size()) + " bytes was accepted");
         }
     }
+    return true;
+}
 
-    // Mutated: loaded or refused with an error, never a crash.
+// Mutated: loaded or refused with an error, never a crash.
+bool SurvivesMutation(const refhost::ModuleLibrary& module, const std::vector<std::uint8_t>& good,
+                      FloatSource& source, std::string* failure) {
+    bool refused = false;
     for (int round = 0; round < kMutations; ++round) {
         std::vector<std::uint8_t> mutated = good;
         const int changes = 1 + static_cast<int>(source.NextBits() % 4);
@@ -209,18 +279,18 @@ bool CheckDamagedScenes(const std::string& modulePath, std::string* failure) {
             mutated[source.NextBits() % mutated.size()] =
                 static_cast<std::uint8_t>(source.NextBits());
         }
-        if (!DecodeInto(*module, mutated, mutated.size(), &refused, nullptr, failure)) {
+        if (!DecodeInto(module, mutated, mutated.size(), &refused, failure)) {
             *failure = "mutation round " + std::to_string(round) + ": " + *failure;
             return false;
         }
     }
+    return true;
+}
 
-    // Oversized: every size field of the file claiming more than there is.
-    std::uint32_t version = 0;
-    std::vector<refhost::SceneChunk> chunks;
-    if (!refhost::ListScene(good.data(), good.size(), &version, chunks, &error)) {
-        return Fail(failure, "the scene just saved does not list: " + error);
-    }
+// Oversized: every size field of the file claiming more than there is.
+bool RefusesOversizedFields(const refhost::ModuleLibrary& module,
+                            const std::vector<std::uint8_t>& good,
+                            const std::vector<refhost::SceneChunk>& chunks, std::string* failure) {
     std::vector<std::size_t> sizeFields;
     for (const refhost::SceneChunk& chunk : chunks) {
         sizeFields.push_back(chunk.offset - 4);
@@ -228,11 +298,12 @@ bool CheckDamagedScenes(const std::string& modulePath, std::string* failure) {
             sizeFields.push_back(block.offset - 4);
         }
     }
+    bool refused = false;
     for (std::size_t field : sizeFields) {
         for (std::uint32_t claimed : {GetU32(good, field) + 1, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
             std::vector<std::uint8_t> oversized = good;
             PutU32(oversized, field, claimed);
-            if (!DecodeInto(*module, oversized, oversized.size(), &refused, nullptr, failure)) {
+            if (!DecodeInto(module, oversized, oversized.size(), &refused, failure)) {
                 return false;
             }
             if (!refused) {
@@ -241,29 +312,63 @@ bool CheckDamagedScenes(const std::string& modulePath, std::string* failure) {
             }
         }
     }
+    return true;
+}
 
-    // A material block longer than the material, its chunk grown to match:
-    // well formed, but nothing may be copied past the channel's member.
+// A material block longer than its member, its chunk grown to match: well
+// formed, but nothing may be copied past the channel's member.
+bool RefusesGrownBlocks(const refhost::ModuleLibrary& module, const std::vector<std::uint8_t>& good,
+                        const std::vector<refhost::SceneChunk>& chunks, std::string* failure) {
+    constexpr std::uint32_t kGrowth = 64;
+    bool refused = false;
     for (const refhost::SceneChunk& chunk : chunks) {
         for (const refhost::SceneBlock& block : chunk.blocks) {
             if (block.tag != "MATV" && block.tag != "MATF" && block.tag != "MADA") {
                 continue;
             }
             std::vector<std::uint8_t> grown = good;
-            grown.insert(grown.begin() + static_cast<std::ptrdiff_t>(block.offset + block.size), 64,
-                         0xEE);
-            PutU32(grown, block.offset - 4, block.size + 64);
-            PutU32(grown, chunk.offset - 4, chunk.size + 64);
-            if (!DecodeInto(*module, grown, grown.size(), &refused, nullptr, failure)) {
+            grown.insert(grown.begin() + static_cast<std::ptrdiff_t>(block.offset + block.size),
+                         kGrowth, 0xEE);
+            PutU32(grown, block.offset - 4, block.size + kGrowth);
+            PutU32(grown, chunk.offset - 4, chunk.size + kGrowth);
+            if (!DecodeInto(module, grown, grown.size(), &refused, failure)) {
                 return false;
             }
             if (!refused) {
                 return Fail(failure, "a \"" + block.tag + "\" block of " +
-                                         std::to_string(block.size + 64) + " bytes was accepted");
+                                         std::to_string(block.size + kGrowth) +
+                                         " bytes was accepted");
             }
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool CheckDamagedScenes(const std::string& modulePath, std::string* failure) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
+    if (module == nullptr) {
+        return false;
+    }
+    FloatSource source(kSeed);
+    std::vector<std::uint8_t> good;
+    BlockOffsets offsets;
+    if (!EncodeDefaultScene(*module, &good, failure) ||
+        !FindMaterialBlocks(good, &offsets, failure)) {
+        return false;
+    }
+    WriteBlocks(good, offsets, RandomBits(source));
+    std::uint32_t version = 0;
+    std::vector<refhost::SceneChunk> chunks;
+    std::string error;
+    if (!refhost::ListScene(good.data(), good.size(), &version, chunks, &error)) {
+        return Fail(failure, "the scene just saved does not list: " + error);
+    }
+    return SurvivesTruncation(*module, good, failure) &&
+           SurvivesMutation(*module, good, source, failure) &&
+           RefusesOversizedFields(*module, good, chunks, failure) &&
+           RefusesGrownBlocks(*module, good, chunks, failure);
 }
 
 }  // namespace qorhost

@@ -189,9 +189,13 @@ std::string OwnExecutablePath() {
     return std::string(path, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
-                     double timeLimitSeconds) {
-    ChildResult result;
+namespace {
+
+// Forks and runs program with its standard output and error on two new
+// pipes, whose reading ends land in *out and *err. The child's pid, or -1
+// with *error set.
+pid_t StartChild(const std::string& program, const std::vector<std::string>& arguments, int* out,
+                 int* err, std::string* error) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) {
@@ -199,32 +203,32 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     }
     argv.push_back(nullptr);
 
-    int out[2];
-    int err[2];
-    if (pipe(out) != 0) {
-        result.description = std::string("no pipe: ") + std::strerror(errno);
-        return result;
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0) {
+        *error = std::string("no pipe: ") + std::strerror(errno);
+        return -1;
     }
-    if (pipe(err) != 0) {
-        result.description = std::string("no pipe: ") + std::strerror(errno);
-        close(out[0]);
-        close(out[1]);
-        return result;
+    if (pipe(errPipe) != 0) {
+        *error = std::string("no pipe: ") + std::strerror(errno);
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return -1;
     }
     // Nothing buffered here may be written twice, once by the child.
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) {
-        result.description = std::string("no child process: ") + std::strerror(errno);
-        for (int end : {out[0], out[1], err[0], err[1]}) {
+        *error = std::string("no child process: ") + std::strerror(errno);
+        for (int end : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
             close(end);
         }
-        return result;
+        return -1;
     }
     if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        for (int end : {out[0], out[1], err[0], err[1]}) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        for (int end : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
             close(end);
         }
         execv(program.c_str(), argv.data());
@@ -234,19 +238,25 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
         }
         _exit(127);
     }
-    close(out[1]);
-    close(err[1]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    *out = outPipe[0];
+    *err = errPipe[0];
+    return child;
+}
 
-    const Clock::time_point deadline = DeadlineAfter(timeLimitSeconds);
-    bool timedOut = false;
-    pollfd streams[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* texts[2] = {&result.output, &result.errors};
+// Reads both pipes until the child closes them or the deadline passes, and
+// closes them. False when the deadline passed first.
+bool CollectOutput(int out, int err, Clock::time_point deadline, ChildResult* result) {
+    pollfd streams[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    std::string* texts[2] = {&result->output, &result->errors};
     int open = 2;
+    bool inTime = true;
     while (open > 0) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
-            timedOut = true;
+            inTime = false;
             break;
         }
         const int ready = poll(streams, 2, static_cast<int>(left.count()));
@@ -264,12 +274,12 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
             const ssize_t got = read(streams[stream].fd, buffer, sizeof buffer);
             if (got > 0) {
                 texts[stream]->append(buffer, static_cast<std::size_t>(got));
-            } else {
-                // The child has closed it, most likely by ending.
-                close(streams[stream].fd);
-                streams[stream].fd = -1;
-                --open;
+                continue;
             }
+            // The child has closed it, most likely by ending.
+            close(streams[stream].fd);
+            streams[stream].fd = -1;
+            --open;
         }
     }
     for (const pollfd& stream : streams) {
@@ -277,32 +287,52 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
             close(stream.fd);
         }
     }
+    return inTime;
+}
 
+// Waits for the child until the deadline, then kills it, and tells in
+// *result how it ended.
+void AwaitChild(pid_t child, Clock::time_point deadline, double timeLimitSeconds,
+                ChildResult* result) {
     int status = 0;
-    // A child that closed its output may still be running: it gets what is
-    // left of the time limit.
-    while (!timedOut) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            break;
-        }
-        if (Clock::now() >= deadline) {
-            timedOut = true;
+    bool ended = false;
+    for (;;) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (ended || Clock::now() >= deadline) {
             break;
         }
         usleep(10000);
     }
-    if (timedOut) {
+    if (!ended) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        result.outcome = ChildResult::Outcome::kTimedOut;
-        result.description = "still running after " + SecondsText(timeLimitSeconds);
+        result->outcome = ChildResult::Outcome::kTimedOut;
+        result->description = "still running after " + SecondsText(timeLimitSeconds);
     } else if (WIFSIGNALED(status)) {
-        result.outcome = ChildResult::Outcome::kCrashed;
-        result.description = SignalName(WTERMSIG(status));
+        result->outcome = ChildResult::Outcome::kCrashed;
+        result->description = SignalName(WTERMSIG(status));
     } else {
-        result.outcome = ChildResult::Outcome::kExited;
-        result.exitCode = WEXITSTATUS(status);
+        result->outcome = ChildResult::Outcome::kExited;
+        result->exitCode = WEXITSTATUS(status);
     }
+}
+
+}  // namespace
+
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
+                     double timeLimitSeconds) {
+    ChildResult result;
+    int out = -1;
+    int err = -1;
+    const pid_t child = StartChild(program, arguments, &out, &err, &result.description);
+    if (child < 0) {
+        return result;
+    }
+    const Clock::time_point deadline = DeadlineAfter(timeLimitSeconds);
+    // A child that closed its output may still be running: it gets what is
+    // left of the time limit, or none when the output took all of it.
+    const bool inTime = CollectOutput(out, err, deadline, &result);
+    AwaitChild(child, inTime ? deadline : Clock::now(), timeLimitSeconds, &result);
     return result;
 }
 #endif

@@ -64,7 +64,8 @@ std::string DecodedBlock(const refhost::SceneBlock& block, const std::uint8_t* p
         }
         std::string text;
         for (int index = 0; index < kMaterialFloatCount; ++index) {
-            text += FloatLine(kMaterialFieldNames[index], ReadFloat(payload + index * 4));
+            text += FloatLine(kMaterialFieldNames[index],
+                              ReadFloat(payload + static_cast<std::size_t>(index) * 4));
         }
         return text;
     }

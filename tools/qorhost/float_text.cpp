@@ -29,7 +29,7 @@ bool ParseFloat(const std::string& text, float* value) {
                           : std::numeric_limits<float>::infinity();
         return true;
     }
-    if (body.empty() || std::isspace(static_cast<unsigned char>(text[0]))) {
+    if (body.empty() || std::isspace(static_cast<unsigned char>(text[0])) != 0) {
         return false;
     }
     errno = 0;

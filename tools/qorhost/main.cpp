@@ -2,7 +2,6 @@
 // saves, loads, dumps and validates with them.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 

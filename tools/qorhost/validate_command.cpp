@@ -20,6 +20,10 @@ namespace {
 // well beyond what the slowest check takes there.
 constexpr double kDefaultTimeLimitSeconds = 60.0;
 
+// How validate-check tells that the check ran to its end and failed; any
+// other status but success means it never got there.
+constexpr int kExitCheckFailed = 3;
+
 struct Verdict {
     bool passed;
     std::string detail;
@@ -40,11 +44,14 @@ Verdict RunInChild(const ValidateCheck& check, const std::string& modulePath,
             if (child.exitCode == kExitSuccess) {
                 return {true, std::string()};
             }
-            if (child.exitCode == kExitFailure && !output.empty()) {
+            if (child.exitCode == kExitCheckFailed) {
                 return {false, output};
             }
-            return {false, "the check exited with status " + std::to_string(child.exitCode) +
-                               (output.empty() ? std::string() : ": " + output)};
+            // A sanitizer, abort() or exit() of the module ends the child
+            // before the check could say anything: that is a crash too.
+            return {false, "crashed: ended with status " + std::to_string(child.exitCode) +
+                               " before the check gave its verdict" +
+                               (output.empty() ? std::string() : "\n" + output)};
         case ChildResult::Outcome::kCrashed:
             return {false, "crashed: " + child.description +
                                (output.empty() ? std::string() : "\n" + output)};
@@ -147,7 +154,7 @@ int RunValidateCheck(ArgumentList& args) {
         return kExitSuccess;
     }
     std::printf("%s\n", failure.c_str());
-    return kExitFailure;
+    return kExitCheckFailed;
 }
 
 }  // namespace qorhost

@@ -1,0 +1,62 @@
+# Sourced by the scripts that run the Windows build: sets up Wine's
+# environment with its prefix in the build folder, starts a private X display
+# (Xvfb) for Direct3D and one persistent wineserver, and stops both when the
+# sourcing script exits. Wine's own diagnostics are off.
+#
+#   . scripts/wine-session.sh
+#   start_wine_session build/windows
+
+start_wine_session() {
+  local build=$1
+  export WINEPREFIX="$PWD/$build/wineprefix"
+  export WINEARCH=win32
+  export WINEDEBUG=-all
+  # No prompts to install .NET or the HTML engine when the prefix is made.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+
+  wine_session_xvfb_pid=
+  trap stop_wine_session EXIT
+
+  # Xvfb picks a free display itself and tells its number through -displayfd.
+  local display_file="$build/xvfb-display"
+  mkdir -p "$build"
+  rm -f "$display_file"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
+    >"$build/xvfb.log" 2>&1 &
+  wine_session_xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    if ! kill -0 "$wine_session_xvfb_pid" 2>/dev/null; then
+      echo "error: Xvfb did not start; its log ($build/xvfb.log):" >&2
+      cat "$build/xvfb.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  if [ ! -s "$display_file" ]; then
+    echo "error: Xvfb named no display within 10 seconds" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$display_file")"
+
+  # The prefix is made once. Every Wine process then talks to one
+  # wineserver, kept running (with Wine's services) until the end.
+  mkdir -p "$WINEPREFIX"
+  if ! wineserver --persistent; then
+    echo "error: no wineserver could be started for $WINEPREFIX" >&2
+    exit 1
+  fi
+  if ! wineboot --init >"$build/wineboot.log" 2>&1 </dev/null; then
+    echo "error: wineboot could not prepare $WINEPREFIX; its output ($build/wineboot.log):" >&2
+    cat "$build/wineboot.log" >&2
+    exit 1
+  fi
+}
+
+stop_wine_session() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "${wine_session_xvfb_pid:-}" ]; then
+    kill "$wine_session_xvfb_pid" 2>/dev/null || true
+    wait "$wine_session_xvfb_pid" 2>/dev/null || true
+  fi
+}
