@@ -109,8 +109,8 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/
     }
     char name[sizeof name_] = {};
     const unsigned long nameSize = loader.FoundBlockSize();
-    if (nameSize == 0 || nameSize > sizeof name ||
-        !loader.CopyTagDataToPointer(name, nameSize) || name[nameSize - 1] != '\0') {
+    if (nameSize == 0 || nameSize > sizeof name || !loader.CopyTagDataToPointer(name, nameSize) ||
+        name[nameSize - 1] != '\0') {
         return false;
     }
 

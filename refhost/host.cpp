@@ -10,8 +10,7 @@
 
 namespace refhost {
 
-Host::Host(HostOptions options)
-    : messageEcho_(nullptr), device_(nullptr), graphics_(nullptr) {
+Host::Host(HostOptions options) : messageEcho_(nullptr), device_(nullptr), graphics_(nullptr) {
     journal_ = &journalStorage_;
     MakeCurrent(this);
     RegisterType(ValueChannelType(), [] { return new HeldValue(); });

@@ -34,9 +34,7 @@ void SavePayload(QorFileSaver& saver, const char* tag, const void* data, unsigne
 
 ChannelType ValueChannelType() { return TypeRecord("Value", kValueChannelGuid); }
 
-ChannelType ValueVectorChannelType() {
-    return TypeRecord("Value Vector", kValueVectorChannelGuid);
-}
+ChannelType ValueVectorChannelType() { return TypeRecord("Value Vector", kValueVectorChannelGuid); }
 
 HeldValue::HeldValue() : value_(0.0f) { SetTypeRecord(ValueChannelType()); }
 

@@ -51,10 +51,7 @@ cppcheck --project=build/lint/cppcheck_commands.json --std=c++17 -j "$jobs" -q \
   --cppcheck-build-dir=build/lint --error-exitcode=1
 echo "cppcheck: clean"
 
-# Files not yet brought into the house layout are listed in
-# scripts/format-pending.txt; the list shrinks to nothing once the tree is
-# formatted.
-mapfile -t formatted < <(git ls-files '*.cpp' '*.h' | grep -vxF -f <(grep -v '^#' scripts/format-pending.txt || true))
+mapfile -t formatted < <(git ls-files '*.cpp' '*.h')
 if [ "$apply_format" = 1 ]; then
   clang-format -i "${formatted[@]}"
 fi
