@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Static analysis: clang-tidy (.clang-tidy) and cppcheck on the module, the
-# host library and the measurement code, then the layout of every C++ source
+# host library, qorhost and the measurement code, then the layout of every C++ source
 # against .clang-format. Any finding fails.
 #
 #   scripts/lint.sh            check
@@ -19,15 +19,18 @@ jobs=$(nproc)
 cmake -S . -B build/lint -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DDX8_BUILD_FUZZERS=ON >/dev/null
 
-analysed_dirs=(channel plugin refhost bench fuzz)
+analysed_dirs=(channel plugin refhost bench fuzz tools)
 # The sources the native build compiles (Windows-only sources are checked by
-# the Windows build's own warnings), as entries of the compile database.
+# the Windows build's own warnings), as entries of the compile database. The
+# deliberately broken modules of the tests and the PNG library's own code are
+# not analysed.
 python3 - "${analysed_dirs[@]}" <<'PY'
 import json, os, sys
 root = os.getcwd()
 dirs = tuple(os.path.join(root, d) + os.sep for d in sys.argv[1:])
+skipped = (os.path.join(root, "tools/qorhost/stb_image_write.cpp"),)
 entries = json.load(open("build/lint/compile_commands.json"))
-kept = [e for e in entries if e["file"].startswith(dirs)]
+kept = [e for e in entries if e["file"].startswith(dirs) and e["file"] not in skipped]
 json.dump(kept, open("build/lint/cppcheck_commands.json", "w"), indent=1)
 PY
 mapfile -t sources < <(python3 -c 'import json; [print(e["file"]) for e in json.load(open("build/lint/cppcheck_commands.json"))]')

@@ -103,7 +103,7 @@ FlagResult TakeValueFlag(ArgumentList& args, MaterialInputs& inputs, std::string
 }
 
 void PrintUsage(std::FILE* out) {
-    std::fputs(
+    static_cast<void>(std::fputs(
         "usage: qorhost COMMAND [ARGUMENTS]\n"
         "\n"
         "  describe [MODULE]                    the module's descriptor and input slots\n"
@@ -123,7 +123,7 @@ void PrintUsage(std::FILE* out) {
         "        --texture-factor F (floats; nan, inf, -inf and -0 are accepted)\n"
         "MODULE defaults to the module built beside qorhost.\n"
         "Exit status: 0 success, 1 a module, scene or check failed, 2 a bad command line.\n",
-        out);
+        out));
 }
 
 }  // namespace qorhost

@@ -116,9 +116,9 @@ std::string DeviceFault(const FrameInputs& in, const DeviceReport& report) {
     const std::uint32_t factor = ExpectedTextureFactor(in.values[2]);
     if (report.textureFactor != factor) {
         char text[96];
-        std::snprintf(text, sizeof text, "D3DRS_TEXTUREFACTOR is 0x%08lX, expected 0x%08lX",
-                      static_cast<unsigned long>(report.textureFactor),
-                      static_cast<unsigned long>(factor));
+        static_cast<void>(std::snprintf(
+            text, sizeof text, "D3DRS_TEXTUREFACTOR is 0x%08lX, expected 0x%08lX",
+            static_cast<unsigned long>(report.textureFactor), static_cast<unsigned long>(factor)));
         return text;
     }
     return std::string();

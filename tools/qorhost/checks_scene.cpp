@@ -87,6 +87,21 @@ struct BlockOffsets {
     std::size_t alphaDiffuse = 0;
 };
 
+// The member of *offsets that a block of this tag fills, or null for a tag
+// that is not the material channel's.
+std::size_t* OffsetFor(const std::string& tag, BlockOffsets* offsets) {
+    if (tag == "MATV") {
+        return &offsets->material;
+    }
+    if (tag == "MATF") {
+        return &offsets->textureBlendFactor;
+    }
+    if (tag == "MADA") {
+        return &offsets->alphaDiffuse;
+    }
+    return nullptr;
+}
+
 bool FindMaterialBlocks(const std::vector<std::uint8_t>& bytes, BlockOffsets* offsets,
                         std::string* failure) {
     std::uint32_t version = 0;
@@ -98,10 +113,7 @@ bool FindMaterialBlocks(const std::vector<std::uint8_t>& bytes, BlockOffsets* of
     int found = 0;
     for (const refhost::SceneChunk& chunk : chunks) {
         for (const refhost::SceneBlock& block : chunk.blocks) {
-            std::size_t* offset = block.tag == "MATV"   ? &offsets->material
-                                  : block.tag == "MATF" ? &offsets->textureBlendFactor
-                                  : block.tag == "MADA" ? &offsets->alphaDiffuse
-                                                        : nullptr;
+            std::size_t* offset = OffsetFor(block.tag, offsets);
             if (offset == nullptr) {
                 continue;
             }

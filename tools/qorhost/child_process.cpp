@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 std::string SecondsText(double seconds) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g s", seconds);
+    static_cast<void>(std::snprintf(text, sizeof text, "%g s", seconds));
     return text;
 }
 
@@ -216,7 +216,7 @@ pid_t StartChild(const std::string& program, const std::vector<std::string>& arg
         return -1;
     }
     // Nothing buffered here may be written twice, once by the child.
-    std::fflush(nullptr);
+    static_cast<void>(std::fflush(nullptr));
     const pid_t child = fork();
     if (child < 0) {
         *error = std::string("no child process: ") + std::strerror(errno);

@@ -57,7 +57,7 @@ void WriteInputs(Qor_Channel& material, const MaterialInputs& values) {
     WriteValue(material, kTextureBlendFactor, values.textureFactor);
 }
 
-Qor_Channel* FindMaterialChannel(refhost::Host& host) {
+Qor_Channel* FindMaterialChannel(const refhost::Host& host) {
     for (Qor_Channel* channel : host.Channels()) {
         if (SameGuid(channel->TypeRecord().typeGuid, kMaterialChannelGuid)) {
             return channel;

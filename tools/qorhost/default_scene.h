@@ -27,6 +27,6 @@ void RegisterModule(refhost::Host& host, const refhost::ModuleLibrary& module);
 void WriteInputs(Qor_Channel& material, const MaterialInputs& values);
 
 // The first channel of host of the material type, or null.
-Qor_Channel* FindMaterialChannel(refhost::Host& host);
+Qor_Channel* FindMaterialChannel(const refhost::Host& host);
 
 }  // namespace qorhost

@@ -25,23 +25,24 @@ DeviceReport ReadDevice(refhost::Host& host) {
 }
 
 void PrintFrameReport(std::FILE* out, long frame, const DeviceReport& report) {
-    std::fprintf(out, "frame %ld\n", frame);
+    static_cast<void>(std::fprintf(out, "frame %ld\n", frame));
     if (!report.hasDevice) {
-        std::fputs("  no device\n", out);
+        static_cast<void>(std::fputs("  no device\n", out));
         return;
     }
     if (!report.materialSet) {
-        std::fputs("  material: never set\n", out);
+        static_cast<void>(std::fputs("  material: never set\n", out));
     } else {
         for (int index = 0; index < kMaterialFloatCount; ++index) {
-            std::fprintf(out, "  %-12s %s\n", kMaterialFieldNames[index],
-                         FormatFloat(MaterialFloat(report.material, index)).c_str());
+            static_cast<void>(
+                std::fprintf(out, "  %-12s %s\n", kMaterialFieldNames[index],
+                             FormatFloat(MaterialFloat(report.material, index)).c_str()));
         }
     }
-    std::fprintf(out, "  %-22s %lu\n", "D3DRS_SPECULARENABLE",
-                 static_cast<unsigned long>(report.specularEnable));
-    std::fprintf(out, "  %-22s 0x%08lX\n", "D3DRS_TEXTUREFACTOR",
-                 static_cast<unsigned long>(report.textureFactor));
+    static_cast<void>(std::fprintf(out, "  %-22s %lu\n", "D3DRS_SPECULARENABLE",
+                                   static_cast<unsigned long>(report.specularEnable)));
+    static_cast<void>(std::fprintf(out, "  %-22s 0x%08lX\n", "D3DRS_TEXTUREFACTOR",
+                                   static_cast<unsigned long>(report.textureFactor)));
 }
 
 }  // namespace qorhost

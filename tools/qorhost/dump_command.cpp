@@ -29,7 +29,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes, st
         bytes->insert(bytes->end(), buffer, buffer + got);
     }
     const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    static_cast<void>(std::fclose(file));
     if (failed) {
         *error = path + ": cannot be read";
         return false;
@@ -46,21 +46,23 @@ std::uint32_t ReadU32(const std::uint8_t* data) {
 std::string FloatLine(const char* name, const std::uint8_t* data) {
     const std::uint32_t bits = ReadU32(data);
     char text[96];
-    std::snprintf(text, sizeof text, "                %-12s %-14s %s\n", name,
-                  FormatFloat(FloatFromBits(bits)).c_str(), BitsText(bits).c_str());
+    static_cast<void>(std::snprintf(text, sizeof text, "                %-12s %-14s %s\n", name,
+                                    FormatFloat(FloatFromBits(bits)).c_str(),
+                                    BitsText(bits).c_str()));
     return text;
 }
 
-// What a block holds, where qorhost knows its tag; offset and size are the
-// payload's, already checked to lie inside the file.
-std::string DecodedBlock(const refhost::SceneBlock& block, const std::uint8_t* payload) {
+std::string WrongSizeLine(std::uint32_t expected) {
+    return "                (" + std::to_string(expected) + " bytes expected)\n";
+}
+
+// The floats of a value block ("MATV", "MATF", "MADA", "VALU", "VECT"), or
+// nothing for another tag.
+std::string DecodedFloatBlock(const refhost::SceneBlock& block, const std::uint8_t* payload) {
     const std::string& tag = block.tag;
-    const auto wrongSize = [&](std::uint32_t expected) {
-        return "                (" + std::to_string(expected) + " bytes expected)\n";
-    };
     if (tag == "MATV") {
         if (block.size != kMaterialFloatCount * 4) {
-            return wrongSize(kMaterialFloatCount * 4);
+            return WrongSizeLine(kMaterialFloatCount * 4);
         }
         std::string text;
         for (int index = 0; index < kMaterialFloatCount; ++index) {
@@ -71,7 +73,7 @@ std::string DecodedBlock(const refhost::SceneBlock& block, const std::uint8_t* p
     }
     if (tag == "MATF" || tag == "MADA" || tag == "VALU") {
         if (block.size != 4) {
-            return wrongSize(4);
+            return WrongSizeLine(4);
         }
         const char* name = tag == "MATF"   ? "textureBlendFactor"
                            : tag == "MADA" ? "alphaDiffuse"
@@ -80,10 +82,17 @@ std::string DecodedBlock(const refhost::SceneBlock& block, const std::uint8_t* p
     }
     if (tag == "VECT") {
         if (block.size != 12) {
-            return wrongSize(12);
+            return WrongSizeLine(12);
         }
         return FloatLine("x", payload) + FloatLine("y", payload + 4) + FloatLine("z", payload + 8);
     }
+    return std::string();
+}
+
+// The scene's own blocks of a channel ("TYPE", "NAME", "LINK"), or nothing
+// for another tag or a block the loader would refuse.
+std::string DecodedStructureBlock(const refhost::SceneBlock& block, const std::uint8_t* payload) {
+    const std::string& tag = block.tag;
     if (tag == "TYPE" && block.size == sizeof(GUID)) {
         GUID type;
         std::memcpy(&type, payload, sizeof type);
@@ -102,12 +111,19 @@ std::string DecodedBlock(const refhost::SceneBlock& block, const std::uint8_t* p
     return std::string();
 }
 
+// What a block holds, where qorhost knows its tag; offset and size are the
+// payload's, already checked to lie inside the file.
+std::string DecodedBlock(const refhost::SceneBlock& block, const std::uint8_t* payload) {
+    return DecodedFloatBlock(block, payload) + DecodedStructureBlock(block, payload);
+}
+
 std::string PieceLine(int indent, const std::string& tag, std::size_t offset, std::uint32_t size,
                       const std::string& note) {
     char text[160];
-    std::snprintf(text, sizeof text, "%*s%-6s payload at %8lu, %8lu bytes%s\n", indent, "",
-                  ("\"" + tag + "\"").c_str(), static_cast<unsigned long>(offset),
-                  static_cast<unsigned long>(size), note.c_str());
+    static_cast<void>(std::snprintf(text, sizeof text, "%*s%-6s payload at %8lu, %8lu bytes%s\n",
+                                    indent, "", ("\"" + tag + "\"").c_str(),
+                                    static_cast<unsigned long>(offset),
+                                    static_cast<unsigned long>(size), note.c_str()));
     return text;
 }
 
@@ -147,7 +163,7 @@ int RunDump(ArgumentList& args) {
             listing += DecodedBlock(block, bytes.data() + block.offset);
         }
     }
-    std::fputs(listing.c_str(), stdout);
+    static_cast<void>(std::fputs(listing.c_str(), stdout));
     return kExitSuccess;
 }
 

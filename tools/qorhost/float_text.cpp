@@ -54,7 +54,8 @@ std::string FormatFloat(float value) {
     }
     char text[40];
     for (int precision = 6; precision <= 9; ++precision) {
-        std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
+        static_cast<void>(
+            std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value)));
         if (std::strtof(text, nullptr) == value) {
             break;
         }
@@ -78,7 +79,8 @@ std::string FloatBitsText(float value) { return BitsText(FloatBits(value)); }
 
 std::string BitsText(std::uint32_t bits) {
     char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(bits));
+    static_cast<void>(
+        std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(bits)));
     return text;
 }
 

@@ -11,7 +11,7 @@ void RenderFrames(refhost::Host& host, Qor_Channel& material, long frames, std::
         }
         material.CallChannel();
         // The trace and the report go to the same stream; keep them in order.
-        std::fflush(out);
+        static_cast<void>(std::fflush(out));
         PrintFrameReport(out, frame, ReadDevice(host));
         // A long run keeps no more of the journal than one frame's lines.
         host.Calls().Clear();

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         if (name == command.name) {
             qorhost::ArgumentList args(std::vector<std::string>(argv + 2, argv + argc));
             const int status = command.run(args);
-            std::fflush(stdout);
+            static_cast<void>(std::fflush(stdout));
             return status;
         }
     }

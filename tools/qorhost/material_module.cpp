@@ -15,7 +15,7 @@ bool FileExists(const std::string& path) {
     if (file == nullptr) {
         return false;
     }
-    std::fclose(file);
+    static_cast<void>(std::fclose(file));
     return true;
 }
 

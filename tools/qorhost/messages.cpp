@@ -7,13 +7,13 @@
 namespace qorhost {
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "qorhost: %s\n\n", message.c_str());
+    static_cast<void>(std::fprintf(stderr, "qorhost: %s\n\n", message.c_str()));
     PrintUsage(stderr);
     return kExitUsage;
 }
 
 int Failure(const std::string& message) {
-    std::fprintf(stderr, "qorhost: %s\n", message.c_str());
+    static_cast<void>(std::fprintf(stderr, "qorhost: %s\n", message.c_str()));
     return kExitFailure;
 }
 

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
@@ -51,7 +49,7 @@ bool WritePng(const std::string& path, int width, int height,
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         *error = path + ": writing failed: " + std::strerror(errno);
-        std::remove(path.c_str());
+        static_cast<void>(std::remove(path.c_str()));
         return false;
     }
     return true;

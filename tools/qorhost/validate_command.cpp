@@ -81,39 +81,55 @@ void PrintVerdict(const ValidateCheck& check, const Verdict& verdict) {
     }
 }
 
-}  // namespace
-
-int RunValidate(ArgumentList& args) {
-    std::optional<std::string> modulePath = args.TakePositional();
+struct ValidateOptions {
+    std::optional<std::string> modulePath;
     bool list = false;
     bool onlyFailed = false;
     bool inProcess = false;
     double timeLimit = kDefaultTimeLimitSeconds;
-    std::string error;
+};
+
+// Reads validate's arguments into *options; false with *error set on a flag
+// or value it does not take.
+bool ParseValidateOptions(ArgumentList& args, ValidateOptions* options, std::string* error) {
+    options->modulePath = args.TakePositional();
     while (!args.Done()) {
         const std::string flag = args.Take();
         if (flag == "--list") {
-            list = true;
+            options->list = true;
         } else if (flag == "--only-failed") {
-            onlyFailed = true;
+            options->onlyFailed = true;
         } else if (flag == "--in-process") {
-            inProcess = true;
+            options->inProcess = true;
         } else if (flag == "--time-limit") {
             std::string text;
             float seconds = 0.0f;
-            if (!args.TakeValue(flag, &text, &error)) {
-                return UsageError(error);
+            if (!args.TakeValue(flag, &text, error)) {
+                return false;
             }
             if (!ParseFloat(text, &seconds) || !(seconds > 0.0f) || std::isinf(seconds)) {
-                return UsageError("--time-limit takes a positive number of seconds, not \"" + text +
-                                  "\"");
+                *error = "--time-limit takes a positive number of seconds, not \"" + text + "\"";
+                return false;
             }
-            timeLimit = seconds;
+            options->timeLimit = seconds;
         } else {
-            return UsageError("validate does not take \"" + flag + "\"");
+            *error = "validate does not take \"" + flag + "\"";
+            return false;
         }
     }
-    if (list) {
+    return true;
+}
+
+}  // namespace
+
+int RunValidate(ArgumentList& args) {
+    ValidateOptions options;
+    std::string error;
+    if (!ParseValidateOptions(args, &options, &error)) {
+        return UsageError(error);
+    }
+    const std::optional<std::string>& modulePath = options.modulePath;
+    if (options.list) {
         for (const ValidateCheck& check : ValidateChecks()) {
             std::printf("%-28s %s\n", check.name, check.summary);
         }
@@ -127,13 +143,14 @@ int RunValidate(ArgumentList& args) {
     int passed = 0;
     int failed = 0;
     for (const ValidateCheck& check : ValidateChecks()) {
-        const Verdict verdict =
-            inProcess ? RunHere(check, *modulePath) : RunInChild(check, *modulePath, timeLimit);
+        const Verdict verdict = options.inProcess
+                                    ? RunHere(check, *modulePath)
+                                    : RunInChild(check, *modulePath, options.timeLimit);
         (verdict.passed ? passed : failed) += 1;
-        if (!verdict.passed || !onlyFailed) {
+        if (!verdict.passed || !options.onlyFailed) {
             PrintVerdict(check, verdict);
         }
-        std::fflush(stdout);
+        static_cast<void>(std::fflush(stdout));
     }
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? kExitSuccess : kExitFailure;
