@@ -8,7 +8,8 @@ if [ $# -lt 2 ]; then
   echo "usage: $0 PREFIX PROGRAM [ARGUMENT...]" >&2
   exit 2
 fi
-export WINEPREFIX="$1"
+# Wine takes only an absolute prefix.
+export WINEPREFIX="$(realpath -m "$1")"
 shift
 export WINEARCH=win32
 export WINEDEBUG=-all
