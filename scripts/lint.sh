@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Static analysis: clang-tidy (.clang-tidy) and cppcheck on the module, the
-# host library, qorhost and the measurement code, then the layout of every C++ source
-# against .clang-format. Any finding fails.
+# host library, qorhost and the measurement code, then the layout of every
+# C++ source against .clang-format. Any finding fails.
 #
 #   scripts/lint.sh            check
 #   scripts/lint.sh --format   apply .clang-format to the checked sources first
