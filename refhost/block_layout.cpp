@@ -11,6 +11,8 @@ std::uint32_t ByteView::U32At(std::size_t position) const {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+std::string AtOffset(std::size_t offset) { return " at offset " + std::to_string(offset); }
+
 bool SplitPieces(const ByteView& view, const char* piece, const char* container,
                  std::vector<TaggedPiece>& pieces, SplitFault* fault) {
     std::size_t position = 0;
@@ -19,8 +21,8 @@ bool SplitPieces(const ByteView& view, const char* piece, const char* container,
         if (!view.Holds(position, kHeaderSize)) {
             if (fault != nullptr) {
                 *fault = {"", offset, 0,
-                          std::string("the ") + piece + " header at offset " +
-                              std::to_string(offset) + " is cut short: it needs 8 bytes, " +
+                          std::string("the ") + piece + " header" + AtOffset(offset) +
+                              " is cut short: it needs 8 bytes, " +
                               std::to_string(view.Size() - position) + " remain in " + container};
             }
             return false;
@@ -31,8 +33,8 @@ bool SplitPieces(const ByteView& view, const char* piece, const char* container,
         if (!view.Holds(payloadStart, size)) {
             if (fault != nullptr) {
                 *fault = {tag, offset, size,
-                          piece + (" " + QuotedTag(tag)) + " at offset " + std::to_string(offset) +
-                              " claims " + std::to_string(size) + " bytes, but only " +
+                          piece + (" " + QuotedTag(tag)) + AtOffset(offset) + " claims " +
+                              std::to_string(size) + " bytes, but only " +
                               std::to_string(view.Size() - payloadStart) + " remain in " +
                               container + ", which ends at offset " +
                               std::to_string(view.FileOffsetOf(view.Size()))};

@@ -73,6 +73,8 @@ bool SplitPieces(const ByteView& view, const char* piece, const char* container,
 bool IsTagText(const char* text);
 // The tag in a form fit for a message: quoted, unprintable bytes as \xNN.
 std::string QuotedTag(const std::string& tag);
+// How a message names a file offset: " at offset N".
+std::string AtOffset(std::size_t offset);
 
 // A tag text as a journal line shows it: quoted, also when it is not four
 // characters (at most eight are read, up to a NUL); "null" for null.

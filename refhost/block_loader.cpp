@@ -8,11 +8,7 @@
 
 namespace refhost {
 
-namespace {
-
-std::string At(std::size_t offset) { return " at offset " + std::to_string(offset); }
-
-}  // namespace
+using block_layout::AtOffset;
 
 BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
                          ChannelHost* journalHost)
@@ -28,8 +24,8 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, std::size_t
             if (earlier.tag == piece.tag) {
                 // Which of the two a channel should get cannot be told.
                 Record({piece.tag, piece.fileOffset, piece.size, 0,
-                        "block " + block_layout::QuotedTag(piece.tag) + At(piece.fileOffset) +
-                            " repeats the one" + At(earlier.offset)});
+                        "block " + block_layout::QuotedTag(piece.tag) + AtOffset(piece.fileOffset) +
+                            " repeats the one" + AtOffset(earlier.offset)});
                 break;
             }
         }
@@ -73,14 +69,14 @@ bool BlockLoader::CopyTagDataToPointer(void* destination, unsigned long destinat
     if (block.size != destinationSize) {
         const auto width = static_cast<std::uint32_t>(destinationSize);
         Record({block.tag, block.offset, block.size, width,
-                "block " + block_layout::QuotedTag(block.tag) + At(block.offset) + " holds " +
+                "block " + block_layout::QuotedTag(block.tag) + AtOffset(block.offset) + " holds " +
                     std::to_string(block.size) + " bytes where " + std::to_string(destinationSize) +
                     " were expected"});
         return false;
     }
     if (destination == nullptr) {
         Record({block.tag, block.offset, block.size, block.size,
-                "block " + block_layout::QuotedTag(block.tag) + At(block.offset) +
+                "block " + block_layout::QuotedTag(block.tag) + AtOffset(block.offset) +
                     " was to be copied to a null address"});
         return false;
     }

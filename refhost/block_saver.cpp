@@ -16,10 +16,7 @@ int BlockSaver::SaveTag(const char* tag) {
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
         journal->Record("SaveTag(%s)", block_layout::JournalTag(tag).c_str());
     }
-    if (refusing_) {
-        return Fail("the saver refuses writes");
-    }
-    if (!error_.empty()) {
+    if (Stopped()) {
         return 0;
     }
     if (expecting_ != Expecting::kTag) {
@@ -38,10 +35,7 @@ int BlockSaver::SaveBlockSize(unsigned long size) {
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
         journal->Record("SaveBlockSize(%lu)", size);
     }
-    if (refusing_) {
-        return Fail("the saver refuses writes");
-    }
-    if (!error_.empty()) {
+    if (Stopped()) {
         return 0;
     }
     if (expecting_ != Expecting::kSize) {
@@ -61,10 +55,7 @@ int BlockSaver::SaveDataToFile(const void* data, unsigned long size) {
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
         journal->Record("SaveDataToFile(%lu)", size);
     }
-    if (refusing_) {
-        return Fail("the saver refuses writes");
-    }
-    if (!error_.empty()) {
+    if (Stopped()) {
         return 0;
     }
     // Writing nothing into a complete block is how a channel fills an empty one.
@@ -108,6 +99,13 @@ void BlockSaver::Restart() {
     openTag_.clear();
     expecting_ = Expecting::kTag;
     remaining_ = 0;
+}
+
+bool BlockSaver::Stopped() {
+    if (refusing_) {
+        Fail("the saver refuses writes");
+    }
+    return !error_.empty();
 }
 
 int BlockSaver::Fail(const std::string& what) {

@@ -56,6 +56,9 @@ public:
 private:
     enum class Expecting { kTag, kSize, kData };
 
+    // True when a write must not go on: the saver refuses writes (recorded
+    // as its fault) or an earlier write failed.
+    bool Stopped();
     // Records the first fault; answers 0 for the caller to return.
     int Fail(const std::string& what);
 

@@ -24,18 +24,11 @@ namespace refhost {
 
 namespace {
 
+using block_layout::AtOffset;
 using block_layout::QuotedTag;
 using block_layout::TaggedPiece;
 using scene_structure::ChannelChunk;
-
-std::string At(std::size_t offset) { return " at offset " + std::to_string(offset); }
-
-bool Fail(std::string* error, const std::string& what) {
-    if (error != nullptr) {
-        *error = what;
-    }
-    return false;
-}
+using scene_structure::Fail;
 
 void AppendChunk(std::vector<std::uint8_t>& bytes, const char* tag,
                  const std::vector<std::uint8_t>& payload) {
@@ -96,14 +89,14 @@ private:
 // Null, with *error set, when its type cannot be had.
 Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTaken,
                         PendingLoad& pending, std::string* error) {
-    const std::string where = "channel chunk" + At(chunk.chunk.fileOffset) + ": ";
+    const std::string where = "channel chunk" + AtOffset(chunk.chunk.fileOffset) + ": ";
     const TaggedPiece* typeBlock = scene_structure::FindBlock(chunk, "TYPE");
     if (typeBlock == nullptr) {
         Fail(error, where + "no \"TYPE\" block");
         return nullptr;
     }
     if (typeBlock->size != sizeof(GUID)) {
-        Fail(error, where + "block \"TYPE\"" + At(typeBlock->fileOffset) + " holds " +
+        Fail(error, where + "block \"TYPE\"" + AtOffset(typeBlock->fileOffset) + " holds " +
                         std::to_string(typeBlock->size) + " bytes where " +
                         std::to_string(sizeof(GUID)) + " were expected");
         return nullptr;
@@ -122,7 +115,7 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
     std::string why;
     Qor_Channel* channel = host.Create(type, &why);
     if (channel == nullptr) {
-        Fail(error, where + why + " in block \"TYPE\"" + At(typeBlock->fileOffset));
+        Fail(error, where + why + " in block \"TYPE\"" + AtOffset(typeBlock->fileOffset));
         return nullptr;
     }
     pending.Created(channel);
@@ -139,7 +132,8 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
     constexpr std::uint32_t kLongestName = 80;  // 79 characters and the NUL
     if (name->size == 0 || name->size > kLongestName ||
         name->payload.Data()[name->size - 1] != '\0') {
-        return "block \"NAME\"" + At(name->fileOffset) + " holds " + std::to_string(name->size) +
+        return "block \"NAME\"" + AtOffset(name->fileOffset) + " holds " +
+               std::to_string(name->size) +
                " bytes, which are not a name of at most 79 characters closed by a NUL";
     }
     const TaggedPiece* link = scene_structure::FindBlock(chunk, "LINK");
@@ -148,8 +142,8 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
     }
     const std::size_t widest = 4 * static_cast<std::size_t>(channel.ChildCreationCount());
     if (link->size % 4 != 0 || link->size > widest) {
-        return "block \"LINK\"" + At(link->fileOffset) + " holds " + std::to_string(link->size) +
-               " bytes where at most " + std::to_string(widest) +
+        return "block \"LINK\"" + AtOffset(link->fileOffset) + " holds " +
+               std::to_string(link->size) + " bytes where at most " + std::to_string(widest) +
                " (4 for each declared slot) were expected";
     }
     return "its LoadChannel answered false";
@@ -161,7 +155,7 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk, st
                        chunk.chunk.payload.FileOffset(), &host);
     const bool loaded = channel.LoadChannel(loader, nullptr);
     const std::string where =
-        Described(channel, index) + " in the chunk" + At(chunk.chunk.fileOffset);
+        Described(channel, index) + " in the chunk" + AtOffset(chunk.chunk.fileOffset);
     if (!loader.Intact()) {
         std::string text = where + ": ";
         for (std::size_t i = 0; i < loader.Errors().size(); ++i) {
@@ -191,7 +185,7 @@ bool LinkInputs(const std::vector<Qor_Channel*>& channels, const std::vector<Cha
         for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
             const std::int32_t target = channel.LoadedLink(slot);
             const std::string where = Described(channel, index) + ": block \"LINK\"" +
-                                      At(linkOffset) + " links slot " + std::to_string(slot);
+                                      AtOffset(linkOffset) + " links slot " + std::to_string(slot);
             if (target == -1) {
                 links.push_back({&channel, slot, nullptr});
                 continue;

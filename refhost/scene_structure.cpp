@@ -6,17 +6,9 @@ namespace refhost::scene_structure {
 
 namespace {
 
+using block_layout::AtOffset;
 using block_layout::QuotedTag;
 using block_layout::TaggedPiece;
-
-std::string At(std::size_t offset) { return " at offset " + std::to_string(offset); }
-
-bool Fail(std::string* error, const std::string& what) {
-    if (error != nullptr) {
-        *error = what;
-    }
-    return false;
-}
 
 std::vector<SceneBlock> ListBlocks(const std::vector<TaggedPiece>& blocks) {
     std::vector<SceneBlock> listed;
@@ -30,21 +22,28 @@ std::vector<SceneBlock> ListBlocks(const std::vector<TaggedPiece>& blocks) {
 bool ReadHeader(const TaggedPiece& header, Structure& structure, std::string* error) {
     structure.listing.push_back({header.tag, header.payload.FileOffset(), header.size, {}});
     if (header.size != kHeaderSize) {
-        return Fail(error, "header " + QuotedTag(header.tag) + At(header.fileOffset) + " holds " +
-                               std::to_string(header.size) + " bytes where " +
+        return Fail(error, "header " + QuotedTag(header.tag) + AtOffset(header.fileOffset) +
+                               " holds " + std::to_string(header.size) + " bytes where " +
                                std::to_string(kHeaderSize) + " were expected");
     }
     structure.version = header.payload.U32At(0);
     if (structure.version != kVersion) {
         return Fail(error, "unknown version " + std::to_string(structure.version) +
-                               At(header.payload.FileOffset()) + " (this host reads version " +
-                               std::to_string(kVersion) + ")");
+                               AtOffset(header.payload.FileOffset()) +
+                               " (this host reads version " + std::to_string(kVersion) + ")");
     }
     structure.announcedChannels = header.payload.U32At(4);
     return true;
 }
 
 }  // namespace
+
+bool Fail(std::string* error, const std::string& what) {
+    if (error != nullptr) {
+        *error = what;
+    }
+    return false;
+}
 
 bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std::string* error) {
     const block_layout::ByteView file(data, data != nullptr ? size : 0, 0);
@@ -56,7 +55,7 @@ bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std:
                                " where " + QuotedTag(kHeaderTag) + " was expected");
     }
     if (file.Size() < block_layout::kHeaderSize + kHeaderSize) {
-        return Fail(error, "truncated file: it ends" + At(file.Size()) + ", inside its " +
+        return Fail(error, "truncated file: it ends" + AtOffset(file.Size()) + ", inside its " +
                                std::to_string(block_layout::kHeaderSize + kHeaderSize) +
                                "-byte header");
     }
@@ -73,8 +72,9 @@ bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std:
     for (std::size_t i = 1; i < chunks.size(); ++i) {
         const TaggedPiece& chunk = chunks[i];
         if (chunk.tag != kChannelTag) {
-            return Fail(error, "unknown chunk " + QuotedTag(chunk.tag) + At(chunk.fileOffset) +
-                                   " (a channel chunk is " + QuotedTag(kChannelTag) + ")");
+            return Fail(error, "unknown chunk " + QuotedTag(chunk.tag) +
+                                   AtOffset(chunk.fileOffset) + " (a channel chunk is " +
+                                   QuotedTag(kChannelTag) + ")");
         }
         ChannelChunk channel{chunk, {}};
         block_layout::SplitFault blockFault;
@@ -83,7 +83,8 @@ bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std:
         structure.listing.push_back(
             {chunk.tag, chunk.payload.FileOffset(), chunk.size, ListBlocks(channel.blocks)});
         if (!blocksWhole) {
-            return Fail(error, "channel chunk" + At(chunk.fileOffset) + ": " + blockFault.message);
+            return Fail(error,
+                        "channel chunk" + AtOffset(chunk.fileOffset) + ": " + blockFault.message);
         }
         structure.channels.push_back(std::move(channel));
     }
@@ -91,11 +92,12 @@ bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std:
         return Fail(error, "truncated file: " + fault.message);
     }
     if (structure.channels.size() != structure.announcedChannels) {
-        return Fail(error, "truncated file: the header" + At(chunks.front().payload.FileOffset()) +
-                               " announces " + std::to_string(structure.announcedChannels) +
+        return Fail(error, "truncated file: the header" +
+                               AtOffset(chunks.front().payload.FileOffset()) + " announces " +
+                               std::to_string(structure.announcedChannels) +
                                " channels, but the file holds " +
                                std::to_string(structure.channels.size()) + " and ends" +
-                               At(file.Size()));
+                               AtOffset(file.Size()));
     }
     return true;
 }

@@ -36,6 +36,10 @@ struct Structure {
 // structure then holds what was read before it.
 bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std::string* error);
 
+// Sets *error (may be null) to what and answers false, so that a reader can
+// return Fail(error, ...).
+bool Fail(std::string* error, const std::string& what);
+
 // The block of chunk with tag, or null.
 const block_layout::TaggedPiece* FindBlock(const ChannelChunk& chunk, const char* tag);
 

@@ -15,6 +15,7 @@
 #include "plugin/entry_points.h"
 #include "refhost/block_loader.h"
 #include "refhost/block_saver.h"
+#include "tests/support/case_names.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
 
@@ -22,14 +23,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
-
-void SetBits(float& target, std::uint32_t bits) { std::memcpy(&target, &bits, sizeof bits); }
-
-std::uint32_t Bits(const float& value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 std::string Hex(const std::uint8_t* bytes, std::size_t count) {
     std::string text;
@@ -322,12 +315,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
         << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoadingBlocks, testing::ValuesIn(kBlockCases),
-                         [](const testing::TestParamInfo<BlockCase>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, LoadingBlocks, testing::ValuesIn(kBlockCases), CaseName());
 
 // ---- The base failing ----
 
@@ -393,11 +381,6 @@ TEST_P(BaseCannotLoad, NoTagOfTheChannelIsAskedForAndNothingChanges) {
     EXPECT_STREQ(world.channel->ChannelName(), "Before");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BaseCannotLoad, testing::ValuesIn(kBaseDamages),
-                         [](const testing::TestParamInfo<BaseDamage>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, BaseCannotLoad, testing::ValuesIn(kBaseDamages), CaseName());
 
 }  // namespace

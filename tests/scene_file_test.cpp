@@ -22,24 +22,13 @@
 #include "refhost/block_saver.h"
 #include "refhost/host.h"
 #include "refhost/value_inputs.h"
+#include "tests/support/case_names.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t Bits(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float FromBits(std::uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 void StoreU32(Bytes& bytes, std::size_t position, std::uint32_t value) {
     for (std::size_t i = 0; i < 4; ++i) {
@@ -126,17 +115,7 @@ TEST_P(SaverMisuses, AreRecordedAndStopEveryLaterWrite) {
     EXPECT_LE(saver.Bytes().size(), good.size() + 8) << "only the fault's own block header";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SaverMisuses, testing::ValuesIn(kSaverMisuses),
-                         [](const testing::TestParamInfo<SaverMisuse>& info) {
-                             std::string name = info.param.name;
-                             std::replace_if(
-                                 name.begin(), name.end(),
-                                 [](char c) {
-                                     return !std::isalnum(static_cast<unsigned char>(c));
-                                 },
-                                 '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, SaverMisuses, testing::ValuesIn(kSaverMisuses), CaseName());
 
 TEST(BlockSaver, WritesTagSizeLittleEndianAndPayloadAndAcceptsDataInPieces) {
     refhost::BlockSaver saver;
@@ -215,12 +194,7 @@ TEST_P(DamagedRanges, AreErrorsNamingTheOffset) {
     EXPECT_FALSE(loader.GetInfoIfTag(matv)) << "a damaged block is never found";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedRanges, testing::ValuesIn(kDamagedRanges),
-                         [](const testing::TestParamInfo<DamagedRange>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedRanges, testing::ValuesIn(kDamagedRanges), CaseName());
 
 TEST(BlockLoader, CopiesOnlyABlockOfTheDestinationsSizeAndNeverPastIt) {
     const Bytes bytes = {'B', 'L', 'K', 'X', 8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
@@ -283,8 +257,7 @@ void BuildDefaultScene(refhost::Host& host) {
     static_cast<refhost::HeldValue*>(material->LinkedChild(4))->Hold(-0.0f);
     static_cast<refhost::HeldValue*>(material->LinkedChild(5))->Hold(0.5f);
     material->CallChannel();
-    std::uint32_t nanBits = 0xFFC01234;
-    std::memcpy(&material->material.Ambient.g, &nanBits, sizeof nanBits);
+    SetBits(material->material.Ambient.g, 0xFFC01234);
     material->textureBlendFactor = 0.75f;
     material->alphaDiffuse = -0.0f;
 }
@@ -601,17 +574,7 @@ TEST_P(DamagedScenes, AreErrorsNamingTheOffsetAndLeaveTheHostAsItWas) {
     EXPECT_EQ(after, before) << "the host's scene changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedScenes, testing::ValuesIn(kDamages),
-                         [](const testing::TestParamInfo<Damage>& info) {
-                             std::string name = info.param.name;
-                             std::replace_if(
-                                 name.begin(), name.end(),
-                                 [](char c) {
-                                     return !std::isalnum(static_cast<unsigned char>(c));
-                                 },
-                                 '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedScenes, testing::ValuesIn(kDamages), CaseName());
 
 TEST(SceneFiles, EveryPrefixOfAGoodFileIsRejectedWithAnError) {
     SceneHost source;

@@ -2,9 +2,29 @@
 // material whose every float differs, to see which fields an operation wrote.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "host/platform/d3d8_types.h"
+
+// The bits of a float where it lies. By reference: on 32-bit x86 a float
+// passed or returned by value goes through the x87 unit, which quiets a
+// signalling NaN.
+inline std::uint32_t Bits(const float& value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline void SetBits(float& target, std::uint32_t bits) { std::memcpy(&target, &bits, sizeof bits); }
+
+// The float of bits, by value: keeps every bit of an ordinary value or a
+// quiet NaN only (see Bits).
+inline float FromBits(std::uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 inline bool SameBits(const D3DMATERIAL8& a, const D3DMATERIAL8& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

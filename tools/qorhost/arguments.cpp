@@ -40,6 +40,19 @@ bool ParseCount(const std::string& text, long min, long max, long* value) {
     return true;
 }
 
+bool TakeFrameCount(ArgumentList& args, const std::string& flag, long* frames, std::string* error) {
+    std::string text;
+    if (!args.TakeValue(flag, &text, error)) {
+        return false;
+    }
+    if (!ParseCount(text, 1, kMostFrames, frames)) {
+        *error = flag + " takes a whole number from 1 to " + std::to_string(kMostFrames) +
+                 ", not \"" + text + "\"";
+        return false;
+    }
+    return true;
+}
+
 bool ParseTriple(const std::string& text, D3DXVECTOR3* value) {
     const std::string::size_type first = text.find(',');
     const std::string::size_type second =

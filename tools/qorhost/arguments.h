@@ -62,6 +62,14 @@ FlagResult TakeValueFlag(ArgumentList& args, MaterialInputs& inputs, std::string
 // A whole decimal integer from min to max. False for anything else.
 bool ParseCount(const std::string& text, long min, long max, long* value);
 
+// The most frames render and load evaluate in one run.
+inline constexpr long kMostFrames = 1000000;
+
+// The value of --frames, which has just been taken, into *frames: a whole
+// number from 1 to kMostFrames. False, with *error saying what was wrong,
+// for a missing or other value.
+bool TakeFrameCount(ArgumentList& args, const std::string& flag, long* frames, std::string* error);
+
 // "R,G,B": three floats as ParseFloat reads them.
 bool ParseTriple(const std::string& text, D3DXVECTOR3* value);
 

@@ -10,12 +10,6 @@
 
 namespace qorhost {
 
-namespace {
-
-constexpr long kMostFrames = 1000000;
-
-}  // namespace
-
 int RunRender(ArgumentList& args) {
     std::string path = DefaultModulePath();
     if (std::optional<std::string> given = args.TakePositional()) {
@@ -35,13 +29,8 @@ int RunRender(ArgumentList& args) {
         }
         const std::string flag = args.Take();
         if (flag == "--frames") {
-            std::string text;
-            if (!args.TakeValue(flag, &text, &error)) {
+            if (!TakeFrameCount(args, flag, &frames, &error)) {
                 return UsageError(error);
-            }
-            if (!ParseCount(text, 1, kMostFrames, &frames)) {
-                return UsageError("--frames takes a whole number from 1 to " +
-                                  std::to_string(kMostFrames) + ", not \"" + text + "\"");
             }
         } else if (flag == "--trace") {
             trace = true;

@@ -15,8 +15,6 @@ namespace qorhost {
 
 namespace {
 
-constexpr long kMostFrames = 1000000;
-
 // Takes --module MODULE if it is next. 0, or the exit code of a usage error.
 int TakeModuleFlag(ArgumentList& args, const std::string& flag, std::string* modulePath) {
     std::string error;
@@ -86,14 +84,9 @@ int RunLoad(ArgumentList& args) {
     std::string error;
     while (!args.Done()) {
         const std::string flag = args.Take();
-        std::string text;
         if (flag == "--frames") {
-            if (!args.TakeValue(flag, &text, &error)) {
+            if (!TakeFrameCount(args, flag, &frames, &error)) {
                 return UsageError(error);
-            }
-            if (!ParseCount(text, 1, kMostFrames, &frames)) {
-                return UsageError("--frames takes a whole number from 1 to " +
-                                  std::to_string(kMostFrames) + ", not \"" + text + "\"");
             }
         } else if (flag == "--module") {
             if (const int status = TakeModuleFlag(args, flag, &modulePath)) {
