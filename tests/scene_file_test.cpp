@@ -561,6 +561,20 @@ const Damage kDamages[] = {
          return matv.offset - 8;
      },
      "holds 100 bytes where 68 were expected"},
+    {"a \"VALU\" block of 8 bytes in the last channel",
+     [](Bytes& b, const Chunks& c) {
+         const refhost::SceneBlock valu = Block(c, c.size() - 1, "VALU");
+         b = ResizedBlock(b, c.back(), valu, 8);
+         return valu.offset - 8;
+     },
+     "block \"VALU\" at offset"},
+    {"a block the material type does not store",
+     [](Bytes& b, const Chunks& c) {
+         const refhost::SceneBlock& matf = Block(c, kMaterialChunk, "MATF");
+         std::memcpy(&b[matf.offset - 8], "MATX", 4);
+         return matf.offset - 8;
+     },
+     "block \"MATX\" at offset"},
     {"a \"LINK\" block for more slots than declared",
      [](Bytes& b, const Chunks& c) {
          const refhost::SceneBlock link = Block(c, kMaterialChunk, "LINK");
@@ -628,6 +642,64 @@ TEST_P(DamagedScenes, AreErrorsNamingTheOffsetAndLeaveTheHostAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedScenes, testing::ValuesIn(kDamages), CaseName());
+
+// The copy a channel asks for carries no size, so every block of every chunk
+// is checked before any channel loads: a block of the wrong width in the last
+// chunk keeps every channel before it from being asked to load.
+TEST_F(Scenes, AWrongWidthAnywhereIsRefusedBeforeAnyChannelLoads) {
+    const std::size_t last = chunks.size() - 1;
+    const refhost::SceneBlock valu = Block(chunks, last, "VALU");
+    const Bytes damaged = ResizedBlock(bytes, chunks[last], valu, 2);
+    SceneHost target;
+    target.host.Calls().Start();
+    std::string error;
+    EXPECT_FALSE(refhost::DecodeScene(target.host, damaged.data(), damaged.size(), &error));
+    EXPECT_TRUE(Mentions(error, "block \"VALU\" at offset " + std::to_string(valu.offset - 8) +
+                                    " holds 2 bytes where 4 were expected"))
+        << error;
+    for (const std::string& line : target.host.Calls().Lines()) {
+        EXPECT_FALSE(Mentions(line, "GetInfoIfTag")) << "a channel was asked to load: " << line;
+    }
+}
+
+// A channel type the host knows no block widths for: its chunks may hold the
+// base data alone, since the host could not tell how wide its own blocks are.
+TEST(SceneFiles, ATypeOfUnknownWidthsLoadsOnlyWithTheBaseData) {
+    const GUID kStranger = {0x5EED0001, 0x2, 0x3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    struct Case {
+        const char* name;
+        std::function<Qor_Channel*()> factory;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the base data alone", [] { return new Qor_Channel(); }, true},
+        {"a block of its own", [] { return new refhost::HeldValue(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelType stranger = refhost::ValueChannelType();
+        stranger.typeGuid = kStranger;
+        SceneHost source;
+        source.host.RegisterType(stranger, c.factory);
+        std::string error;
+        ASSERT_NE(source.host.Create(kStranger, &error), nullptr) << error;
+        Bytes bytes;
+        ASSERT_TRUE(refhost::EncodeScene(source.host, bytes, &error)) << error;
+
+        SceneHost target;
+        target.host.RegisterType(stranger, c.factory);
+        error.clear();
+        EXPECT_EQ(refhost::DecodeScene(target.host, bytes.data(), bytes.size(), &error), c.loads)
+            << error;
+        EXPECT_EQ(target.host.Channels().size(), c.loads ? 2u : 1u);
+        if (!c.loads) {
+            EXPECT_TRUE(Mentions(error, "block \"VALU\" at offset")) << error;
+            EXPECT_TRUE(Mentions(error, "the host knows no blocks of type " + GuidText(kStranger) +
+                                            " beyond the base data"))
+                << error;
+        }
+    }
+}
 
 TEST(SceneFiles, EveryPrefixOfAGoodFileIsRejectedWithAnError) {
     SceneHost source;
