@@ -65,6 +65,7 @@ private:
         std::size_t offset;  // file offset of the tag
         const std::uint8_t* payload;
         std::uint32_t size;
+        const BlockWidth* width;  // its tag's entry in the widths; null when none
     };
 
     void Record(LoadError error);
