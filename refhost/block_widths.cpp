@@ -1,5 +1,6 @@
 #include "refhost/block_widths.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/guids.h"
@@ -76,16 +77,18 @@ std::string BlockWidths::Refusal(const std::string& tag, std::size_t offset,
 
 bool BlockWidths::Check(const std::vector<block_layout::TaggedPiece>& blocks,
                         std::string* error) const {
-    for (const block_layout::TaggedPiece& block : blocks) {
-        const BlockWidth* width = Find(block.tag);
-        if (width == nullptr || !width->Fits(block.size)) {
-            if (error != nullptr) {
-                *error = Refusal(block.tag, block.fileOffset, block.size);
-            }
-            return false;
-        }
+    const auto misfit =
+        std::find_if(blocks.begin(), blocks.end(), [this](const block_layout::TaggedPiece& block) {
+            const BlockWidth* width = Find(block.tag);
+            return width == nullptr || !width->Fits(block.size);
+        });
+    if (misfit == blocks.end()) {
+        return true;
     }
-    return true;
+    if (error != nullptr) {
+        *error = Refusal(misfit->tag, misfit->fileOffset, misfit->size);
+    }
+    return false;
 }
 
 const BlockWidths* KnownBlockWidths(const GUID& type) {
