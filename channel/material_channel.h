@@ -33,9 +33,11 @@ public:
     // The base data, then the blocks "MATV", "MATF" and "MADA".
     // False: the base could not save, and nothing of the channel was written.
     bool SaveChannel(QorFileSaver& saver) override;
-    // The base data, then whichever of the three blocks are there. False: the
-    // base could not load (nothing changed), or a block had the wrong size
-    // (that member kept its value; the others were still read).
+    // The base data, then whichever of the three blocks are there, each
+    // copied into its member (68, 4 and 4 bytes) with no size passed: the
+    // host refuses a block of another width before it calls this. False only
+    // when the base could not load; then no tag is asked for and nothing
+    // changed.
     bool LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) override;
     // Notes the dependency on the graphics channel type in list.
     void DoDependencyInit(Qor_List* list) override;
@@ -60,6 +62,19 @@ public:
     // The stored values only; no input is consulted.
     virtual void SetInternalMaterialValue(int number, float value);
     virtual float GetInternalMaterialValue(int number);
+
+    // Bits of a float. Values the channel only moves through memory keep
+    // every bit, a signalling NaN's included, in every build: the argument of
+    // SetInternalMaterialValue, the arguments of SetMaterialStruct, a vector
+    // input's GetVector (returned through memory), the stored diffuse alpha
+    // on its way into the material, and the blocks saved and loaded. On
+    // 32-bit x86 two kinds of move go through an x87 register, whose load
+    // quiets a signalling NaN, and cannot be kept from it: a float returned
+    // by value (GetMaterialValue, GetInternalMaterialValue, an input's
+    // GetValue) and a float handed on as an argument to another operation
+    // (SetMaterialValue to an input or to SetInternalMaterialValue,
+    // SetNewMaterial to SetMaterialValue). Ordinary values and quiet NaNs
+    // keep their bits on every path.
 
     D3DMATERIAL8 material;
     // Obtained at construction, null when the host had none; borrowed.
