@@ -1,0 +1,20 @@
+// The few symbols the compiler and the platform's headers expect of a C
+// runtime, for the binaries of the MSVC-ABI build.
+#include <windows.h>
+
+#include <cguid.h>
+
+extern "C" {
+
+// Any object that uses floating point refers to this; its value is unused.
+int _fltused = 0x9875;
+
+// A pure virtual operation was called (an object used during its own
+// construction or destruction): nothing sensible can go on.
+int __cdecl _purecall() { __builtin_trap(); }
+
+// Declared by <cguid.h>; the platform keeps it in a uuid library, which this
+// build does not link.
+const GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+
+}  // extern "C"
