@@ -183,16 +183,21 @@ public:
     // bytes: borrowed for the loader's life.
     MemoryLoader(const std::uint8_t* bytes, unsigned long size);
 
-    // Checks every block first: a damaged block list, or a block whose width
-    // differs from what channel's type stores under its tag, refuses the load
-    // before the channel is touched. Then runs channel.LoadChannel. False:
-    // refused (Error() says why) or LoadChannel answered false.
+    // Checks every block for a load of channel: a damaged block list, or a
+    // block whose width differs from what channel's type stores under its
+    // tag, is refused (false, Error() says why). Then the loader hands out
+    // the blocks of that type. Touches no channel.
+    bool Prepare(const Qor_Channel& channel);
+    // Prepare, then channel.LoadChannel; a refused load never reaches the
+    // channel. False: refused, or LoadChannel answered false.
     bool Load(Qor_Channel& channel, Qor_ChannelGroup* group);
     const char* Error() const { return error_.Text(); }
 
-    // The host library's interface, used by LoadChannel.
-    bool GetInfoIfTag(char* tag) override;
-    bool CopyTagDataToPointer(void* destination, unsigned long destinationSize) override;
+    // The host library's interface, used by LoadChannel. GetInfoIfTag finds
+    // only a block whose width the loader knows for the type being loaded;
+    // CopyTagDataToPointer copies that block, once, and nothing otherwise.
+    bool GetInfoIfTag(char* const tag) override;
+    void CopyTagDataToPointer(void* destination) override;
     unsigned long FoundBlockSize() const override;
 
 private:

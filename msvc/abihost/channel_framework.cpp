@@ -61,8 +61,6 @@ void ChannelHost::MakeCurrent(ChannelHost* host) { currentHost = host; }
 
 QorFileSaver::~QorFileSaver() = default;
 
-QorFileLoader::~QorFileLoader() = default;
-
 // ---- DllInterface and Qor_Channel ----
 
 DllInterface::DllInterface() : host(ChannelHost::Current()) {}
@@ -85,13 +83,20 @@ Qor_Channel::Qor_Channel()
     RecordCall(host, "Qor_Channel()");
 }
 
-Qor_Channel::~Qor_Channel() = default;
+Qor_Channel::~Qor_Channel() { RecordCall(host, "~Qor_Channel()"); }
 
 void Qor_Channel::CallChannel() {}
 
 void Qor_Channel::OneTimeInitialize() {}
 
-void Qor_Channel::DoEvent(int /*event*/, unsigned long /*value*/) {}
+void Qor_Channel::DoEvent(int event, unsigned long value) {
+    TextLine line;
+    RecordCall(host, line.Add("DoEvent(")
+                         .AddInt(event)
+                         .Add(", ")
+                         .AddInt(static_cast<std::int32_t>(value))
+                         .Add(")"));
+}
 
 ChannelType Qor_Channel::GetChannelType() {
     TextLine line;
@@ -110,27 +115,44 @@ bool Qor_Channel::SaveChannel(QorFileSaver& saver) {
 
 bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/) {
     char nameTag[] = "NAME";
-    char name[sizeof name_];
     // The loader hands over only a block of the field's width.
-    if (!loader.GetInfoIfTag(nameTag) || !loader.CopyTagDataToPointer(name, sizeof name) ||
-        name[sizeof name - 1] != '\0') {
+    if (!loader.GetInfoIfTag(nameTag) || loader.FoundBlockSize() != sizeof name_) {
+        return false;
+    }
+    char name[sizeof name_] = {};
+    loader.CopyTagDataToPointer(name);
+    if (name[sizeof name - 1] != '\0') {
         return false;
     }
     std::memcpy(name_, name, sizeof name_);
     return true;
 }
 
-void Qor_Channel::SetChannelInterfaceType(int type) { interfaceType_ = type; }
+void Qor_Channel::SetChannelInterfaceType(int type) {
+    TextLine line;
+    RecordCall(host, line.Add("SetChannelInterfaceType(").AddInt(type).Add(")"));
+    interfaceType_ = type;
+}
 
 Qor_Channel* Qor_Channel::GetChannelFromChannel(Qor_Channel* /*channel*/, ChildInfo* /*info*/) {
+    RecordCall(host, "GetChannelFromChannel");
     return nullptr;
 }
 
-unsigned long Qor_Channel::GetTimeStamp() { return timeStamp_; }
+unsigned long Qor_Channel::GetTimeStamp() {
+    RecordCall(host, "GetTimeStamp");
+    return timeStamp_;
+}
 
-void Qor_Channel::SetTimeStamp() { timeStamp_ = host != nullptr ? host->FrameNumber() : 0; }
+// Stamps the channel with the host's current frame.
+void Qor_Channel::SetTimeStamp() {
+    RecordCall(host, "SetTimeStamp");
+    timeStamp_ = host != nullptr ? host->FrameNumber() : 0;
+}
 
-void Qor_Channel::DoDependencyInit(Qor_List* /*list*/) {}
+void Qor_Channel::DoDependencyInit(Qor_List* /*list*/) {
+    RecordCall(host, "Qor_Channel::DoDependencyInit");
+}
 
 void Qor_Channel::SetChildCreationCount(int count) {
     TextLine line;

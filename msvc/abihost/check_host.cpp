@@ -18,7 +18,8 @@ CheckHost::~CheckHost() = default;
 Qor_Channel* CheckHost::GetChannelByGuid(GUID type, int index) {
     if (CallJournal* journal = RecordingJournal(this)) {
         TextLine line;
-        journal->Record(AddGuid(line.Add("GetChannelByGuid("), type).Add(", ").AddInt(index).Add(")"));
+        journal->Record(
+            AddGuid(line.Add("GetChannelByGuid("), type).Add(", ").AddInt(index).Add(")"));
     }
     return SameGuid(type, kGraphicsChannelGuid) && index == 0 ? graphics_ : nullptr;
 }

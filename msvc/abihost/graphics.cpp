@@ -14,7 +14,10 @@ const char kWindowClassName[] = "abihost Direct3D window";
 
 void Fail(TextLine* error, const char* step, HRESULT result) {
     if (error != nullptr) {
-        error->Add(step).Add(" failed (HRESULT 0x").AddHex(static_cast<std::uint32_t>(result), 8).Add(")");
+        error->Add(step)
+            .Add(" failed (HRESULT 0x")
+            .AddHex(static_cast<std::uint32_t>(result), 8)
+            .Add(")");
     }
 }
 

@@ -58,9 +58,9 @@ int MemorySaver::SaveTag(const char* tag) {
 }
 
 int MemorySaver::SaveBlockSize(unsigned long size) {
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-                                   static_cast<std::uint8_t>(size >> 16),
-                                   static_cast<std::uint8_t>(size >> 24)};
+    const std::uint8_t bytes[4] = {
+        static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+        static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
     return Append(bytes, sizeof bytes) ? 1 : 0;
 }
 
@@ -89,19 +89,25 @@ unsigned long MemoryLoader::WidthOf(const char* tag) const {
     return 0;
 }
 
-bool MemoryLoader::Load(Qor_Channel& channel, Qor_ChannelGroup* group) {
+bool MemoryLoader::Prepare(const Qor_Channel& channel) {
     error_ = TextLine();
+    found_ = nullptr;
+    foundSize_ = 0;
     type_ = channel.TypeRecord().typeGuid;
     for (unsigned long offset = 0; offset < size_;) {
         if (size_ - offset < kHeaderSize) {
             error_.Add("block header at offset ").AddInt(static_cast<std::int32_t>(offset));
-            error_.Add(" cut short: ").AddInt(static_cast<std::int32_t>(size_ - offset)).Add(" bytes");
+            error_.Add(" cut short: ")
+                .AddInt(static_cast<std::int32_t>(size_ - offset))
+                .Add(" bytes");
             return false;
         }
         const std::uint8_t* tag = bytes_ + offset;
         const unsigned long size = ReadSize(tag + 4);
         if (size > size_ - offset - kHeaderSize) {
-            AddTag(error_.Add("block "), tag).Add(" at offset ").AddInt(static_cast<std::int32_t>(offset));
+            AddTag(error_.Add("block "), tag)
+                .Add(" at offset ")
+                .AddInt(static_cast<std::int32_t>(offset));
             error_.Add(": size ").AddInt(static_cast<std::int32_t>(size)).Add(" runs past the end");
             return false;
         }
@@ -109,15 +115,22 @@ bool MemoryLoader::Load(Qor_Channel& channel, Qor_ChannelGroup* group) {
         std::memcpy(text, tag, 4);
         const unsigned long width = WidthOf(text);
         if (width != 0 && size != width) {
-            AddTag(error_.Add("block "), tag).Add(" at offset ").AddInt(static_cast<std::int32_t>(offset));
+            AddTag(error_.Add("block "), tag)
+                .Add(" at offset ")
+                .AddInt(static_cast<std::int32_t>(offset));
             error_.Add(": size ").AddInt(static_cast<std::int32_t>(size)).Add(", expected width ");
             error_.AddInt(static_cast<std::int32_t>(width));
             return false;
         }
         offset += kHeaderSize + size;
     }
-    found_ = nullptr;
-    foundSize_ = 0;
+    return true;
+}
+
+bool MemoryLoader::Load(Qor_Channel& channel, Qor_ChannelGroup* group) {
+    if (!Prepare(channel)) {
+        return false;
+    }
     if (!channel.LoadChannel(*this, group)) {
         error_.Add("the channel's LoadChannel answered false");
         return false;
@@ -125,11 +138,12 @@ bool MemoryLoader::Load(Qor_Channel& channel, Qor_ChannelGroup* group) {
     return true;
 }
 
-bool MemoryLoader::GetInfoIfTag(char* tag) {
+bool MemoryLoader::GetInfoIfTag(char* const tag) {
     found_ = nullptr;
     foundSize_ = 0;
     // Only blocks the loader knows the width of are handed out.
-    if (tag == nullptr || std::strlen(tag) != 4 || WidthOf(tag) == 0) {
+    const unsigned long width = tag != nullptr && std::strlen(tag) == 4 ? WidthOf(tag) : 0;
+    if (width == 0) {
         return false;
     }
     for (unsigned long offset = 0; offset + kHeaderSize <= size_;) {
@@ -137,7 +151,9 @@ bool MemoryLoader::GetInfoIfTag(char* tag) {
         if (size > size_ - offset - kHeaderSize) {
             return false;
         }
-        if (SameTag(bytes_ + offset, tag)) {
+        // Load refuses a block of another width; this holds the copy to the
+        // width even when the loader is used without Load.
+        if (SameTag(bytes_ + offset, tag) && size == width) {
             found_ = bytes_ + offset + kHeaderSize;
             foundSize_ = size;
             return true;
@@ -147,13 +163,12 @@ bool MemoryLoader::GetInfoIfTag(char* tag) {
     return false;
 }
 
-bool MemoryLoader::CopyTagDataToPointer(void* destination, unsigned long destinationSize) {
-    if (found_ == nullptr || destination == nullptr || destinationSize != foundSize_) {
-        return false;
+void MemoryLoader::CopyTagDataToPointer(void* destination) {
+    if (found_ == nullptr || destination == nullptr) {
+        return;
     }
     std::memcpy(destination, found_, foundSize_);
     found_ = nullptr;
-    return true;
 }
 
 unsigned long MemoryLoader::FoundBlockSize() const { return found_ != nullptr ? foundSize_ : 0; }

@@ -49,6 +49,16 @@ int __cdecl memcmp(const void* a, const void* b, size_t size) {
     return 0;
 }
 
+int __cdecl strcmp(const char* a, const char* b) {
+    const unsigned char* left = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* right = reinterpret_cast<const unsigned char*>(b);
+    while (*left != '\0' && *left == *right) {
+        ++left;
+        ++right;
+    }
+    return *left < *right ? -1 : *left > *right ? 1 : 0;
+}
+
 size_t __cdecl strlen(const char* text) {
     size_t length = 0;
     while (text[length] != '\0') {

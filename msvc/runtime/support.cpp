@@ -2,6 +2,7 @@
 // runtime, for the binaries of the MSVC-ABI build.
 #include <windows.h>
 
+// After windows.h, which declares GUID and IID.
 #include <cguid.h>
 
 extern "C" {
