@@ -223,6 +223,61 @@ void DeletionThroughBase(const Context& context, Checker& checker) {
     delete world;
 }
 
+// The run-time type information as the platform's compiler lays it out: the
+// word before the table's first slot points to the object's locator.
+struct TypeDescriptor {
+    const void* typeInfoTable;
+    void* spare;
+    char name[1];  // NUL-terminated, decorated
+};
+struct BaseClassDescriptor {
+    const TypeDescriptor* type;
+    std::uint32_t containedBases;
+    std::int32_t where[3];
+    std::uint32_t attributes;
+};
+struct ClassHierarchyDescriptor {
+    std::uint32_t signature;
+    std::uint32_t attributes;
+    std::uint32_t baseCount;
+    const BaseClassDescriptor* const* bases;
+};
+struct CompleteObjectLocator {
+    std::uint32_t signature;
+    std::uint32_t offset;
+    std::uint32_t constructorOffset;
+    const TypeDescriptor* type;
+    const ClassHierarchyDescriptor* hierarchy;
+};
+
+void TypeInformation(const Context& context, Checker& checker) {
+    World* world = MakeWorld(context, kWithGraphics);
+    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
+        const auto* locator =
+            static_cast<const CompleteObjectLocator*>(TableOf(world->channel)[-1]);
+        checker.Expect(locator->signature == 0 && locator->offset == 0,
+                       "the word before the table is no locator of a whole object");
+        checker.Expect(std::strcmp(locator->type->name, ".?AVMev_DX8_MaterialChannel@@") == 0,
+                       TextLine().Add("the locator names ").Add(locator->type->name));
+        // The class itself, then its bases, most derived first.
+        const char* const names[] = {".?AVMev_DX8_MaterialChannel@@", ".?AVQor_Channel@@",
+                                     ".?AVDllInterface@@"};
+        const ClassHierarchyDescriptor& hierarchy = *locator->hierarchy;
+        if (checker.Expect(hierarchy.baseCount == 3,
+                           TextLine()
+                               .Add("the hierarchy holds ")
+                               .AddInt(static_cast<std::int32_t>(hierarchy.baseCount))
+                               .Add(" classes, expected 3"))) {
+            for (int i = 0; i < 3; ++i) {
+                checker.Expect(std::strcmp(hierarchy.bases[i]->type->name, names[i]) == 0,
+                               TextLine().Add("class ").AddInt(i).Add(" is ").Add(
+                                   hierarchy.bases[i]->type->name));
+            }
+        }
+    }
+    delete world;
+}
+
 }  // namespace
 
 const NamedCheck kModuleChecks[] = {
@@ -233,6 +288,7 @@ const NamedCheck kModuleChecks[] = {
     {"Copy.AssignmentThroughItsExport", CopyAssignment},
     {"Subclass.ReplacedCallChannelReachedBySetMaterialAndGetMaterial", SubclassInAnotherModule},
     {"Deletion.ThroughAQorChannelPointer", DeletionThroughBase},
+    {"TypeInformation.TheTableLeadsToTheClassAndItsBases", TypeInformation},
     {nullptr, nullptr},
 };
 

@@ -18,4 +18,11 @@ int __cdecl _purecall() { __builtin_trap(); }
 // build does not link.
 const GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
+// The table of std::type_info, which every type descriptor of the run-time
+// type information points to. Nothing calls through it: the platform's
+// typeid and dynamic_cast compare descriptors by their decorated names, and
+// static descriptors are never destroyed. Named by its decorated name, as the
+// C runtime would define it.
+extern const void* const typeInfoTable[1] __asm__("??_7type_info@@6B@") = {nullptr};
+
 }  // extern "C"
