@@ -70,17 +70,43 @@ bool LoadModules(abi_check::Context* context) {
     return complete;
 }
 
+// The check running now, so that a crash can be told as its failure.
+const char* runningCheck = "loading the modules";
+int passedSoFar = 0;
+int failedSoFar = 0;
+
+// A crash inside a check (a call through the wrong slot unbalances the stack,
+// for instance) fails that check and ends the program with a report, rather
+// than handing the process to a debugger.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
+    TextLine line;
+    Print(line.Add("FAIL ")
+              .Add(runningCheck)
+              .Add(": crashed (exception 0x")
+              .AddHex(static_cast<std::uint32_t>(exception->ExceptionRecord->ExceptionCode), 8)
+              .Add(")"));
+    TextLine summary;
+    Print(summary.AddInt(passedSoFar)
+              .Add(" passed, ")
+              .AddInt(failedSoFar + 1)
+              .Add(" failed; the remaining checks did not run"));
+    ExitProcess(1);
+}
+
 int RunGroup(const abi_check::NamedCheck* checks, const abi_check::Context& context, int* failed) {
     int passed = 0;
     for (const abi_check::NamedCheck* check = checks; check->name != nullptr; ++check) {
         abi_check::Checker checker;
+        runningCheck = check->name;
         check->run(context, checker);
         TextLine line;
         if (checker.Faults() == 0) {
             ++passed;
+            ++passedSoFar;
             Print(line.Add("ok   ").Add(check->name));
         } else {
             ++*failed;
+            ++failedSoFar;
             line.Add("FAIL ").Add(check->name).Add(": ").Add(checker.FirstFault());
             if (checker.Faults() > 1) {
                 line.Add(" (and ").AddInt(checker.Faults() - 1).Add(" more)");
@@ -94,6 +120,7 @@ int RunGroup(const abi_check::NamedCheck* checks, const abi_check::Context& cont
 }  // namespace
 
 int msvc_runtime::ProgramMain() {
+    SetUnhandledExceptionFilter(ReportCrash);
     abi_check::Context context = {};
     if (!LoadModules(&context)) {
         return 2;
