@@ -39,6 +39,8 @@ endforeach()
 # binaries use of it binds to msvc/runtime/ and never to a C runtime DLL.
 set(DX8_MSVC_FLAGS "-nostdinc++ -fno-exceptions -D_CRTIMP= ${DX8_WINE_BUILTIN_RENAMES}")
 string(APPEND DX8_MSVC_FLAGS " -isystem ${DX8_WINE_INCLUDE_DIR}/windows -isystem ${DX8_WINE_INCLUDE_DIR}/msvcrt")
+# Resources are preprocessed with the same Windows headers (winver.h).
+set(CMAKE_RC_FLAGS_INIT "-I ${DX8_WINE_INCLUDE_DIR}/windows -I ${DX8_WINE_INCLUDE_DIR}/msvcrt")
 set(CMAKE_C_FLAGS_INIT "${DX8_MSVC_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${DX8_MSVC_FLAGS}")
 # No default libraries: every binary links exactly what it names.
