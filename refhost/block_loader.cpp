@@ -29,7 +29,8 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
                 break;
             }
         }
-        blocks_.push_back({piece.tag, piece.fileOffset, piece.payload.Data(), piece.size});
+        blocks_.push_back({piece.tag, piece.fileOffset, piece.payload.Data(), piece.size,
+                           widths.Find(piece.tag)});
     }
 }
 
@@ -63,15 +64,14 @@ void BlockLoader::CopyTagDataToPointer(void* destination) {
         return;
     }
     const Block& block = *found_;
-    std::string refusal = widths_->Refusal(block.tag, block.offset, block.size);
-    const BlockWidth* width = widths_->Find(block.tag);
-    if (!refusal.empty()) {
-        Record({block.tag, block.offset, block.size, width != nullptr ? width->widest : 0,
-                std::move(refusal)});
+    if (block.width == nullptr || !block.width->Fits(block.size)) {
+        Record({block.tag, block.offset, block.size,
+                block.width != nullptr ? block.width->widest : 0,
+                widths_->Refusal(block.tag, block.offset, block.size)});
         return;
     }
     if (destination == nullptr) {
-        Record({block.tag, block.offset, block.size, width->widest,
+        Record({block.tag, block.offset, block.size, block.width->widest,
                 "block " + block_layout::QuotedTag(block.tag) + AtOffset(block.offset) +
                     " was to be copied to a null address"});
         return;
