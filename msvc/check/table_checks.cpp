@@ -287,6 +287,38 @@ void Slot19GetInternalMaterialValue(const Context& context, Checker& checker) {
     });
 }
 
+std::uint32_t BitsOf(const float& value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Values the channel only moves through memory keep every bit, a signalling
+// NaN's included. The floats are handed over as their bits in the same
+// stack slots, so that this program's own float loads cannot quiet them.
+void SignallingNaNsByValue(const Context& context, Checker& checker) {
+    WithWorld(context, checker, kWithGraphics, [&](World& world) {
+        const std::uint32_t signalling = 0x7FA00001u;
+        CallSlot<void, int, std::uint32_t>(world.channel, 18, 11, signalling);
+        checker.Expect(BitsOf(Material(world).textureBlendFactor) == signalling,
+                       TextLine()
+                           .Add("SetInternalMaterialValue stored 0x")
+                           .AddHex(BitsOf(Material(world).textureBlendFactor), 8)
+                           .Add(", given 0x7FA00001"));
+        struct VectorBits {
+            std::uint32_t x, y, z;
+        };
+        const VectorBits vector = {signalling, signalling + 1, signalling + 2};
+        CallSlot<void, VectorBits, VectorBits, VectorBits, std::uint32_t>(
+            world.channel, 14, vector, vector, vector, signalling + 3);
+        const D3DMATERIAL8& material = Material(world).material;
+        checker.Expect(BitsOf(material.Diffuse.g) == signalling + 1 &&
+                           BitsOf(material.Emissive.b) == signalling + 2 &&
+                           BitsOf(material.Power) == signalling + 3,
+                       "SetMaterialStruct changed the bits of a signalling NaN");
+    });
+}
+
 }  // namespace
 
 const NamedCheck kTableChecks[] = {
@@ -311,6 +343,7 @@ const NamedCheck kTableChecks[] = {
     {"Slot17.SetMaterialValue", Slot17SetMaterialValue},
     {"Slot18.SetInternalMaterialValue", Slot18SetInternalMaterialValue},
     {"Slot19.GetInternalMaterialValue", Slot19GetInternalMaterialValue},
+    {"ByValue.SignallingNaNsKeepTheirBitsThroughMemory", SignallingNaNsByValue},
     {nullptr, nullptr},
 };
 
