@@ -16,6 +16,10 @@ packages=(
   libxfixes3:i386
   # the preview's PNG writer
   libstb-dev
+  # the MSVC-ABI build: clang's linker and LLVM's tools (llvm-dlltool,
+  # llvm-rc, llvm-objdump, llvm-readobj), and Wine's Windows, C runtime and
+  # Direct3D 8 headers
+  lld llvm libwine-dev
 )
 
 missing=()

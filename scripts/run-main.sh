@@ -2,8 +2,9 @@
 # The main job: installs what is missing, builds the native and the Windows
 # build, and runs qorhost on the default scene: describe the module, render
 # three frames, draw the preview through Wine's Direct3D 8, save the scene
-# and dump it, validate the module in both builds. Ends by saying where the
-# picture is.
+# and dump it, validate the module in both builds. Then builds the module a
+# host built the platform's usual way loads (the MSVC-ABI build) and runs its
+# ABI check program. Ends by saying where the picture and that module are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine-session.sh
@@ -40,5 +41,12 @@ echo "==== validate the module, natively and as the Windows DLL"
 "$native/qorhost" validate "$native/376A9C13-8D66-49EC-BAE5-D59BE13BC519.so"
 wine "$windows/qorhost.exe" validate "$windows/376A9C13-8D66-49EC-BAE5-D59BE13BC519.dll"
 
+echo "==== the module to ship: the MSVC-ABI build, and its ABI check under Wine"
+cmake --preset windows-msvc
+cmake --build --preset windows-msvc
+msvc=build/windows-msvc/bin
+wine "$msvc/abi_check.exe"
+
 echo "==== done"
 echo "The preview of the default material is $PWD/$picture"
+echo "The module to ship to a host is $PWD/$msvc/376A9C13-8D66-49EC-BAE5-D59BE13BC519.dll"

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-for step in test-native test-windows test-sanitizers lint fuzz; do
+for step in test-native test-windows test-msvc test-sanitizers lint fuzz; do
   if [ -x "scripts/$step.sh" ]; then
     echo "==== $step"
     "scripts/$step.sh"

@@ -1,0 +1,215 @@
+// abihost: the host library of the MSVC-ABI build, and the host-side objects
+// its check program builds a world from.
+//
+// Why it exists beside refhost: refhost is written with the C++ standard
+// library (strings, containers, files, formatting) and the MSVC-ABI build has
+// none, yet the module of that build must be linked against, and driven by, a
+// host library built in the same ABI, or nothing about that ABI is tested. So
+// this library implements host/ as declared, and no more than the check
+// program needs: the channel base, the host object and its message, the two
+// input channel types, a graphics channel in front of Wine's real Direct3D 8
+// device, and a saver and a loader over memory. Scene files, qorhost and the
+// behaviour suites stay with refhost and the GNU builds.
+#pragma once
+
+#include <cstdint>
+
+#include "host/channel_host.h"
+#include "host/channel_type.h"
+#include "host/file_io.h"
+#include "host/graphics_channel.h"
+#include "host/platform/d3d8_types.h"
+#include "host/platform/export.h"
+#include "host/qor_channel.h"
+#include "host/value_channels.h"
+#include "msvc/abihost/call_journal.h"
+#include "msvc/abihost/text_line.h"
+
+// Notes the channel types a channel depends on (Qor_Channel::AddChannelGuidDepend).
+class QOR_HOST_API Qor_List {
+public:
+    static constexpr int kCapacity = 8;
+
+    Qor_List() : count_(0), types_{} {}
+    // False when the list is full; the type is then not noted.
+    bool Add(const GUID& type);
+    int Count() const { return count_; }
+    // index: 0 to Count() - 1.
+    const GUID& Type(int index) const { return types_[index]; }
+
+private:
+    int count_;
+    GUID types_[kCapacity];
+};
+
+namespace abihost {
+
+// A host with one journal, at most one graphics channel, and a count of the
+// messages shown through debugMessage. Made current by its constructor, so
+// that channels constructed while it lives attach to it.
+class QOR_HOST_API CheckHost : public ChannelHost {
+public:
+    CheckHost();
+    ~CheckHost() override;
+
+    // Answers the graphics channel for kGraphicsChannelGuid and index 0, else null.
+    Qor_Channel* GetChannelByGuid(GUID type, int index) override;
+    void ReceiveDebugMessage(const char* text) override;
+
+    // graphics: borrowed, may be null (the host then has none).
+    void UseGraphics(Qor_Channel* graphics) { graphics_ = graphics; }
+    int MessageCount() const { return messageCount_; }
+    // The last message shown, or "" when none was.
+    const char* LastMessage() const { return lastMessage_.Text(); }
+    CallJournal& Calls() { return calls_; }
+    // Starts the host's next frame (see Qor_Channel::CheckRenderCount).
+    void NextFrame() { ++frameNumber_; }
+
+private:
+    CallJournal calls_;
+    Qor_Channel* graphics_;
+    int messageCount_;
+    TextLine lastMessage_;
+};
+
+// The type record a channel type of this host reports: name, type and kind.
+QOR_HOST_API ChannelType TypeRecordOf(const char* name, const GUID& type);
+
+// A "Value" input holding one float.
+class QOR_HOST_API ValueInput : public ValueChannel {
+public:
+    // Requires a current host.
+    explicit ValueInput(float value);
+    float GetValue() override;
+    void OffsetValue(float delta) override;
+    void SetValue(float value) override;
+
+private:
+    float value_;
+};
+
+// A "Value Vector" input holding three floats.
+class QOR_HOST_API VectorInput : public ValueVectorChannel {
+public:
+    // Requires a current host. acceptsComponents: what SetComponent answers
+    // (false stands for an input driven from elsewhere).
+    VectorInput(D3DXVECTOR3 vector, bool acceptsComponents);
+    D3DXVECTOR3 GetVector() override;
+    void SetVector(D3DXVECTOR3 vector) override;
+    bool SetComponent(int component, float value) override;
+
+private:
+    D3DXVECTOR3 vector_;
+    bool acceptsComponents_;
+};
+
+// A window that is never shown and a windowed Direct3D 8 device on it, owned
+// until Close or destruction. Under Wine the device is Wine's own and needs
+// an X display.
+class QOR_HOST_API WindowDevice {
+public:
+    WindowDevice();
+    WindowDevice(const WindowDevice&) = delete;
+    WindowDevice& operator=(const WindowDevice&) = delete;
+    ~WindowDevice();
+
+    // False, with *error naming the step that failed, when no device can be
+    // had; nothing is then held.
+    bool Open(TextLine* error);
+    void Close();
+    // The device, or null before a successful Open; owned by this object.
+    IDirect3DDevice8* Device() const { return device_; }
+
+private:
+    void* window_;
+    IDirect3D8* direct3d_;
+    IDirect3DDevice8* device_;
+};
+
+// The graphics channel: hands out a device it does not own (or none) and
+// passes render states on to it, remembering the last value of each.
+class QOR_HOST_API DeviceGraphics : public GraphicsChannel {
+public:
+    static constexpr std::uint32_t kRenderStateCount = 256;
+
+    // Requires a current host. device: borrowed, may be null.
+    explicit DeviceGraphics(IDirect3DDevice8* device);
+    IDirect3DDevice8* GetDevice() override;
+    void SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) override;
+
+    // How often state was set through this channel, and its last value (0
+    // when never).
+    int SetCount(std::uint32_t state) const;
+    std::uint32_t LastValue(std::uint32_t state) const;
+
+private:
+    IDirect3DDevice8* device_;
+    std::uint32_t lastValues_[kRenderStateCount];
+    int setCounts_[kRenderStateCount];
+};
+
+// One channel's blocks in memory: tag (four characters), size (32-bit, little
+// endian), data; block after block.
+class QOR_HOST_API MemorySaver : public QorFileSaver {
+public:
+    static constexpr unsigned long kCapacity = 1024;
+
+    MemorySaver();
+    // A write that does not fit is refused (answer 0) and leaves the saver not Intact.
+    int SaveTag(const char* tag) override;
+    int SaveBlockSize(unsigned long size) override;
+    int SaveDataToFile(const void* data, unsigned long size) override;
+    // Channels are saved one at a time here: there is no scene to index.
+    std::int32_t ChannelIndex(const Qor_Channel* channel) const override;
+    bool Intact() const override { return intact_; }
+
+    const std::uint8_t* Bytes() const { return bytes_; }
+    unsigned long Size() const { return size_; }
+
+private:
+    bool Append(const void* data, unsigned long size);
+
+    std::uint8_t bytes_[kCapacity];
+    unsigned long size_;
+    bool intact_;
+};
+
+// Reads back what a MemorySaver wrote for one channel. It knows the width of
+// every block a channel type of this host reads ("NAME" 80 for every channel;
+// "MATV" 68, "MATF" 4 and "MADA" 4 for "DX8 Material") and hands a channel
+// only those: the copy that CopyTagDataToPointer makes carries no size.
+class QOR_HOST_API MemoryLoader : public QorFileLoader {
+public:
+    // bytes: borrowed for the loader's life.
+    MemoryLoader(const std::uint8_t* bytes, unsigned long size);
+
+    // Checks every block for a load of channel: a damaged block list, or a
+    // block whose width differs from what channel's type stores under its
+    // tag, is refused (false, Error() says why). Then the loader hands out
+    // the blocks of that type. Touches no channel.
+    bool Prepare(const Qor_Channel& channel);
+    // Prepare, then channel.LoadChannel; a refused load never reaches the
+    // channel. False: refused, or LoadChannel answered false.
+    bool Load(Qor_Channel& channel, Qor_ChannelGroup* group);
+    const char* Error() const { return error_.Text(); }
+
+    // The host library's interface, used by LoadChannel. GetInfoIfTag finds
+    // only a block whose width the loader knows for the type being loaded;
+    // CopyTagDataToPointer copies that block, once, and nothing otherwise.
+    bool GetInfoIfTag(char* const tag) override;
+    void CopyTagDataToPointer(void* destination) override;
+    unsigned long FoundBlockSize() const override;
+
+private:
+    // The width of tag's block for the type being loaded; 0: not one it reads.
+    unsigned long WidthOf(const char* tag) const;
+
+    const std::uint8_t* bytes_;
+    unsigned long size_;
+    GUID type_;
+    const std::uint8_t* found_;
+    unsigned long foundSize_;
+    TextLine error_;
+};
+
+}  // namespace abihost

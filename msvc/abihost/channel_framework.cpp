@@ -1,0 +1,242 @@
+// The channel base, the host object and its message, as host/ declares them:
+// DllInterface, Qor_Channel, ChannelHost, ShowDebugMessage, and the saver's
+// and loader's destructors.
+
+#include <cstring>
+
+#include "host/channel_host.h"
+#include "host/file_io.h"
+#include "host/qor_channel.h"
+#include "msvc/abihost/abi_host.h"
+#include "msvc/abihost/call_journal.h"
+
+namespace {
+
+ChannelHost* currentHost = nullptr;
+
+bool ValidSlot(int slot, int count) { return slot >= 0 && slot < count; }
+
+void RecordCall(const ChannelHost* host, const TextLine& line) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record(line);
+    }
+}
+
+void RecordCall(const ChannelHost* host, const char* text) {
+    TextLine line;
+    RecordCall(host, line.Add(text));
+}
+
+}  // namespace
+
+bool Qor_List::Add(const GUID& type) {
+    if (count_ == kCapacity) {
+        return false;
+    }
+    types_[count_++] = type;
+    return true;
+}
+
+// ---- ChannelHost and ShowDebugMessage ----
+
+ShowDebugMessage::ShowDebugMessage(ChannelHost* owner) : owner_(owner) {}
+
+void ShowDebugMessage::operator()(const char* text) {
+    if (text != nullptr && owner_ != nullptr) {
+        owner_->ReceiveDebugMessage(text);
+    }
+}
+
+ChannelHost::ChannelHost() : debugMessage(this), journal_(nullptr), frameNumber_(1) {}
+
+ChannelHost::~ChannelHost() {
+    if (currentHost == this) {
+        currentHost = nullptr;
+    }
+}
+
+ChannelHost* ChannelHost::Current() { return currentHost; }
+
+void ChannelHost::MakeCurrent(ChannelHost* host) { currentHost = host; }
+
+QorFileSaver::~QorFileSaver() = default;
+
+// ---- DllInterface and Qor_Channel ----
+
+DllInterface::DllInterface() : host(ChannelHost::Current()) {}
+
+DllInterface::~DllInterface() = default;
+
+Qor_Channel::Qor_Channel()
+    : name_{},
+      childCount_(0),
+      declared_{},
+      declarations_{},
+      children_{},
+      loadedLinks_{},
+      lastRenderFrame_(0),
+      timeStamp_(0),
+      interfaceType_(0) {
+    for (std::int32_t& link : loadedLinks_) {
+        link = -1;
+    }
+    RecordCall(host, "Qor_Channel()");
+}
+
+Qor_Channel::~Qor_Channel() { RecordCall(host, "~Qor_Channel()"); }
+
+void Qor_Channel::CallChannel() {}
+
+void Qor_Channel::OneTimeInitialize() {}
+
+void Qor_Channel::DoEvent(int event, unsigned long value) {
+    TextLine line;
+    RecordCall(host, line.Add("DoEvent(")
+                         .AddInt(event)
+                         .Add(", ")
+                         .AddInt(static_cast<std::int32_t>(value))
+                         .Add(")"));
+}
+
+ChannelType Qor_Channel::GetChannelType() {
+    TextLine line;
+    RecordCall(host, line.Add(name_).Add(".GetChannelType"));
+    return typeRecord_;
+}
+
+// The base data of this host is the channel's name, its whole field: inputs
+// are linked by the program that made them, not by a scene.
+bool Qor_Channel::SaveChannel(QorFileSaver& saver) {
+    saver.SaveTag("NAME");
+    saver.SaveBlockSize(sizeof name_);
+    saver.SaveDataToFile(name_, sizeof name_);
+    return saver.Intact();
+}
+
+bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/) {
+    char nameTag[] = "NAME";
+    // The loader hands over only a block of the field's width.
+    if (!loader.GetInfoIfTag(nameTag) || loader.FoundBlockSize() != sizeof name_) {
+        return false;
+    }
+    char name[sizeof name_] = {};
+    loader.CopyTagDataToPointer(name);
+    if (name[sizeof name - 1] != '\0') {
+        return false;
+    }
+    std::memcpy(name_, name, sizeof name_);
+    return true;
+}
+
+void Qor_Channel::SetChannelInterfaceType(int type) {
+    TextLine line;
+    RecordCall(host, line.Add("SetChannelInterfaceType(").AddInt(type).Add(")"));
+    interfaceType_ = type;
+}
+
+Qor_Channel* Qor_Channel::GetChannelFromChannel(Qor_Channel* /*channel*/, ChildInfo* /*info*/) {
+    RecordCall(host, "GetChannelFromChannel");
+    return nullptr;
+}
+
+unsigned long Qor_Channel::GetTimeStamp() {
+    RecordCall(host, "GetTimeStamp");
+    return timeStamp_;
+}
+
+// Stamps the channel with the host's current frame.
+void Qor_Channel::SetTimeStamp() {
+    RecordCall(host, "SetTimeStamp");
+    timeStamp_ = host != nullptr ? host->FrameNumber() : 0;
+}
+
+void Qor_Channel::DoDependencyInit(Qor_List* /*list*/) {
+    RecordCall(host, "Qor_Channel::DoDependencyInit");
+}
+
+void Qor_Channel::SetChildCreationCount(int count) {
+    TextLine line;
+    RecordCall(host, line.Add("SetChildCreationCount(").AddInt(count).Add(")"));
+    childCount_ = count < 0 ? 0 : count > kMaxChildSlots ? kMaxChildSlots : count;
+}
+
+void Qor_Channel::SetChildCreateType(ChildCreation record, int slot) {
+    // The display name is the host's to read; only its first 101 bytes count.
+    record.displayName[sizeof record.displayName - 1] = '\0';
+    TextLine line;
+    RecordCall(host, line.Add("SetChildCreateType(\"")
+                         .Add(record.displayName)
+                         .Add("\", ")
+                         .AddInt(slot)
+                         .Add(")"));
+    if (!ValidSlot(slot, childCount_)) {
+        return;
+    }
+    declarations_[slot] = record;
+    declared_[slot] = true;
+}
+
+void Qor_Channel::SetChannelName(const char* name) {
+    TextLine line;
+    RecordCall(host, line.Add("SetChannelName(\"").Add(name).Add("\")"));
+    AssignName(name);
+}
+
+void Qor_Channel::AssignName(const char* name) {
+    std::memset(name_, 0, sizeof name_);
+    for (std::size_t i = 0; name != nullptr && name[i] != '\0' && i + 1 < sizeof name_; ++i) {
+        name_[i] = name[i];
+    }
+}
+
+Qor_Channel* Qor_Channel::GetChild(int slot) {
+    TextLine line;
+    RecordCall(host, line.Add("GetChild(").AddInt(slot).Add(")"));
+    return LinkedChild(slot);
+}
+
+void Qor_Channel::AddChannelGuidDepend(GUID type, Qor_List* list) {
+    TextLine line;
+    RecordCall(host, AddGuid(line.Add("AddChannelGuidDepend("), type).Add(")"));
+    if (list != nullptr) {
+        list->Add(type);
+    }
+}
+
+bool Qor_Channel::CheckRenderCount() {
+    RecordCall(host, "CheckRenderCount");
+    const unsigned long frame = host != nullptr ? host->FrameNumber() : 0;
+    if (lastRenderFrame_ == frame) {
+        return false;
+    }
+    lastRenderFrame_ = frame;
+    return true;
+}
+
+int Qor_Channel::ChildCreationCount() const { return childCount_; }
+
+const ChildCreation* Qor_Channel::ChildDeclaration(int slot) const {
+    return ValidSlot(slot, childCount_) && declared_[slot] ? &declarations_[slot] : nullptr;
+}
+
+bool Qor_Channel::LinkChild(int slot, Qor_Channel* input) {
+    if (!ValidSlot(slot, childCount_)) {
+        return false;
+    }
+    children_[slot] = input;
+    return true;
+}
+
+Qor_Channel* Qor_Channel::LinkedChild(int slot) const {
+    return ValidSlot(slot, childCount_) ? children_[slot] : nullptr;
+}
+
+const char* Qor_Channel::ChannelName() const { return name_; }
+
+void Qor_Channel::SetTypeRecord(const ChannelType& type) { typeRecord_ = type; }
+
+const ChannelType& Qor_Channel::TypeRecord() const { return typeRecord_; }
+
+std::int32_t Qor_Channel::LoadedLink(int slot) const {
+    return ValidSlot(slot, kMaxChildSlots) ? loadedLinks_[slot] : -1;
+}

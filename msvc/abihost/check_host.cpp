@@ -1,0 +1,47 @@
+// The host object of the MSVC-ABI host library and the type records of its
+// channel types.
+
+#include <cstring>
+
+#include "host/guids.h"
+#include "msvc/abihost/abi_host.h"
+
+namespace abihost {
+
+CheckHost::CheckHost() : graphics_(nullptr), messageCount_(0) {
+    journal_ = &calls_;
+    MakeCurrent(this);
+}
+
+CheckHost::~CheckHost() = default;
+
+Qor_Channel* CheckHost::GetChannelByGuid(GUID type, int index) {
+    if (CallJournal* journal = RecordingJournal(this)) {
+        TextLine line;
+        journal->Record(
+            AddGuid(line.Add("GetChannelByGuid("), type).Add(", ").AddInt(index).Add(")"));
+    }
+    return SameGuid(type, kGraphicsChannelGuid) && index == 0 ? graphics_ : nullptr;
+}
+
+void CheckHost::ReceiveDebugMessage(const char* text) {
+    if (CallJournal* journal = RecordingJournal(this)) {
+        TextLine line;
+        journal->Record(line.Add("debugMessage(\"").Add(text).Add("\")"));
+    }
+    ++messageCount_;
+    lastMessage_ = TextLine();
+    lastMessage_.Add(text);
+}
+
+ChannelType TypeRecordOf(const char* name, const GUID& type) {
+    ChannelType record;
+    const std::size_t length = std::strlen(name);
+    std::memcpy(record.name, name, length < sizeof record.name ? length + 1 : sizeof record.name);
+    record.name[sizeof record.name - 1] = '\0';
+    record.typeGuid = type;
+    record.kindGuid = type;
+    return record;
+}
+
+}  // namespace abihost

@@ -1,0 +1,137 @@
+// The graphics channel of the MSVC-ABI host library and the real Direct3D 8
+// device behind it.
+
+#include <windows.h>
+
+#include "host/guids.h"
+#include "msvc/abihost/abi_host.h"
+
+namespace abihost {
+
+namespace {
+
+const char kWindowClassName[] = "abihost Direct3D window";
+
+void Fail(TextLine* error, const char* step, HRESULT result) {
+    if (error != nullptr) {
+        error->Add(step)
+            .Add(" failed (HRESULT 0x")
+            .AddHex(static_cast<std::uint32_t>(result), 8)
+            .Add(")");
+    }
+}
+
+}  // namespace
+
+WindowDevice::WindowDevice() : window_(nullptr), direct3d_(nullptr), device_(nullptr) {}
+
+WindowDevice::~WindowDevice() { Close(); }
+
+bool WindowDevice::Open(TextLine* error) {
+    Close();
+    direct3d_ = Direct3DCreate8(D3D_SDK_VERSION);
+    if (direct3d_ == nullptr) {
+        Fail(error, "Direct3DCreate8 (no Direct3D 8 runtime; under Wine, no X display)", 0);
+        return false;
+    }
+    D3DDISPLAYMODE mode;
+    HRESULT result = direct3d_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+    if (FAILED(result)) {
+        Fail(error, "GetAdapterDisplayMode", result);
+        Close();
+        return false;
+    }
+    // The window only anchors the device; it is never shown. Registering the
+    // class twice is harmless.
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kWindowClassName;
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, kWindowClassName, "abihost", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64,
+                                  nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) {
+        Fail(error, "CreateWindowEx", HRESULT_FROM_WIN32(GetLastError()));
+        Close();
+        return false;
+    }
+    window_ = window;
+
+    D3DPRESENT_PARAMETERS parameters = {};
+    parameters.BackBufferWidth = 64;
+    parameters.BackBufferHeight = 64;
+    parameters.BackBufferFormat = mode.Format;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    // Without FPU_PRESERVE the runtime would switch the x87 unit of the
+    // calling thread to single precision, changing the module's arithmetic.
+    const DWORD behaviour = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE;
+    result = direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, behaviour,
+                                     &parameters, &device_);
+    if (FAILED(result)) {
+        device_ = nullptr;
+        Fail(error, "IDirect3D8::CreateDevice", result);
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void WindowDevice::Close() {
+    if (device_ != nullptr) {
+        device_->Release();
+        device_ = nullptr;
+    }
+    if (direct3d_ != nullptr) {
+        direct3d_->Release();
+        direct3d_ = nullptr;
+    }
+    if (window_ != nullptr) {
+        DestroyWindow(static_cast<HWND>(window_));
+        window_ = nullptr;
+    }
+}
+
+DeviceGraphics::DeviceGraphics(IDirect3DDevice8* device)
+    : device_(device), lastValues_{}, setCounts_{} {
+    SetTypeRecord(TypeRecordOf("Graphics", kGraphicsChannelGuid));
+    AssignName("Graphics");
+}
+
+IDirect3DDevice8* DeviceGraphics::GetDevice() {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("GetDevice");
+    }
+    return device_;
+}
+
+void DeviceGraphics::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        TextLine line;
+        journal->Record(line.Add("SetRenderState(")
+                            .AddInt(static_cast<std::int32_t>(state))
+                            .Add(", 0x")
+                            .AddHex(value, 8)
+                            .Add(")"));
+    }
+    if (static_cast<std::uint32_t>(state) < kRenderStateCount) {
+        lastValues_[state] = value;
+        ++setCounts_[state];
+    }
+    if (device_ != nullptr) {
+        device_->SetRenderState(state, value);
+    }
+}
+
+int DeviceGraphics::SetCount(std::uint32_t state) const {
+    return state < kRenderStateCount ? setCounts_[state] : 0;
+}
+
+std::uint32_t DeviceGraphics::LastValue(std::uint32_t state) const {
+    return state < kRenderStateCount ? lastValues_[state] : 0;
+}
+
+}  // namespace abihost

@@ -1,0 +1,65 @@
+// The two input channel types of the MSVC-ABI host library.
+
+#include "host/guids.h"
+#include "msvc/abihost/abi_host.h"
+
+namespace abihost {
+
+namespace {
+
+void RecordCall(ChannelHost* host, const Qor_Channel& channel, const char* operation) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        TextLine line;
+        journal->Record(line.Add(channel.ChannelName()).Add(".").Add(operation));
+    }
+}
+
+}  // namespace
+
+ValueInput::ValueInput(float value) : value_(value) {
+    SetTypeRecord(TypeRecordOf("Value", kValueChannelGuid));
+    AssignName("Value");
+}
+
+float ValueInput::GetValue() {
+    RecordCall(host, *this, "GetValue");
+    return value_;
+}
+
+void ValueInput::OffsetValue(float delta) {
+    RecordCall(host, *this, "OffsetValue");
+    value_ += delta;
+}
+
+void ValueInput::SetValue(float value) {
+    RecordCall(host, *this, "SetValue");
+    value_ = value;
+}
+
+VectorInput::VectorInput(D3DXVECTOR3 vector, bool acceptsComponents)
+    : vector_(vector), acceptsComponents_(acceptsComponents) {
+    SetTypeRecord(TypeRecordOf("Value Vector", kValueVectorChannelGuid));
+    AssignName("Value Vector");
+}
+
+D3DXVECTOR3 VectorInput::GetVector() {
+    RecordCall(host, *this, "GetVector");
+    return vector_;
+}
+
+void VectorInput::SetVector(D3DXVECTOR3 vector) {
+    RecordCall(host, *this, "SetVector");
+    vector_ = vector;
+}
+
+bool VectorInput::SetComponent(int component, float value) {
+    RecordCall(host, *this, "SetComponent");
+    if (!acceptsComponents_ || component < 0 || component > 2) {
+        return false;
+    }
+    float* const components[3] = {&vector_.x, &vector_.y, &vector_.z};
+    *components[component] = value;
+    return true;
+}
+
+}  // namespace abihost
