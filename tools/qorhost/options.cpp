@@ -26,7 +26,8 @@ std::string NumberText(double value) {
 
 std::string Echoed(const std::string& argument, std::size_t limit) {
     std::string echoed;
-    const std::size_t shown = argument.size() <= limit ? argument.size() : limit;
+    const bool cut = argument.size() > limit;
+    const std::size_t shown = cut ? limit : argument.size();
     for (std::size_t at = 0; at < shown; ++at) {
         const unsigned char c = static_cast<unsigned char>(argument[at]);
         if (c < 0x20 || c == 0x7F) {
@@ -37,7 +38,7 @@ std::string Echoed(const std::string& argument, std::size_t limit) {
             echoed += static_cast<char>(c);
         }
     }
-    if (shown < argument.size()) {
+    if (cut) {
         echoed += "... (" + std::to_string(argument.size()) + " characters)";
     }
     return echoed;
