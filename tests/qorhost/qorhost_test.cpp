@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "refhost/module_library.h"
 #include "tests/qorhost/run_qorhost.h"
+#include "tools/qorhost/module_version.h"
 
 #if defined(_WIN32)
 #define STB_IMAGE_STATIC
@@ -223,10 +225,17 @@ TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
     EXPECT_FALSE(Says(overview.output, "validate-check")) << overview.output;
 }
 
+#if defined(_WIN32)
+constexpr const char* kVersionLine = "version     " DX8_PROJECT_VERSION ".0";
+#else
+constexpr const char* kVersionLine = "version     not recorded";
+#endif
+
 TEST(QorhostDescribe, ShowsTheDescriptorAndTheSixSlots) {
     const ChildResult result = RunQorhost({"describe"});
     ASSERT_EQ(result.exitCode, 0) << Describe(result);
     for (const char* line : {
+             kVersionLine,
              "name        DX8 Material",
              "type GUID   {376A9C13-8D66-49EC-BAE5-D59BE13BC519}",
              "kind GUID   {376A9C13-8D66-49EC-BAE5-D59BE13BC519}",
@@ -243,6 +252,17 @@ TEST(QorhostDescribe, ShowsTheDescriptorAndTheSixSlots) {
         EXPECT_TRUE(Says(result.output, line)) << "missing \"" << line << "\"\n" << result.output;
     }
 }
+
+#if defined(_WIN32)
+// The version comes from the file's resource, not from qorhost: a module
+// built without one says so, and the host library carries the same version.
+TEST(QorhostDescribe, TheVersionIsTheFilesOwn) {
+    const ChildResult broken = RunQorhost({"describe", BrokenModulePath("specular-from-zero")});
+    EXPECT_TRUE(Says(broken.output, "version     none")) << Describe(broken);
+    EXPECT_EQ(qorhost::ModuleFileVersion(refhost::PathBesideExecutable("librefhost.dll")),
+              DX8_PROJECT_VERSION ".0");
+}
+#endif
 
 TEST(QorhostRender, PrintsWhatReachedTheDeviceInEveryFrame) {
     const ChildResult result =

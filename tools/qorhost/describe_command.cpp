@@ -8,6 +8,7 @@
 #include "refhost/host.h"
 #include "tools/qorhost/commands.h"
 #include "tools/qorhost/material_module.h"
+#include "tools/qorhost/module_version.h"
 #include "tools/qorhost/options.h"
 
 namespace qorhost {
@@ -28,6 +29,7 @@ int Describe(const std::string& path) {
     }
     const ChannelType& type = *module->GetType();
     std::printf("module      %s\n", path.c_str());
+    std::printf("version     %s\n", ModuleVersionLine(path).c_str());
     std::printf("name        %s\n", type.name);
     std::printf("type GUID   %s\n", GuidText(type.typeGuid).c_str());
     std::printf("kind GUID   %s\n", GuidText(type.kindGuid).c_str());
