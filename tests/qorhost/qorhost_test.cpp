@@ -100,6 +100,8 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
         {"frames not a number", {"render", "--frames", "three"}, kUsage, "--frames takes"},
         {"no frames", {"render", "--frames", "0"}, kUsage, "--frames takes"},
         {"frames missing", {"render", "--frames"}, kUsage, "--frames needs a value"},
+        {"frames empty", {"render", "--frames="}, kUsage, "--frames needs a value"},
+        {"module missing", {"save", "x.qsc", "--module"}, kUsage, "--module needs a value"},
         {"two components", {"render", "--diffuse", "1,2"}, kUsage, "--diffuse takes three"},
         {"four components", {"render", "--specular", "1,2,3,4"}, kUsage, "--specular takes"},
         {"bad float", {"render", "--power", "2O"}, kUsage, "--power takes a float, not \"2O\""},
@@ -315,6 +317,16 @@ TEST(QorhostRender, TheDefaultSceneAndItsTexureFactor) {
     EXPECT_EQ(frames[0].at("Power"), "20");
     EXPECT_EQ(frames[0].at("D3DRS_SPECULARENABLE"), "0");
     EXPECT_EQ(frames[0].at("D3DRS_TEXTUREFACTOR"), "0x7F000000");
+}
+
+// "--frames=N" as well as "--frames N"; given twice, the last one counts.
+TEST(QorhostRender, AnOptionGivenTwiceTakesItsLastValue) {
+    const ChildResult result =
+        RunQorhost({"render", "--frames=2", "--power", "-1", "--frames", "3", "--power=-inf"});
+    ASSERT_EQ(result.exitCode, 0) << Describe(result);
+    const std::vector<std::map<std::string, std::string>> frames = FrameReports(result.output);
+    ASSERT_EQ(frames.size(), 3u) << result.output;
+    EXPECT_EQ(frames[2].at("Power"), "-inf");
 }
 
 TEST(QorhostRender, TracePrintsTheCallsOfEachFrameBeforeItsReport) {

@@ -1,5 +1,6 @@
 #include "tools/qorhost/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <utility>
@@ -68,6 +69,8 @@ CommandLine::CommandLine() : app_("qorhost: loads channel modules as the engine 
     app_.get_formatter()->label("Positionals", "Arguments");
     app_.get_formatter()->column_width(34);
     app_.require_subcommand(1);
+    // An option given twice takes its last value, as most tools do.
+    app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app_.footer(std::string(kExitStatusText) +
                 "qorhost COMMAND --help shows the command's own arguments and options.\n");
 }
@@ -96,12 +99,10 @@ int CommandLine::Run(int argc, char** argv) {
         std::cout << HelpOf(app_, nullptr);
         return kExitSuccess;
     }
-    CLI::App* command = nullptr;
-    for (const auto& [app, run] : commands_) {
-        if (app->get_name() == name) {
-            command = app;
-        }
-    }
+    const auto named = std::find_if(commands_.begin(), commands_.end(), [&name](const auto& entry) {
+        return entry.first->get_name() == name;
+    });
+    CLI::App* command = named == commands_.end() ? nullptr : named->first;
     SetUsage(HelpOf(app_, command));
     if (command == nullptr && !IsHelpFlag(name)) {
         return UsageError("unknown command \"" + Echoed(name) + "\"");
@@ -111,18 +112,14 @@ int CommandLine::Run(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return ParseFailure(error, command, argc, argv);
     }
+    // A help flag in place of the command ended in ParseFailure: a command is named here.
     const std::string extra = ExtraArgumentError(*command);
     if (!extra.empty()) {
         return UsageError(extra);
     }
-    for (const auto& [app, run] : commands_) {
-        if (app == command) {
-            const int status = run();
-            static_cast<void>(std::fflush(stdout));
-            return status;
-        }
-    }
-    return kExitFailure;
+    const int status = named->second();
+    static_cast<void>(std::fflush(stdout));
+    return status;
 }
 
 int CommandLine::ParseFailure(const CLI::ParseError& error, CLI::App* command, int argc,
@@ -131,12 +128,16 @@ int CommandLine::ParseFailure(const CLI::ParseError& error, CLI::App* command, i
         std::cout << HelpOf(app_, command);
         return kExitSuccess;
     }
-    if (dynamic_cast<const BadArgument*>(&error) != nullptr || command == nullptr) {
+    if (dynamic_cast<const BadArgument*>(&error) != nullptr) {
         return UsageError(error.what());
     }
+    if (command == nullptr) {
+        return UsageError(Echoed(error.what(), kLongestParserMessage));
+    }
     // CLI11 takes whatever follows an option as its value, so a value can
-    // only be missing after the last argument.
-    const std::string last = argv[argc - 1];
+    // only be missing after the last argument, or after its "=".
+    const std::string lastArgument = argv[argc - 1];
+    const std::string last = lastArgument.substr(0, lastArgument.find('='));
     const CLI::Option* lastOption = command->get_option_no_throw(last);
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && lastOption != nullptr &&
         lastOption->get_expected_min() > 0) {

@@ -23,10 +23,10 @@ bool FileExists(const std::string& path) {
 
 std::string DefaultModulePath() {
     const std::string name = refhost::ModuleFileName("376A9C13-8D66-49EC-BAE5-D59BE13BC519");
-    const std::string beside = refhost::PathBesideExecutable(name);
+    std::string beside = refhost::PathBesideExecutable(name);
 #if defined(QORHOST_INSTALLED_MODULE_DIR)
     // An installed qorhost is in the program folder, the module in the library folder.
-    const std::string installed =
+    std::string installed =
         refhost::PathBesideExecutable(std::string(QORHOST_INSTALLED_MODULE_DIR) + "/" + name);
     if (!FileExists(beside) && FileExists(installed)) {
         return installed;

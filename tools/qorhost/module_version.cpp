@@ -37,9 +37,9 @@ std::string ModuleVersionLine(const std::string& path) {
     return version.empty() ? "none (the file carries no version resource)" : version;
 }
 #else
-std::string ModuleFileVersion(const std::string&) { return std::string(); }
+std::string ModuleFileVersion(const std::string& /*path*/) { return std::string(); }
 
-std::string ModuleVersionLine(const std::string&) {
+std::string ModuleVersionLine(const std::string& /*path*/) {
     return "not recorded (only the Windows build's DLL carries a version resource)";
 }
 #endif
