@@ -168,7 +168,7 @@ void AddDumpCommand(CommandLine& line) {
     auto file = std::make_shared<std::string>();
     CLI::App& command = line.Add("dump", "list the chunks and blocks of a scene file",
                                  [file] { return Dump(*file); });
-    command.add_option("FILE", *file, "the path of a scene file")->required();
+    command.add_option("FILE", *file, "the path of a scene file")->type_name("")->required();
 }
 
 }  // namespace qorhost

@@ -1,7 +1,6 @@
 #include "tools/qorhost/options.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 

@@ -91,7 +91,9 @@ void AddSaveCommand(CommandLine& line) {
     auto request = std::make_shared<SaveRequest>();
     CLI::App& command =
         line.Add("save", "write the default scene to FILE", [request] { return Save(*request); });
-    command.add_option("FILE", request->file, "the path of the scene file to write")->required();
+    command.add_option("FILE", request->file, "the path of the scene file to write")
+        ->type_name("")
+        ->required();
     AddMaterialValueOptions(command, &request->inputs);
     AddModuleOption(command, &request->modulePath);
 }
@@ -100,7 +102,9 @@ void AddLoadCommand(CommandLine& line) {
     auto request = std::make_shared<LoadRequest>();
     CLI::App& command =
         line.Add("load", "load a scene and render it", [request] { return Load(*request); });
-    command.add_option("FILE", request->file, "the path of a scene file")->required();
+    command.add_option("FILE", request->file, "the path of a scene file")
+        ->type_name("")
+        ->required();
     AddFrameCountOption(command, &request->frames);
     AddModuleOption(command, &request->modulePath);
     command.add_flag("--trace", request->trace, "print every call between host and module");

@@ -147,7 +147,7 @@ void AddValidateCommand(CommandLine& line) {
     auto request = std::make_shared<ValidateRequest>();
     CLI::App& command = line.Add("validate", "run the checks against a channel module",
                                  [request] { return Validate(*request); });
-    command.add_option("MODULE", request->modulePath, "the channel module to check");
+    command.add_option("MODULE", request->modulePath, "the channel module to check")->type_name("");
     command.add_flag("--list", request->list, "list the checks and run none");
     command.add_flag("--only-failed", request->onlyFailed, "print only the checks that fail");
     command.add_flag("--in-process", request->inProcess,
