@@ -22,6 +22,13 @@ if(WIN32)
   # Tests and tools, added after this point.
   add_link_options(${DX8_STATIC_RUNTIME})
 
+  # Both DLLs carry the project's version where Windows shows it, in the
+  # file's properties.
+  enable_language(RC)
+  include(${CMAKE_CURRENT_LIST_DIR}/version_resource.cmake)
+  dx8_add_version_resource(dx8_material "DX8 Material channel module")
+  dx8_add_version_resource(refhost "Reference host library")
+
   # Tests run under Wine, in a private prefix inside the build folder, with
   # Wine's own diagnostics off (scripts/wine-run.sh).
   if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)

@@ -31,11 +31,21 @@ using block_layout::TaggedPiece;
 using scene_structure::ChannelChunk;
 using scene_structure::Fail;
 
+// The chunk is sized once and copied into place. Range-inserting the tag
+// into a vector that may be empty made GCC 12 at -O3 follow the insert's
+// reallocating path with a 4-byte buffer and warn of an overflow there
+// (-Wstringop-overflow), though none can happen.
 void AppendChunk(std::vector<std::uint8_t>& bytes, const char* tag,
                  const std::vector<std::uint8_t>& payload) {
-    bytes.insert(bytes.end(), tag, tag + block_layout::kTagSize);
-    block_layout::AppendU32(bytes, static_cast<std::uint32_t>(payload.size()));
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    const std::size_t at = bytes.size();
+    const std::size_t header = block_layout::kTagSize + sizeof(std::uint32_t);
+    bytes.resize(at + header + payload.size());
+    std::memcpy(bytes.data() + at, tag, block_layout::kTagSize);
+    block_layout::StoreU32(bytes, at + block_layout::kTagSize,
+                           static_cast<std::uint32_t>(payload.size()));
+    if (!payload.empty()) {
+        std::memcpy(bytes.data() + at + header, payload.data(), payload.size());
+    }
 }
 
 std::string Described(const Qor_Channel& channel, std::size_t index) {

@@ -20,6 +20,8 @@ packages=(
   # llvm-rc, llvm-objdump, llvm-readobj), and Wine's Windows, C runtime and
   # Direct3D 8 headers
   lld llvm libwine-dev
+  # the command-line parser of qorhost (header-only)
+  libcli11-dev
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -188,9 +189,9 @@ TEST_F(Persistence, RoundTripKeepsEveryBitIncludingNaNPayloadsAndNegativeZero) {
     // Quiet and signalling NaNs with payloads, both zeros, infinities, a subnormal.
     const std::uint32_t patterns[] = {0x7FC00001, 0xFFC12345, 0x7F800001, 0xFF812345, 0x80000000,
                                       0x00000000, 0x7F800000, 0xFF800000, 0x00000001, 0x3F800000};
-    float* fields = &world.channel->material.Diffuse.r;
-    for (int i = 0; i < 17; ++i) {
-        SetBits(fields[i], patterns[i % 10]);
+    const std::array<float*, 17> fields = MaterialFields(world.channel->material);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SetBits(*fields[i], patterns[i % 10]);
     }
     SetBits(world.channel->textureBlendFactor, 0xFFC00ABC);
     SetBits(world.channel->alphaDiffuse, 0x80000000);

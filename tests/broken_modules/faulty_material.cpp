@@ -48,16 +48,17 @@ public:
 
     bool SaveChannel(QorFileSaver& saver) override {
 #if defined(FAULT_QUIETS_NAN_ON_SAVE)
-        // Passing floats through arithmetic turns signalling NaNs quiet.
-        float* values = &material.Diffuse.r;
-        for (int index = 0; index < 17; ++index) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &values[index], sizeof bits);
+        // Passing floats through arithmetic turns signalling NaNs quiet. The
+        // material's 17 floats are copied out whole: indexing past
+        // Diffuse.r would leave that member.
+        std::uint32_t words[sizeof material / sizeof(std::uint32_t)];
+        std::memcpy(words, &material, sizeof words);
+        for (std::uint32_t& bits : words) {
             if ((bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0) {
                 bits |= 0x00400000u;
-                std::memcpy(&values[index], &bits, sizeof bits);
             }
         }
+        std::memcpy(&material, words, sizeof words);
 #endif
         return Mev_DX8_MaterialChannel::SaveChannel(saver);
     }

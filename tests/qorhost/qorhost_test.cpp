@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "refhost/module_library.h"
 #include "tests/qorhost/run_qorhost.h"
+#include "tools/qorhost/module_version.h"
 
 #if defined(_WIN32)
 #define STB_IMAGE_STATIC
@@ -98,6 +100,8 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
         {"frames not a number", {"render", "--frames", "three"}, kUsage, "--frames takes"},
         {"no frames", {"render", "--frames", "0"}, kUsage, "--frames takes"},
         {"frames missing", {"render", "--frames"}, kUsage, "--frames needs a value"},
+        {"frames empty", {"render", "--frames="}, kUsage, "--frames needs a value"},
+        {"module missing", {"save", "x.qsc", "--module"}, kUsage, "--module needs a value"},
         {"two components", {"render", "--diffuse", "1,2"}, kUsage, "--diffuse takes three"},
         {"four components", {"render", "--specular", "1,2,3,4"}, kUsage, "--specular takes"},
         {"bad float", {"render", "--power", "2O"}, kUsage, "--power takes a float, not \"2O\""},
@@ -117,6 +121,27 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
          {"validate", ModulePath(), "--time-limit", "-1"},
          kUsage,
          "--time-limit takes"},
+        // Beyond what the clock's deadline arithmetic can hold.
+        {"validate time limit too long",
+         {"validate", ModulePath(), "--time-limit", "1e10"},
+         kUsage,
+         "--time-limit takes a positive number of seconds up to 86400, not \"1e10\""},
+        {"validate time limit nan",
+         {"validate", ModulePath(), "--time-limit", "nan"},
+         kUsage,
+         "--time-limit takes"},
+        {"frames beyond a long",
+         {"render", "--frames", "99999999999999999999"},
+         kUsage,
+         "--frames takes a whole number from 1 to 1000000"},
+        {"size beyond an int",
+         {"preview", "-o", "x.png", "--size", "4294967312"},
+         kUsage,
+         "--size takes"},
+        {"extra argument",
+         {"describe", ModulePath(), "more"},
+         kUsage,
+         "describe takes at most MODULE, not \"more\""},
     };
     for (const ErrorCase& error : cases) {
         SCOPED_TRACE(error.what);
@@ -138,10 +163,81 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
     }
 }
 
+// A long or multi-line argument is quoted on one short line, wherever it
+// stands. 30,000 characters fit a Windows command line.
+TEST(QorhostErrors, AnEchoedArgumentIsCutToOneReadableLine) {
+    const std::string huge(30000, 'x');
+    const std::vector<std::vector<std::string>> cases = {
+        {huge},
+        {"render", "--" + huge},
+        {"render", "--power", huge},
+        {"render", "--diffuse", "1,2," + huge},
+        {"dump", "scene.qsc", huge},
+        {"render", "--power", "1\n2" + huge},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments.back().substr(0, 8));
+        const ChildResult result = RunQorhost(arguments);
+        EXPECT_EQ(result.exitCode, kUsage) << Describe(result);
+        const std::string first = result.errors.substr(0, result.errors.find('\n'));
+        EXPECT_LT(first.size(), 200u) << first;
+        EXPECT_TRUE(Says(first, "characters)")) << first;
+        EXPECT_FALSE(Says(result.errors, huge.substr(0, 1000))) << "echoed in full";
+    }
+}
+
+struct HelpCase {
+    const char* command;
+    std::vector<std::string> own;     // what its help lists
+    std::vector<std::string> others;  // options of other commands, not listed
+};
+
+TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
+    const std::vector<HelpCase> cases = {
+        {"describe", {"MODULE"}, {"--frames", "--module"}},
+        {"render", {"MODULE", "--frames", "--trace", "--diffuse", "--texture-factor"}, {"--size"}},
+        {"preview", {"--output", "--size", "--alpha"}, {"--frames"}},
+        {"save", {"FILE", "--module", "--specular"}, {"--frames", "--trace"}},
+        {"load", {"FILE", "--frames", "--module", "--trace"}, {"--power"}},
+        {"dump", {"FILE"}, {"--module"}},
+        {"validate",
+         {"MODULE", "--list", "--only-failed", "--in-process", "--time-limit"},
+         {"--frames"}},
+    };
+    for (const HelpCase& help : cases) {
+        SCOPED_TRACE(help.command);
+        const ChildResult result = RunQorhost({help.command, "--help"});
+        EXPECT_EQ(result.exitCode, 0) << Describe(result);
+        EXPECT_EQ(result.errors, "") << Describe(result);
+        EXPECT_TRUE(Says(result.output, std::string("usage: qorhost ") + help.command))
+            << result.output;
+        for (const std::string& option : help.own) {
+            EXPECT_TRUE(Says(result.output, option)) << option << "\n" << result.output;
+        }
+        for (const std::string& option : help.others) {
+            EXPECT_FALSE(Says(result.output, option)) << option << "\n" << result.output;
+        }
+    }
+    const ChildResult overview = RunQorhost({"--help"});
+    EXPECT_EQ(overview.exitCode, 0) << Describe(overview);
+    for (const HelpCase& help : cases) {
+        EXPECT_TRUE(Says(overview.output, std::string("  ") + help.command + " "))
+            << overview.output;
+    }
+    EXPECT_FALSE(Says(overview.output, "validate-check")) << overview.output;
+}
+
+#if defined(_WIN32)
+constexpr const char* kVersionLine = "version     " DX8_PROJECT_VERSION ".0";
+#else
+constexpr const char* kVersionLine = "version     not recorded";
+#endif
+
 TEST(QorhostDescribe, ShowsTheDescriptorAndTheSixSlots) {
     const ChildResult result = RunQorhost({"describe"});
     ASSERT_EQ(result.exitCode, 0) << Describe(result);
     for (const char* line : {
+             kVersionLine,
              "name        DX8 Material",
              "type GUID   {376A9C13-8D66-49EC-BAE5-D59BE13BC519}",
              "kind GUID   {376A9C13-8D66-49EC-BAE5-D59BE13BC519}",
@@ -158,6 +254,17 @@ TEST(QorhostDescribe, ShowsTheDescriptorAndTheSixSlots) {
         EXPECT_TRUE(Says(result.output, line)) << "missing \"" << line << "\"\n" << result.output;
     }
 }
+
+#if defined(_WIN32)
+// The version comes from the file's resource, not from qorhost: a module
+// built without one says so, and the host library carries the same version.
+TEST(QorhostDescribe, TheVersionIsTheFilesOwn) {
+    const ChildResult broken = RunQorhost({"describe", BrokenModulePath("specular-from-zero")});
+    EXPECT_TRUE(Says(broken.output, "version     none")) << Describe(broken);
+    EXPECT_EQ(qorhost::ModuleFileVersion(refhost::PathBesideExecutable("librefhost.dll")),
+              DX8_PROJECT_VERSION ".0");
+}
+#endif
 
 TEST(QorhostRender, PrintsWhatReachedTheDeviceInEveryFrame) {
     const ChildResult result =
@@ -210,6 +317,16 @@ TEST(QorhostRender, TheDefaultSceneAndItsTexureFactor) {
     EXPECT_EQ(frames[0].at("Power"), "20");
     EXPECT_EQ(frames[0].at("D3DRS_SPECULARENABLE"), "0");
     EXPECT_EQ(frames[0].at("D3DRS_TEXTUREFACTOR"), "0x7F000000");
+}
+
+// "--frames=N" as well as "--frames N"; given twice, the last one counts.
+TEST(QorhostRender, AnOptionGivenTwiceTakesItsLastValue) {
+    const ChildResult result =
+        RunQorhost({"render", "--frames=2", "--power", "-1", "--frames", "3", "--power=-inf"});
+    ASSERT_EQ(result.exitCode, 0) << Describe(result);
+    const std::vector<std::map<std::string, std::string>> frames = FrameReports(result.output);
+    ASSERT_EQ(frames.size(), 3u) << result.output;
+    EXPECT_EQ(frames[2].at("Power"), "-inf");
 }
 
 TEST(QorhostRender, TracePrintsTheCallsOfEachFrameBeforeItsReport) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "refhost/module_library.h"
+#include "tests/support/scratch_directory.h"
 
 namespace qorhost_test {
 
@@ -31,11 +32,7 @@ std::string BrokenModulePath(const std::string& fault) {
     return refhost::PathBesideExecutable("broken-" + fault + kModuleSuffix);
 }
 
-std::string ScratchFile(const std::string& name) {
-    const std::string path = "qorhost_test_" + name;
-    std::remove(path.c_str());
-    return path;
-}
+std::string ScratchFile(const std::string& name) { return dx8_test::ScratchDirectory() + name; }
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path) {
     std::vector<unsigned char> bytes;

@@ -17,7 +17,8 @@ std::string ModulePath();
 // platform's suffix, for instance BrokenModulePath("crash-on-nan").
 std::string BrokenModulePath(const std::string& fault);
 
-// A file of the test's own in the working folder, removed first if present.
+// A path for a file of the test's own in its scratch folder, where nothing
+// is yet; the folder goes when the test ends.
 std::string ScratchFile(const std::string& name);
 // The whole file; empty when it cannot be read.
 std::vector<unsigned char> ReadFileBytes(const std::string& path);

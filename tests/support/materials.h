@@ -2,6 +2,7 @@
 // material whose every float differs, to see which fields an operation wrote.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -30,12 +31,21 @@ inline bool SameBits(const D3DMATERIAL8& a, const D3DMATERIAL8& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The material's 17 floats in their order, Diffuse r .. Power, member by
+// member: indexing on from &Diffuse.r would leave that member.
+inline std::array<float*, 17> MaterialFields(D3DMATERIAL8& m) {
+    return {&m.Diffuse.r,  &m.Diffuse.g,  &m.Diffuse.b,  &m.Diffuse.a,  &m.Ambient.r,
+            &m.Ambient.g,  &m.Ambient.b,  &m.Ambient.a,  &m.Specular.r, &m.Specular.g,
+            &m.Specular.b, &m.Specular.a, &m.Emissive.r, &m.Emissive.g, &m.Emissive.b,
+            &m.Emissive.a, &m.Power};
+}
+
 // Field i (in the order Diffuse r .. Power) holds 100 + i.
 inline D3DMATERIAL8 DistinctMaterial() {
     D3DMATERIAL8 material;
-    float* fields = &material.Diffuse.r;
-    for (int i = 0; i < 17; ++i) {
-        fields[i] = 100.0f + static_cast<float>(i);
+    const std::array<float*, 17> fields = MaterialFields(material);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        *fields[i] = 100.0f + static_cast<float>(i);
     }
     return material;
 }

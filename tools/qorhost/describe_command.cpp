@@ -8,6 +8,8 @@
 #include "refhost/host.h"
 #include "tools/qorhost/commands.h"
 #include "tools/qorhost/material_module.h"
+#include "tools/qorhost/module_version.h"
+#include "tools/qorhost/options.h"
 
 namespace qorhost {
 
@@ -19,16 +21,7 @@ std::string FieldText(const char* field, std::size_t size) {
     return std::string(field, end != nullptr ? static_cast<const char*>(end) - field : size);
 }
 
-}  // namespace
-
-int RunDescribe(ArgumentList& args) {
-    std::string path = DefaultModulePath();
-    if (std::optional<std::string> given = args.TakePositional()) {
-        path = *given;
-    }
-    if (!args.Done()) {
-        return UsageError("describe takes only a module path, not \"" + args.Peek() + "\"");
-    }
+int Describe(const std::string& path) {
     std::string error;
     std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(path, &error);
     if (module == nullptr) {
@@ -36,6 +29,7 @@ int RunDescribe(ArgumentList& args) {
     }
     const ChannelType& type = *module->GetType();
     std::printf("module      %s\n", path.c_str());
+    std::printf("version     %s\n", ModuleVersionLine(path).c_str());
     std::printf("name        %s\n", type.name);
     std::printf("type GUID   %s\n", GuidText(type.typeGuid).c_str());
     std::printf("kind GUID   %s\n", GuidText(type.kindGuid).c_str());
@@ -62,6 +56,15 @@ int RunDescribe(ArgumentList& args) {
                     GuidText(declaration->childType.kindGuid).c_str());
     }
     return kExitSuccess;
+}
+
+}  // namespace
+
+void AddDescribeCommand(CommandLine& line) {
+    auto path = std::make_shared<std::string>(DefaultModulePath());
+    CLI::App& command = line.Add("describe", "the module's descriptor and input slots",
+                                 [path] { return Describe(*path); });
+    AddModuleArgument(command, path.get());
 }
 
 }  // namespace qorhost

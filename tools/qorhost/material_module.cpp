@@ -22,8 +22,17 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 std::string DefaultModulePath() {
-    return refhost::PathBesideExecutable(
-        refhost::ModuleFileName("376A9C13-8D66-49EC-BAE5-D59BE13BC519"));
+    const std::string name = refhost::ModuleFileName("376A9C13-8D66-49EC-BAE5-D59BE13BC519");
+    std::string beside = refhost::PathBesideExecutable(name);
+#if defined(QORHOST_INSTALLED_MODULE_DIR)
+    // An installed qorhost is in the program folder, the module in the library folder.
+    std::string installed =
+        refhost::PathBesideExecutable(std::string(QORHOST_INSTALLED_MODULE_DIR) + "/" + name);
+    if (!FileExists(beside) && FileExists(installed)) {
+        return installed;
+    }
+#endif
+    return beside;
 }
 
 std::string LoadablePath(const std::string& path) {

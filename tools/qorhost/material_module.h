@@ -11,7 +11,8 @@
 
 namespace qorhost {
 
-// The module built beside the running qorhost.
+// The module beside the running qorhost, as the build lays them out; for a
+// natively installed qorhost, the one in the installed library folder.
 std::string DefaultModulePath();
 
 // path as the platform's loader must be given it: a bare file name means

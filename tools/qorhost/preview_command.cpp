@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "tools/qorhost/commands.h"
+#include "tools/qorhost/material_inputs.h"
+#include "tools/qorhost/options.h"
 
 #if defined(_WIN32)
 #include <cstdint>
@@ -31,59 +33,13 @@ struct PreviewRequest {
     long size = 256;
 };
 
-// 0 when the request is complete; else the exit code of the usage error printed.
-int ParsePreview(ArgumentList& args, PreviewRequest* request) {
-    std::string error;
-    if (std::optional<std::string> given = args.TakePositional()) {
-        request->modulePath = *given;
-    }
-    while (!args.Done()) {
-        const FlagResult taken = TakeValueFlag(args, request->inputs, &error);
-        if (taken == FlagResult::kTaken) {
-            continue;
-        }
-        if (taken == FlagResult::kBad) {
-            return UsageError(error);
-        }
-        const std::string flag = args.Take();
-        std::string text;
-        if (flag == "-o" || flag == "--output") {
-            if (!args.TakeValue(flag, &text, &error)) {
-                return UsageError(error);
-            }
-            request->output = text;
-        } else if (flag == "--size") {
-            if (!args.TakeValue(flag, &text, &error)) {
-                return UsageError(error);
-            }
-            if (!ParseCount(text, kSmallestSize, kLargestSize, &request->size)) {
-                return UsageError("--size takes a whole number of pixels from " +
-                                  std::to_string(kSmallestSize) + " to " +
-                                  std::to_string(kLargestSize) + ", not \"" + text + "\"");
-            }
-        } else {
-            return UsageError("preview does not take \"" + flag + "\"");
-        }
-    }
-    if (request->output.empty()) {
-        return UsageError("preview needs -o FILE.png");
-    }
-    return 0;
-}
-
 #if defined(_WIN32)
 void ApplyMaterial(void* material) { static_cast<Qor_Channel*>(material)->CallChannel(); }
 #endif
 
-}  // namespace
-
-int RunPreview(ArgumentList& args) {
-    PreviewRequest request;
-#if defined(_WIN32)
-    request.modulePath = DefaultModulePath();
-#endif
-    if (const int status = ParsePreview(args, &request)) {
-        return status;
+int Preview(const PreviewRequest& request) {
+    if (request.output.empty()) {
+        return UsageError("preview needs -o FILE.png");
     }
 #if defined(_WIN32)
     std::string error;
@@ -123,6 +79,23 @@ int RunPreview(ArgumentList& args) {
         "preview needs the Windows build: run build/windows/bin/qorhost.exe preview under Wine "
         "with an X display, as scripts/run-main.sh does");
 #endif
+}
+
+}  // namespace
+
+void AddPreviewCommand(CommandLine& line) {
+    auto request = std::make_shared<PreviewRequest>();
+#if defined(_WIN32)
+    request->modulePath = DefaultModulePath();
+#endif
+    CLI::App& command = line.Add("preview", "a lit sphere through Direct3D 8 (Windows build)",
+                                 [request] { return Preview(*request); });
+    AddModuleArgument(command, &request->modulePath);
+    AddMaterialValueOptions(command, &request->inputs);
+    command.add_option("-o,--output", request->output, "the PNG file to write")
+        ->type_name("FILE.png");
+    AddCountOption(command, "--size", kSmallestSize, kLargestSize, "a whole number of pixels",
+                   &request->size, "the picture's width and height in pixels");
 }
 
 }  // namespace qorhost

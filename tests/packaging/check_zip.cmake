@@ -1,0 +1,30 @@
+# The ZIP test: runs cpack on the build into a temporary folder and compares
+# the ZIP's entries with what the plugin folder must hold, no more, no less.
+#
+#   cmake -DBUILD_DIR=... -DZIP_NAME=... -DEXPECTED="a;b;..." -P check_zip.cmake
+foreach(variable BUILD_DIR ZIP_NAME EXPECTED)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "check_zip.cmake needs -D${variable}=...")
+  endif()
+endforeach()
+
+include(${CMAKE_CURRENT_LIST_DIR}/scratch_folder.cmake)
+run("cpack" cpack --config ${BUILD_DIR}/CPackConfig.cmake -B ${scratch})
+set(zip ${scratch}/${ZIP_NAME}.zip)
+if(NOT EXISTS ${zip})
+  fail("cpack made no ${zip}:\n${run_output}")
+endif()
+run("list the ZIP" ${CMAKE_COMMAND} -E tar tf ${zip})
+string(REPLACE "\n" ";" entries "${run_output}")
+list(FILTER entries EXCLUDE REGEX "^$")
+list(SORT entries)
+set(expected)
+foreach(file ${EXPECTED})
+  list(APPEND expected ${ZIP_NAME}/${file})
+endforeach()
+list(SORT expected)
+if(NOT entries STREQUAL expected)
+  fail("the ZIP holds\n  ${entries}\nnot\n  ${expected}")
+endif()
+message(STATUS "${ZIP_NAME}.zip holds ${entries}")
+file(REMOVE_RECURSE ${scratch})
