@@ -498,9 +498,13 @@ TEST(QorhostPreview, DrawsTheMaterialOnASphereOverACheckerboard) {
         {"default", {}, 0xEAEAEA},
         {"red diffuse", {"--diffuse", "1,0,0"}, 0xEA4040},
         {"green glow", {"--diffuse", "0,0,0", "--emissive", "0,1,0"}, 0x40FF40},
-        // Fully see-through: the light checkerboard cell behind that pixel.
-        {"alpha 1", {"--alpha", "1"}, 0xC8C8C8},
-        {"texture factor 1", {"--texture-factor", "1"}, 0xC8C8C8},
+        // Without blending the diffuse alpha changes nothing; with it, alpha 0
+        // leaves the light checkerboard cell behind that pixel.
+        {"alpha 0", {"--alpha", "0"}, 0xEAEAEA},
+        {"alpha 0 blended", {"--alpha", "0", "--blend"}, 0xC8C8C8},
+        {"alpha 1 blended", {"--alpha", "1", "--blend"}, 0xEAEAEA},
+        // Texture factor 1: the dark checker cell mapped on the sphere there.
+        {"texture factor 1", {"--texture-factor", "1"}, 0x505050},
         // The highlight sits where the normal halves light and view: at (48, 48).
         {"blue highlight", {"--diffuse", "0,0,0", "--specular", "0,0,1"}, 0x4040FF, 48, 48},
         // Off the highlight the power narrows it: cos 0.934 to the 20th is 0.25.

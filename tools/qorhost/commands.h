@@ -11,6 +11,7 @@ namespace qorhost {
 int RunDescribe(ArgumentList& args);
 int RunRender(ArgumentList& args);
 int RunPreview(ArgumentList& args);
+int RunSheet(ArgumentList& args);
 int RunSave(ArgumentList& args);
 int RunLoad(ArgumentList& args);
 int RunDump(ArgumentList& args);

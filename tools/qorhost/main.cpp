@@ -16,10 +16,15 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"describe", qorhost::RunDescribe}, {"render", qorhost::RunRender},
-    {"preview", qorhost::RunPreview},   {"save", qorhost::RunSave},
-    {"load", qorhost::RunLoad},         {"dump", qorhost::RunDump},
-    {"validate", qorhost::RunValidate}, {"validate-check", qorhost::RunValidateCheck},
+    {"describe", qorhost::RunDescribe},
+    {"render", qorhost::RunRender},
+    {"preview", qorhost::RunPreview},
+    {"sheet", qorhost::RunSheet},
+    {"save", qorhost::RunSave},
+    {"load", qorhost::RunLoad},
+    {"dump", qorhost::RunDump},
+    {"validate", qorhost::RunValidate},
+    {"validate-check", qorhost::RunValidateCheck},
 };
 
 }  // namespace

@@ -1,0 +1,89 @@
+#include "tools/qorhost/sheet_sweep.h"
+
+#include "tools/qorhost/float_text.h"
+
+namespace qorhost {
+
+namespace {
+
+constexpr const char* kSweptNames[] = {"diffuse", "emissive", "specular",
+                                       "power",   "alpha",    "texture-factor"};
+
+bool KnownName(const std::string& name) {
+    for (const char* known : kSweptNames) {
+        if (name == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Grammar() {
+    std::string names;
+    for (const char* known : kSweptNames) {
+        names += names.empty() ? known : std::string(", ") + known;
+    }
+    return "NAME=V1,V2,... with NAME one of " + names + " and 1 to " +
+           std::to_string(kMostSweptValues) + " floats";
+}
+
+}  // namespace
+
+bool ParseSweep(const std::string& text, Sweep* sweep, std::string* error) {
+    const std::string::size_type equals = text.find('=');
+    Sweep parsed;
+    parsed.name = text.substr(0, equals);
+    if (equals == std::string::npos || !KnownName(parsed.name)) {
+        *error = "a sweep is " + Grammar() + ", not \"" + text + "\"";
+        return false;
+    }
+    std::string::size_type from = equals + 1;
+    while (true) {
+        const std::string::size_type comma = text.find(',', from);
+        const std::string item =
+            text.substr(from, comma == std::string::npos ? comma : comma - from);
+        float value;
+        if (!ParseFloat(item, &value)) {
+            *error =
+                "a sweep is " + Grammar() + "; \"" + item + "\" in \"" + text + "\" is no float";
+            return false;
+        }
+        parsed.values.push_back(value);
+        if (comma == std::string::npos) {
+            break;
+        }
+        from = comma + 1;
+    }
+    if (parsed.values.size() > kMostSweptValues) {
+        *error = "a sweep is " + Grammar() + "; \"" + text + "\" has " +
+                 std::to_string(parsed.values.size());
+        return false;
+    }
+    *sweep = parsed;
+    return true;
+}
+
+MaterialInputs WithSweptValue(MaterialInputs base, const Sweep& sweep, std::size_t index) {
+    const float value = sweep.values[index];
+    const D3DXVECTOR3 grey = {value, value, value};
+    if (sweep.name == "diffuse") {
+        base.diffuse = grey;
+    } else if (sweep.name == "emissive") {
+        base.emissive = grey;
+    } else if (sweep.name == "specular") {
+        base.specular = grey;
+    } else if (sweep.name == "power") {
+        base.power = value;
+    } else if (sweep.name == "alpha") {
+        base.alpha = value;
+    } else if (sweep.name == "texture-factor") {
+        base.textureFactor = value;
+    }
+    return base;
+}
+
+std::string SweptValueLabel(const Sweep& sweep, std::size_t index) {
+    return sweep.name + " " + FormatFloat(sweep.values[index]);
+}
+
+}  // namespace qorhost
