@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the native and the Windows
 # build, and runs qorhost on the default scene: describe the module, render
-# three frames, draw the preview through Wine's Direct3D 8, save the scene
-# and dump it, validate the module in both builds. Ends by saying where the
-# picture is.
+# three frames, draw the preview and a material sheet through Wine's
+# Direct3D 8, save the scene and dump it, validate the module in both builds.
+# Ends by saying where the two pictures are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine-session.sh
@@ -31,6 +31,11 @@ echo "==== preview, through Wine's Direct3D 8"
 picture=build/preview.png
 wine "$windows/qorhost.exe" preview -o "$picture"
 
+echo "==== a material sheet beside it: power across, specular down"
+sheet=build/sheet.png
+wine "$windows/qorhost.exe" sheet --diffuse 0.5,0.1,0.1 \
+  --across power=5,20,80 --down specular=0,0.5,1 -o "$sheet"
+
 echo "==== save the scene and dump it"
 scene=build/default-scene.qsc
 "$native/qorhost" save "$scene"
@@ -42,3 +47,4 @@ wine "$windows/qorhost.exe" validate "$windows/376A9C13-8D66-49EC-BAE5-D59BE13BC
 
 echo "==== done"
 echo "The preview of the default material is $PWD/$picture"
+echo "The sheet of power and specular is $PWD/$sheet"
