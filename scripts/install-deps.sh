@@ -16,6 +16,8 @@ packages=(
   libxfixes3:i386
   # the preview's PNG writer
   libstb-dev
+  # the command-line parser of qorhost (header-only)
+  libcli11-dev
 )
 
 missing=()

@@ -25,6 +25,7 @@
 #include "tests/support/case_names.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -638,13 +639,9 @@ bool FileExists(const std::string& path) {
 class SceneOnDisk : public testing::Test {
 protected:
     void SetUp() override {
-        path = testing::TempDir() + "scene_file_test_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name() + ".qscn";
-        std::remove(path.c_str());
+        path = dx8_test::ScratchDirectory() + "scene.qscn";
         BuildDefaultScene(source.host);
     }
-    void TearDown() override { std::remove(path.c_str()); }
-
     std::string path;
     SceneHost source;
 };
@@ -690,7 +687,7 @@ TEST_F(SceneOnDisk, AFailedSaveLeavesTheEarlierFileInPlace) {
 }
 
 TEST_F(SceneOnDisk, FilesThatCannotBeWrittenOrReadAreErrorsNamingThePath) {
-    const std::string unwritable = testing::TempDir() + "no_such_folder/scene.qscn";
+    const std::string unwritable = dx8_test::ScratchDirectory() + "no_such_folder/scene.qscn";
     std::string error;
     EXPECT_FALSE(refhost::SaveScene(source.host, unwritable, &error));
     EXPECT_TRUE(Mentions(error, unwritable)) << error;

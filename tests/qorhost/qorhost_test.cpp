@@ -107,17 +107,17 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
         {"preview index without scene",
          {"preview", "-o", "x.png", "--index", "1"},
          kUsage,
-         "--index chooses a channel of --scene FILE"},
+         "--index requires --scene"},
         {"preview scene and values",
          {"preview", "-o", "x.png", "--scene", "s.qsc", "--power", "2"},
          kUsage,
-         "--scene previews the material the scene holds and takes no VALUES"},
+         "--power excludes --scene"},
         {"preview negative index",
          {"preview", "-o", "x.png", "--scene", "s.qsc", "--index", "-1"},
          kUsage,
-         "--index takes a channel's scene index"},
+         "--index takes a channel's scene index from 0 to 2147483647, not \"-1\""},
         {"sheet without output", {"sheet", "--across", "power=1,2"}, kUsage, "sheet needs -o"},
-        {"sheet without sweep", {"sheet", "-o", "x.png"}, kUsage, "sheet needs --across"},
+        {"sheet without sweep", {"sheet", "-o", "x.png"}, kUsage, "--across is required"},
         {"sheet unknown value",
          {"sheet", "-o", "x.png", "--across", "shine=1,2"},
          kUsage,
@@ -137,7 +137,7 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
         {"sheet too many values",
          {"sheet", "-o", "x.png", "--across", "alpha=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"},
          kUsage,
-         "has 17"},
+         "has more than 16"},
         {"sheet too large",
          {"sheet", "-o", "x.png", "--size", "1024", "--across", "power=1,2,3,4"},
          kUsage,
@@ -155,6 +155,27 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
          {"validate", ModulePath(), "--time-limit", "-1"},
          kUsage,
          "--time-limit takes"},
+        // Beyond what the clock's deadline arithmetic can hold.
+        {"validate time limit too long",
+         {"validate", ModulePath(), "--time-limit", "1e10"},
+         kUsage,
+         "--time-limit takes a positive number of seconds up to 86400, not \"1e10\""},
+        {"validate time limit nan",
+         {"validate", ModulePath(), "--time-limit", "nan"},
+         kUsage,
+         "--time-limit takes"},
+        {"frames beyond a long",
+         {"render", "--frames", "99999999999999999999"},
+         kUsage,
+         "--frames takes a whole number from 1 to 1000000"},
+        {"size beyond an int",
+         {"preview", "-o", "x.png", "--size", "4294967312"},
+         kUsage,
+         "--size takes"},
+        {"extra argument",
+         {"describe", ModulePath(), "more"},
+         kUsage,
+         "describe takes at most MODULE, not \"more\""},
     };
     for (const ErrorCase& error : cases) {
         SCOPED_TRACE(error.what);
@@ -174,6 +195,75 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
         }
         EXPECT_EQ(result.output, "") << Describe(result);
     }
+}
+
+// A long or multi-line argument is quoted on one short line, wherever it
+// stands. 30,000 characters fit a Windows command line.
+TEST(QorhostErrors, AnEchoedArgumentIsCutToOneReadableLine) {
+    const std::string huge(30000, 'x');
+    const std::vector<std::vector<std::string>> cases = {
+        {huge},
+        {"render", "--" + huge},
+        {"render", "--power", huge},
+        {"render", "--diffuse", "1,2," + huge},
+        {"dump", "scene.qsc", huge},
+        {"render", "--power", "1\n2" + huge},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments.back().substr(0, 8));
+        const ChildResult result = RunQorhost(arguments);
+        EXPECT_EQ(result.exitCode, kUsage) << Describe(result);
+        const std::string first = result.errors.substr(0, result.errors.find('\n'));
+        EXPECT_LT(first.size(), 200u) << first;
+        EXPECT_TRUE(Says(first, "characters)")) << first;
+        EXPECT_FALSE(Says(result.errors, huge.substr(0, 1000))) << "echoed in full";
+    }
+}
+
+struct HelpCase {
+    const char* command;
+    std::vector<std::string> own;     // what its help lists
+    std::vector<std::string> others;  // options of other commands, not listed
+};
+
+TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
+    const std::vector<HelpCase> cases = {
+        {"describe", {"MODULE"}, {"--frames", "--module"}},
+        {"render", {"MODULE", "--frames", "--trace", "--diffuse", "--texture-factor"}, {"--size"}},
+        {"preview",
+         {"--output", "--size", "--alpha", "--scene", "--index", "--blend"},
+         {"--frames", "--across"}},
+        {"sheet",
+         {"MODULE", "--across", "--down", "--output", "--size", "--blend", "--power"},
+         {"--frames", "--scene"}},
+        {"save", {"FILE", "--module", "--specular"}, {"--frames", "--trace"}},
+        {"load", {"FILE", "--frames", "--module", "--trace"}, {"--power"}},
+        {"dump", {"FILE"}, {"--module"}},
+        {"validate",
+         {"MODULE", "--list", "--only-failed", "--in-process", "--time-limit"},
+         {"--frames"}},
+    };
+    for (const HelpCase& help : cases) {
+        SCOPED_TRACE(help.command);
+        const ChildResult result = RunQorhost({help.command, "--help"});
+        EXPECT_EQ(result.exitCode, 0) << Describe(result);
+        EXPECT_EQ(result.errors, "") << Describe(result);
+        EXPECT_TRUE(Says(result.output, std::string("usage: qorhost ") + help.command))
+            << result.output;
+        for (const std::string& option : help.own) {
+            EXPECT_TRUE(Says(result.output, option)) << option << "\n" << result.output;
+        }
+        for (const std::string& option : help.others) {
+            EXPECT_FALSE(Says(result.output, option)) << option << "\n" << result.output;
+        }
+    }
+    const ChildResult overview = RunQorhost({"--help"});
+    EXPECT_EQ(overview.exitCode, 0) << Describe(overview);
+    for (const HelpCase& help : cases) {
+        EXPECT_TRUE(Says(overview.output, std::string("  ") + help.command + " "))
+            << overview.output;
+    }
+    EXPECT_FALSE(Says(overview.output, "validate-check")) << overview.output;
 }
 
 TEST(QorhostDescribe, ShowsTheDescriptorAndTheSixSlots) {

@@ -1,16 +1,9 @@
 #include "tests/qorhost/run_qorhost.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "refhost/module_library.h"
-
-#if defined(_WIN32)
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
+#include "tests/support/scratch_directory.h"
 
 namespace qorhost_test {
 
@@ -23,37 +16,6 @@ constexpr const char* kModuleSuffix = ".dll";
 constexpr const char* kProgram = "qorhost";
 constexpr const char* kModuleSuffix = ".so";
 #endif
-
-int ProcessId() {
-#if defined(_WIN32)
-    return _getpid();
-#else
-    return static_cast<int>(getpid());
-#endif
-}
-
-// Made on first use, removed with everything in it at exit.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::error_code ignored;
-        path_ = std::filesystem::temp_directory_path(ignored) /
-                ("qorhost_test_" + std::to_string(ProcessId()));
-        std::filesystem::remove_all(path_, ignored);
-        std::filesystem::create_directories(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace
 
@@ -70,12 +32,7 @@ std::string BrokenModulePath(const std::string& fault) {
     return refhost::PathBesideExecutable("broken-" + fault + kModuleSuffix);
 }
 
-std::string ScratchFile(const std::string& name) {
-    static const ScratchFolder folder;
-    const std::string path = folder.File(name);
-    std::remove(path.c_str());
-    return path;
-}
+std::string ScratchFile(const std::string& name) { return dx8_test::ScratchDirectory() + name; }
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path) {
     std::vector<unsigned char> bytes;

@@ -17,9 +17,8 @@ std::string ModulePath();
 // platform's suffix, for instance BrokenModulePath("crash-on-nan").
 std::string BrokenModulePath(const std::string& fault);
 
-// A file of the test's own, removed first if present, in a folder of this
-// test process's own under the system's temporary folder. The folder and all
-// in it are removed when the process ends.
+// A path for a file of the test's own in its scratch folder, where nothing
+// is yet; the folder goes when the test ends.
 std::string ScratchFile(const std::string& name);
 // The whole file; empty when it cannot be read.
 std::vector<unsigned char> ReadFileBytes(const std::string& path);

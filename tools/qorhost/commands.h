@@ -1,24 +1,28 @@
-// The commands of qorhost. Each takes the arguments after its name and
-// answers the process exit code (see arguments.h).
+// The commands of qorhost. Each Add...Command declares its command, with its
+// arguments and options, on the command line (see command_line.h).
 #pragma once
 
 #include <string>
 
-#include "tools/qorhost/arguments.h"
+#include "tools/qorhost/command_line.h"
 
 namespace qorhost {
 
-int RunDescribe(ArgumentList& args);
-int RunRender(ArgumentList& args);
-int RunPreview(ArgumentList& args);
-int RunSheet(ArgumentList& args);
-int RunSave(ArgumentList& args);
-int RunLoad(ArgumentList& args);
-int RunDump(ArgumentList& args);
-int RunValidate(ArgumentList& args);
-// One check of validate, run in a child process that validate starts.
-int RunValidateCheck(ArgumentList& args);
+void AddDescribeCommand(CommandLine& line);
+void AddRenderCommand(CommandLine& line);
+void AddPreviewCommand(CommandLine& line);
+void AddSheetCommand(CommandLine& line);
+void AddSaveCommand(CommandLine& line);
+void AddLoadCommand(CommandLine& line);
+void AddDumpCommand(CommandLine& line);
+void AddValidateCommand(CommandLine& line);
+// One check of validate, run in a child process that validate starts; left
+// out of the help.
+void AddValidateCheckCommand(CommandLine& line);
 
+// The usage that UsageError prints after its message: the help of the
+// command being run. CommandLine sets it before it parses.
+void SetUsage(std::string usage);
 // Prints "qorhost: message" and the usage to stderr; answers kExitUsage.
 int UsageError(const std::string& message);
 // Prints "qorhost: message" to stderr; answers kExitFailure.

@@ -7,7 +7,7 @@
 #include "host/qor_channel.h"
 #include "refhost/host.h"
 #include "refhost/module_library.h"
-#include "tools/qorhost/arguments.h"
+#include "tools/qorhost/material_inputs.h"
 
 namespace qorhost {
 

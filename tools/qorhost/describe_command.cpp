@@ -8,6 +8,7 @@
 #include "refhost/host.h"
 #include "tools/qorhost/commands.h"
 #include "tools/qorhost/material_module.h"
+#include "tools/qorhost/options.h"
 
 namespace qorhost {
 
@@ -19,16 +20,7 @@ std::string FieldText(const char* field, std::size_t size) {
     return std::string(field, end != nullptr ? static_cast<const char*>(end) - field : size);
 }
 
-}  // namespace
-
-int RunDescribe(ArgumentList& args) {
-    std::string path = DefaultModulePath();
-    if (std::optional<std::string> given = args.TakePositional()) {
-        path = *given;
-    }
-    if (!args.Done()) {
-        return UsageError("describe takes only a module path, not \"" + args.Peek() + "\"");
-    }
+int Describe(const std::string& path) {
     std::string error;
     std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(path, &error);
     if (module == nullptr) {
@@ -62,6 +54,15 @@ int RunDescribe(ArgumentList& args) {
                     GuidText(declaration->childType.kindGuid).c_str());
     }
     return kExitSuccess;
+}
+
+}  // namespace
+
+void AddDescribeCommand(CommandLine& line) {
+    auto path = std::make_shared<std::string>(DefaultModulePath());
+    CLI::App& command = line.Add("describe", "the module's descriptor and input slots",
+                                 [path] { return Describe(*path); });
+    AddModuleArgument(command, path.get());
 }
 
 }  // namespace qorhost

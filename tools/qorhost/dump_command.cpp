@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,25 +109,19 @@ std::string PieceLine(int indent, const std::string& tag, std::size_t offset, st
     return text;
 }
 
-}  // namespace
-
-int RunDump(ArgumentList& args) {
-    std::optional<std::string> file = args.TakePositional();
-    if (!file || !args.Done()) {
-        return UsageError("dump takes exactly the path of a scene file");
-    }
+int Dump(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(*file, &bytes, &error)) {
+    if (!ReadWholeFile(path, &bytes, &error)) {
         return Failure(error);
     }
     std::uint32_t version = 0;
     std::vector<refhost::SceneChunk> chunks;
     if (!refhost::ListScene(bytes.data(), bytes.size(), &version, chunks, &error)) {
-        return Failure(*file + ": " + error);
+        return Failure(path + ": " + error);
     }
     // Built whole before anything is printed: a damaged file prints only its error.
-    std::string listing = *file + ": " + std::to_string(bytes.size()) + " bytes, version " +
+    std::string listing = path + ": " + std::to_string(bytes.size()) + " bytes, version " +
                           std::to_string(version) + ", " + std::to_string(chunks.size()) +
                           " chunks\n";
     int channel = 0;
@@ -146,6 +141,15 @@ int RunDump(ArgumentList& args) {
     }
     static_cast<void>(std::fputs(listing.c_str(), stdout));
     return kExitSuccess;
+}
+
+}  // namespace
+
+void AddDumpCommand(CommandLine& line) {
+    auto file = std::make_shared<std::string>();
+    CLI::App& command = line.Add("dump", "list the chunks and blocks of a scene file",
+                                 [file] { return Dump(*file); });
+    command.add_option("FILE", *file, "the path of a scene file")->required();
 }
 
 }  // namespace qorhost

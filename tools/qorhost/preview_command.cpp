@@ -5,6 +5,7 @@
 
 #include "tools/qorhost/commands.h"
 #include "tools/qorhost/material_module.h"
+#include "tools/qorhost/options.h"
 #include "tools/qorhost/preview_material.h"
 
 #if defined(_WIN32)
@@ -21,94 +22,28 @@ namespace {
 
 constexpr long kSmallestSize = 16;
 constexpr long kLargestSize = 4096;
-// More channels than any scene file can name.
+// More channels than any scene file holds.
 constexpr long kLargestIndex = 0x7FFFFFFF;
+
+constexpr const char* kValueOptions[] = {"--diffuse", "--emissive",       "--specular",
+                                         "--power",   "--texture-factor", "--alpha"};
 
 struct PreviewRequest {
     std::string modulePath;
     MaterialSource source;
-    bool valuesGiven = false;
+    long index = 0;
+    const CLI::Option* indexOption = nullptr;  // counts whether --index was given
     std::string output;
     long size = 256;
     bool blend = false;
 };
 
-// One flag of preview's own and its value. 0, or the exit code of the usage
-// error printed.
-int TakePreviewFlag(ArgumentList& args, PreviewRequest* request) {
-    const std::string flag = args.Take();
-    std::string text;
-    std::string error;
-    if (flag == "--blend") {
-        request->blend = true;
-        return 0;
-    }
-    const bool takesValue = flag == "-o" || flag == "--output" || flag == "--size" ||
-                            flag == "--scene" || flag == "--index";
-    if (!takesValue) {
-        return UsageError("preview does not take \"" + flag + "\"");
-    }
-    if (!args.TakeValue(flag, &text, &error)) {
-        return UsageError(error);
-    }
-    if (flag == "-o" || flag == "--output") {
-        request->output = text;
-    } else if (flag == "--scene") {
-        request->source.scenePath = text;
-    } else if (flag == "--index") {
-        long index = 0;
-        if (!ParseCount(text, 0, kLargestIndex, &index)) {
-            return UsageError(
-                "--index takes a channel's scene index, a whole number from 0, not \"" + text +
-                "\"");
-        }
-        request->source.sceneIndex = index;
-    } else if (!ParseCount(text, kSmallestSize, kLargestSize, &request->size)) {
-        return UsageError("--size takes a whole number of pixels from " +
-                          std::to_string(kSmallestSize) + " to " + std::to_string(kLargestSize) +
-                          ", not \"" + text + "\"");
-    }
-    return 0;
-}
-
-// 0 when the request is complete; else the exit code of the usage error printed.
-int ParsePreview(ArgumentList& args, PreviewRequest* request) {
-    std::string error;
-    if (std::optional<std::string> given = args.TakePositional()) {
-        request->modulePath = *given;
-    }
-    while (!args.Done()) {
-        const FlagResult taken = TakeValueFlag(args, request->source.values, &error);
-        if (taken == FlagResult::kTaken) {
-            request->valuesGiven = true;
-            continue;
-        }
-        if (taken == FlagResult::kBad) {
-            return UsageError(error);
-        }
-        if (const int status = TakePreviewFlag(args, request)) {
-            return status;
-        }
-    }
-    if (request->output.empty()) {
+int Preview(PreviewRequest& request) {
+    if (request.output.empty()) {
         return UsageError("preview needs -o FILE.png");
     }
-    if (request->source.scenePath.empty() && request->source.sceneIndex) {
-        return UsageError("--index chooses a channel of --scene FILE, and no scene was given");
-    }
-    if (!request->source.scenePath.empty() && request->valuesGiven) {
-        return UsageError("--scene previews the material the scene holds and takes no VALUES");
-    }
-    return 0;
-}
-
-}  // namespace
-
-int RunPreview(ArgumentList& args) {
-    PreviewRequest request;
-    request.modulePath = DefaultModulePath();
-    if (const int status = ParsePreview(args, &request)) {
-        return status;
+    if (request.indexOption->count() > 0) {
+        request.source.sceneIndex = request.index;
     }
 #if defined(_WIN32)
     std::string error;
@@ -130,6 +65,38 @@ int RunPreview(ArgumentList& args) {
         "preview needs the Windows build: run build/windows/bin/qorhost.exe preview under Wine "
         "with an X display, as scripts/run-main.sh does");
 #endif
+}
+
+}  // namespace
+
+void AddPreviewCommand(CommandLine& line) {
+    auto request = std::make_shared<PreviewRequest>();
+    request->modulePath = DefaultModulePath();
+    CLI::App& command = line.Add("preview", "a lit sphere through Direct3D 8 (Windows build)",
+                                 [request] { return Preview(*request); });
+    AddModuleArgument(command, &request->modulePath);
+    AddMaterialValueOptions(command, &request->source.values);
+    CLI::Option* scene =
+        command
+            .add_option("--scene", request->source.scenePath,
+                        "preview a saved scene's material instead, evaluated as load does")
+            ->type_name("FILE");
+    for (const char* value : kValueOptions) {
+        scene->excludes(command.get_option(value));
+    }
+    request->indexOption =
+        AddCountOption(command, "--index", 0, kLargestIndex, "a channel's scene index",
+                       &request->index,
+                       "the channel of --scene to preview, numbered as dump numbers them "
+                       "(default: the first \"DX8 Material\")")
+            ->needs(scene);
+    command.add_option("-o,--output", request->output, "the PNG file to write")
+        ->type_name("FILE.png");
+    AddCountOption(command, "--size", kSmallestSize, kLargestSize, "a whole number of pixels",
+                   &request->size, "the picture's width and height in pixels");
+    command.add_flag("--blend", request->blend,
+                     "blend the sphere over the checkerboard by its diffuse alpha "
+                     "(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA)");
 }
 
 }  // namespace qorhost

@@ -7,39 +7,22 @@
 #include "tools/qorhost/default_scene.h"
 #include "tools/qorhost/frame_loop.h"
 #include "tools/qorhost/material_module.h"
+#include "tools/qorhost/options.h"
 
 namespace qorhost {
 
-int RunRender(ArgumentList& args) {
-    std::string path = DefaultModulePath();
-    if (std::optional<std::string> given = args.TakePositional()) {
-        path = *given;
-    }
+namespace {
+
+struct RenderRequest {
+    std::string modulePath = DefaultModulePath();
     MaterialInputs inputs;
     long frames = 1;
     bool trace = false;
-    std::string error;
-    while (!args.Done()) {
-        const FlagResult taken = TakeValueFlag(args, inputs, &error);
-        if (taken == FlagResult::kTaken) {
-            continue;
-        }
-        if (taken == FlagResult::kBad) {
-            return UsageError(error);
-        }
-        const std::string flag = args.Take();
-        if (flag == "--frames") {
-            if (!TakeFrameCount(args, flag, &frames, &error)) {
-                return UsageError(error);
-            }
-        } else if (flag == "--trace") {
-            trace = true;
-        } else {
-            return UsageError("render does not take \"" + flag + "\"");
-        }
-    }
+};
 
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(path, &error);
+int Render(const RenderRequest& request) {
+    std::string error;
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
     if (module == nullptr) {
         return Failure(error);
     }
@@ -48,7 +31,7 @@ int RunRender(ArgumentList& args) {
     if (host.Graphics() == nullptr || host.Graphics()->Device() == nullptr) {
         return Failure("the host has no device to render with");
     }
-    if (trace) {
+    if (request.trace) {
         host.Calls().SetEcho(stdout);
         host.Calls().Start();
         host.EchoMessages(stdout);
@@ -59,9 +42,22 @@ int RunRender(ArgumentList& args) {
     if (material == nullptr) {
         return Failure(error);
     }
-    WriteInputs(*material, inputs);
-    RenderFrames(host, *material, frames, stdout);
+    WriteInputs(*material, request.inputs);
+    RenderFrames(host, *material, request.frames, stdout);
     return kExitSuccess;
+}
+
+}  // namespace
+
+void AddRenderCommand(CommandLine& line) {
+    auto request = std::make_shared<RenderRequest>();
+    CLI::App& command =
+        line.Add("render", "evaluate the default scene, print what reached the device",
+                 [request] { return Render(*request); });
+    AddModuleArgument(command, &request->modulePath);
+    AddMaterialValueOptions(command, &request->inputs);
+    AddFrameCountOption(command, &request->frames);
+    command.add_flag("--trace", request->trace, "print every call between host and module");
 }
 
 }  // namespace qorhost

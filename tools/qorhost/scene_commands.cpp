@@ -10,48 +10,21 @@
 #include "tools/qorhost/default_scene.h"
 #include "tools/qorhost/frame_loop.h"
 #include "tools/qorhost/material_module.h"
+#include "tools/qorhost/options.h"
 
 namespace qorhost {
 
 namespace {
 
-// Takes --module MODULE if it is next. 0, or the exit code of a usage error.
-int TakeModuleFlag(ArgumentList& args, const std::string& flag, std::string* modulePath) {
-    std::string error;
-    if (!args.TakeValue(flag, modulePath, &error)) {
-        return UsageError(error);
-    }
-    return 0;
-}
-
-}  // namespace
-
-int RunSave(ArgumentList& args) {
-    std::optional<std::string> file = args.TakePositional();
-    if (!file) {
-        return UsageError("save needs the path of the scene file to write");
-    }
+struct SaveRequest {
+    std::string file;
     std::string modulePath = DefaultModulePath();
     MaterialInputs inputs;
-    std::string error;
-    while (!args.Done()) {
-        const FlagResult taken = TakeValueFlag(args, inputs, &error);
-        if (taken == FlagResult::kTaken) {
-            continue;
-        }
-        if (taken == FlagResult::kBad) {
-            return UsageError(error);
-        }
-        const std::string flag = args.Take();
-        if (flag != "--module") {
-            return UsageError("save does not take \"" + flag + "\"");
-        }
-        if (const int status = TakeModuleFlag(args, flag, &modulePath)) {
-            return status;
-        }
-    }
+};
 
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(modulePath, &error);
+int Save(const SaveRequest& request) {
+    std::string error;
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
     if (module == nullptr) {
         return Failure(error);
     }
@@ -61,68 +34,76 @@ int RunSave(ArgumentList& args) {
     if (material == nullptr) {
         return Failure(error);
     }
-    WriteInputs(*material, inputs);
+    WriteInputs(*material, request.inputs);
     // One frame, as the engine renders a scene before it is saved, so that
     // the material block holds the values given.
     material->CallChannel();
-    if (!refhost::SaveScene(host, *file, &error)) {
+    if (!refhost::SaveScene(host, request.file, &error)) {
         return Failure(error);
     }
-    std::printf("scene written to %s (%lu channels)\n", file->c_str(),
+    std::printf("scene written to %s (%lu channels)\n", request.file.c_str(),
                 static_cast<unsigned long>(host.Channels().size()));
     return kExitSuccess;
 }
 
-int RunLoad(ArgumentList& args) {
-    std::optional<std::string> file = args.TakePositional();
-    if (!file) {
-        return UsageError("load needs the path of a scene file");
-    }
+struct LoadRequest {
+    std::string file;
     std::string modulePath = DefaultModulePath();
     long frames = 1;
     bool trace = false;
-    std::string error;
-    while (!args.Done()) {
-        const std::string flag = args.Take();
-        if (flag == "--frames") {
-            if (!TakeFrameCount(args, flag, &frames, &error)) {
-                return UsageError(error);
-            }
-        } else if (flag == "--module") {
-            if (const int status = TakeModuleFlag(args, flag, &modulePath)) {
-                return status;
-            }
-        } else if (flag == "--trace") {
-            trace = true;
-        } else {
-            return UsageError("load does not take \"" + flag + "\"");
-        }
-    }
+};
 
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(modulePath, &error);
+int Load(const LoadRequest& request) {
+    std::string error;
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
     if (module == nullptr) {
         return Failure(error);
     }
     refhost::Host host;
-    if (trace) {
+    if (request.trace) {
         host.Calls().SetEcho(stdout);
         host.Calls().Start();
     }
     host.EchoMessages(stderr);
     RegisterModule(host, *module);
-    if (!refhost::LoadScene(host, *file, &error)) {
+    if (!refhost::LoadScene(host, request.file, &error)) {
         return Failure(error);
     }
     Qor_Channel* material = FindMaterialChannel(host);
     if (material == nullptr) {
-        return Failure(*file + ": the scene holds no \"DX8 Material\" channel");
+        return Failure(request.file + ": the scene holds no \"DX8 Material\" channel");
     }
     // Set-up as after creation, less OneTimeInitialize: the loaded inputs
     // keep their values.
     Qor_List dependencies;
     material->DoDependencyInit(&dependencies);
-    RenderFrames(host, *material, frames, stdout);
+    RenderFrames(host, *material, request.frames, stdout);
     return kExitSuccess;
+}
+
+CLI::Option* AddModuleOption(CLI::App& command, std::string* path) {
+    return command.add_option("--module", *path, "the channel module")->type_name("MODULE");
+}
+
+}  // namespace
+
+void AddSaveCommand(CommandLine& line) {
+    auto request = std::make_shared<SaveRequest>();
+    CLI::App& command =
+        line.Add("save", "write the default scene to FILE", [request] { return Save(*request); });
+    command.add_option("FILE", request->file, "the path of the scene file to write")->required();
+    AddMaterialValueOptions(command, &request->inputs);
+    AddModuleOption(command, &request->modulePath);
+}
+
+void AddLoadCommand(CommandLine& line) {
+    auto request = std::make_shared<LoadRequest>();
+    CLI::App& command =
+        line.Add("load", "load a scene and render it", [request] { return Load(*request); });
+    command.add_option("FILE", request->file, "the path of a scene file")->required();
+    AddFrameCountOption(command, &request->frames);
+    AddModuleOption(command, &request->modulePath);
+    command.add_flag("--trace", request->trace, "print every call between host and module");
 }
 
 }  // namespace qorhost

@@ -7,6 +7,7 @@
 
 #include "tools/qorhost/commands.h"
 #include "tools/qorhost/material_module.h"
+#include "tools/qorhost/options.h"
 #include "tools/qorhost/sheet_layout.h"
 #include "tools/qorhost/sheet_sweep.h"
 
@@ -34,71 +35,6 @@ struct SheetRequest {
     long size = 128;
     bool blend = false;
 };
-
-// One flag of sheet's own and its value. 0, or the exit code of the usage
-// error printed.
-int TakeSheetFlag(ArgumentList& args, SheetRequest* request) {
-    const std::string flag = args.Take();
-    if (flag == "--blend") {
-        request->blend = true;
-        return 0;
-    }
-    const bool takesValue = flag == "-o" || flag == "--output" || flag == "--size" ||
-                            flag == "--across" || flag == "--down";
-    if (!takesValue) {
-        return UsageError("sheet does not take \"" + flag + "\"");
-    }
-    std::string text;
-    std::string error;
-    if (!args.TakeValue(flag, &text, &error)) {
-        return UsageError(error);
-    }
-    if (flag == "-o" || flag == "--output") {
-        request->output = text;
-    } else if (flag == "--size") {
-        if (!ParseCount(text, kSmallestCell, kLargestCell, &request->size)) {
-            return UsageError("--size takes a cell's width in pixels from " +
-                              std::to_string(kSmallestCell) + " to " +
-                              std::to_string(kLargestCell) + ", not \"" + text + "\"");
-        }
-    } else {
-        Sweep sweep;
-        if (!ParseSweep(text, &sweep, &error)) {
-            return UsageError(flag + ": " + error);
-        }
-        (flag == "--across" ? request->across : request->down) = sweep;
-    }
-    return 0;
-}
-
-// 0 when the request is complete; else the exit code of the usage error printed.
-int ParseSheet(ArgumentList& args, SheetRequest* request) {
-    std::string error;
-    if (std::optional<std::string> given = args.TakePositional()) {
-        request->modulePath = *given;
-    }
-    while (!args.Done()) {
-        const FlagResult taken = TakeValueFlag(args, request->base, &error);
-        if (taken == FlagResult::kBad) {
-            return UsageError(error);
-        }
-        if (taken == FlagResult::kNotMine) {
-            if (const int status = TakeSheetFlag(args, request)) {
-                return status;
-            }
-        }
-    }
-    if (request->output.empty()) {
-        return UsageError("sheet needs -o FILE.png");
-    }
-    if (!request->across) {
-        return UsageError("sheet needs --across NAME=V1,V2,...: the value that changes across");
-    }
-    if (request->down && request->down->name == request->across->name) {
-        return UsageError("--across and --down both sweep " + request->across->name);
-    }
-    return 0;
-}
 
 SheetLayout RequestLayout(const SheetRequest& request) {
     return LayOutSheet(
@@ -132,13 +68,12 @@ bool DrawCells(PreviewRenderer& renderer, const SheetRequest& request, SheetPict
 }
 #endif
 
-}  // namespace
-
-int RunSheet(ArgumentList& args) {
-    SheetRequest request;
-    request.modulePath = DefaultModulePath();
-    if (const int status = ParseSheet(args, &request)) {
-        return status;
+int Sheet(const SheetRequest& request) {
+    if (request.output.empty()) {
+        return UsageError("sheet needs -o FILE.png");
+    }
+    if (request.down && request.down->name == request.across->name) {
+        return UsageError("--across and --down both sweep " + request.across->name);
     }
     const SheetLayout layout = RequestLayout(request);
     if (layout.Width() > kLargestSheet || layout.Height() > kLargestSheet) {
@@ -167,6 +102,46 @@ int RunSheet(ArgumentList& args) {
         "sheet needs the Windows build: run build/windows/bin/qorhost.exe sheet under Wine "
         "with an X display, as scripts/run-main.sh does");
 #endif
+}
+
+CLI::Option* AddSweepOption(CLI::App& command, const std::string& name,
+                            std::optional<Sweep>* target, const std::string& help) {
+    return command
+        .add_option_function<std::string>(
+            name,
+            [name, target](const std::string& text) {
+                Sweep sweep;
+                std::string error;
+                if (!ParseSweep(text, &sweep, &error)) {
+                    throw BadArgument(name + ": " + error);
+                }
+                *target = sweep;
+            },
+            help)
+        ->type_name("NAME=V1,V2,...");
+}
+
+}  // namespace
+
+void AddSheetCommand(CommandLine& line) {
+    auto request = std::make_shared<SheetRequest>();
+    request->modulePath = DefaultModulePath();
+    CLI::App& command = line.Add("sheet", "a grid of previews, one a swept value (Windows build)",
+                                 [request] { return Sheet(*request); });
+    AddModuleArgument(command, &request->modulePath);
+    AddMaterialValueOptions(command, &request->base);
+    AddSweepOption(command, "--across", &request->across,
+                   "the value that changes from column to column; NAME is diffuse, emissive, "
+                   "specular (red, green and blue alike), power, alpha or texture-factor")
+        ->required();
+    AddSweepOption(command, "--down", &request->down,
+                   "the value that changes from row to row, NAME as for --across");
+    command.add_option("-o,--output", request->output, "the PNG file to write")
+        ->type_name("FILE.png");
+    AddCountOption(command, "--size", kSmallestCell, kLargestCell, "a whole number of pixels",
+                   &request->size, "each cell's picture's width and height in pixels");
+    command.add_flag("--blend", request->blend,
+                     "blend each sphere over the checkerboard by its diffuse alpha");
 }
 
 }  // namespace qorhost

@@ -1,6 +1,7 @@
 #include "tools/qorhost/sheet_sweep.h"
 
 #include "tools/qorhost/float_text.h"
+#include "tools/qorhost/options.h"
 
 namespace qorhost {
 
@@ -34,7 +35,7 @@ bool ParseSweep(const std::string& text, Sweep* sweep, std::string* error) {
     Sweep parsed;
     parsed.name = text.substr(0, equals);
     if (equals == std::string::npos || !KnownName(parsed.name)) {
-        *error = "a sweep is " + Grammar() + ", not \"" + text + "\"";
+        *error = "a sweep is " + Grammar() + ", not \"" + Echoed(text) + "\"";
         return false;
     }
     std::string::size_type from = equals + 1;
@@ -44,8 +45,13 @@ bool ParseSweep(const std::string& text, Sweep* sweep, std::string* error) {
             text.substr(from, comma == std::string::npos ? comma : comma - from);
         float value;
         if (!ParseFloat(item, &value)) {
-            *error =
-                "a sweep is " + Grammar() + "; \"" + item + "\" in \"" + text + "\" is no float";
+            *error = "a sweep is " + Grammar() + "; \"" + Echoed(item) + "\" in \"" + Echoed(text) +
+                     "\" is no float";
+            return false;
+        }
+        if (parsed.values.size() == kMostSweptValues) {
+            *error = "a sweep is " + Grammar() + "; \"" + Echoed(text) + "\" has more than " +
+                     std::to_string(kMostSweptValues);
             return false;
         }
         parsed.values.push_back(value);
@@ -53,11 +59,6 @@ bool ParseSweep(const std::string& text, Sweep* sweep, std::string* error) {
             break;
         }
         from = comma + 1;
-    }
-    if (parsed.values.size() > kMostSweptValues) {
-        *error = "a sweep is " + Grammar() + "; \"" + text + "\" has " +
-                 std::to_string(parsed.values.size());
-        return false;
     }
     *sweep = parsed;
     return true;

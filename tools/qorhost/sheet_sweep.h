@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/qorhost/arguments.h"
+#include "tools/qorhost/material_inputs.h"
 
 namespace qorhost {
 

@@ -5,11 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 #include "tools/qorhost/child_process.h"
 #include "tools/qorhost/commands.h"
-#include "tools/qorhost/float_text.h"
+#include "tools/qorhost/options.h"
 #include "tools/qorhost/validate_checks.h"
 
 namespace qorhost {
@@ -19,6 +20,9 @@ namespace {
 // Under Wine a child needs about a second to start; a hang is anything
 // well beyond what the slowest check takes there.
 constexpr double kDefaultTimeLimitSeconds = 60.0;
+// A day: far beyond any check, and well inside what the clock's deadline
+// arithmetic can hold.
+constexpr double kLongestTimeLimitSeconds = 86400.0;
 
 // How validate-check tells that the check ran to its end and failed; any
 // other status but success means it never got there.
@@ -81,73 +85,35 @@ void PrintVerdict(const ValidateCheck& check, const Verdict& verdict) {
     }
 }
 
-struct ValidateOptions {
-    std::optional<std::string> modulePath;
+struct ValidateRequest {
+    std::string modulePath;
     bool list = false;
     bool onlyFailed = false;
     bool inProcess = false;
     double timeLimit = kDefaultTimeLimitSeconds;
 };
 
-// Reads validate's arguments into *options; false with *error set on a flag
-// or value it does not take.
-bool ParseValidateOptions(ArgumentList& args, ValidateOptions* options, std::string* error) {
-    options->modulePath = args.TakePositional();
-    while (!args.Done()) {
-        const std::string flag = args.Take();
-        if (flag == "--list") {
-            options->list = true;
-        } else if (flag == "--only-failed") {
-            options->onlyFailed = true;
-        } else if (flag == "--in-process") {
-            options->inProcess = true;
-        } else if (flag == "--time-limit") {
-            std::string text;
-            float seconds = 0.0f;
-            if (!args.TakeValue(flag, &text, error)) {
-                return false;
-            }
-            if (!ParseFloat(text, &seconds) || !(seconds > 0.0f) || std::isinf(seconds)) {
-                *error = "--time-limit takes a positive number of seconds, not \"" + text + "\"";
-                return false;
-            }
-            options->timeLimit = seconds;
-        } else {
-            *error = "validate does not take \"" + flag + "\"";
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-int RunValidate(ArgumentList& args) {
-    ValidateOptions options;
-    std::string error;
-    if (!ParseValidateOptions(args, &options, &error)) {
-        return UsageError(error);
-    }
-    const std::optional<std::string>& modulePath = options.modulePath;
-    if (options.list) {
+int Validate(const ValidateRequest& request) {
+    if (request.list) {
         for (const ValidateCheck& check : ValidateChecks()) {
             std::printf("%-28s %s\n", check.name, check.summary);
         }
         return kExitSuccess;
     }
-    if (!modulePath) {
+    if (request.modulePath.empty()) {
         return UsageError("validate needs the path of a module");
     }
+    const std::string& modulePath = request.modulePath;
 
-    std::printf("validating %s\n", modulePath->c_str());
+    std::printf("validating %s\n", modulePath.c_str());
     int passed = 0;
     int failed = 0;
     for (const ValidateCheck& check : ValidateChecks()) {
-        const Verdict verdict = options.inProcess
-                                    ? RunHere(check, *modulePath)
-                                    : RunInChild(check, *modulePath, options.timeLimit);
+        const Verdict verdict = request.inProcess
+                                    ? RunHere(check, modulePath)
+                                    : RunInChild(check, modulePath, request.timeLimit);
         (verdict.passed ? passed : failed) += 1;
-        if (!verdict.passed || !options.onlyFailed) {
+        if (!verdict.passed || !request.onlyFailed) {
             PrintVerdict(check, verdict);
         }
         static_cast<void>(std::fflush(stdout));
@@ -156,22 +122,45 @@ int RunValidate(ArgumentList& args) {
     return failed == 0 ? kExitSuccess : kExitFailure;
 }
 
-int RunValidateCheck(ArgumentList& args) {
-    std::optional<std::string> name = args.TakePositional();
-    std::optional<std::string> modulePath = args.TakePositional();
-    if (!name || !modulePath || !args.Done()) {
-        return UsageError("validate-check takes a check name and a module path");
-    }
-    const ValidateCheck* check = FindValidateCheck(*name);
+struct CheckRequest {
+    std::string name;
+    std::string modulePath;
+};
+
+int RunOneCheck(const CheckRequest& request) {
+    const ValidateCheck* check = FindValidateCheck(request.name);
     if (check == nullptr) {
-        return UsageError("there is no check named \"" + *name + "\" (see validate --list)");
+        return UsageError("there is no check named \"" + Echoed(request.name) +
+                          "\" (see validate --list)");
     }
     std::string failure;
-    if (check->run(*modulePath, &failure)) {
+    if (check->run(request.modulePath, &failure)) {
         return kExitSuccess;
     }
     std::printf("%s\n", failure.c_str());
     return kExitCheckFailed;
+}
+
+}  // namespace
+
+void AddValidateCommand(CommandLine& line) {
+    auto request = std::make_shared<ValidateRequest>();
+    CLI::App& command = line.Add("validate", "run the checks against a channel module",
+                                 [request] { return Validate(*request); });
+    command.add_option("MODULE", request->modulePath, "the channel module to check");
+    command.add_flag("--list", request->list, "list the checks and run none");
+    command.add_flag("--only-failed", request->onlyFailed, "print only the checks that fail");
+    command.add_flag("--in-process", request->inProcess,
+                     "run every check in qorhost's own process, not each in a child");
+    AddSecondsOption(command, "--time-limit", kLongestTimeLimitSeconds, &request->timeLimit,
+                     "how long one check may run in its child (default 60)");
+}
+
+void AddValidateCheckCommand(CommandLine& line) {
+    auto request = std::make_shared<CheckRequest>();
+    CLI::App& command = line.Add("validate-check", "", [request] { return RunOneCheck(*request); });
+    command.add_option("NAME", request->name, "a check's name")->required();
+    command.add_option("MODULE", request->modulePath, "a channel module")->required();
 }
 
 }  // namespace qorhost

@@ -1,0 +1,61 @@
+// qorhost's command line, parsed by CLI11: the commands, their exit codes and
+// the usage errors.
+//
+// A command is added by a function of its own source (AddRenderCommand and
+// the others in commands.h), which declares its arguments and options on
+// the CLI::App that Add answers and binds them to a request that its run
+// function reads:
+//
+//     auto request = std::make_shared<RenderRequest>();
+//     CLI::App& command = line.Add("render", "evaluate ...", [request] { return Render(*request);
+//     }); AddFrameCountOption(command, &request->frames); command.add_flag("--trace",
+//     request->trace, "print every call ...");
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+
+namespace qorhost {
+
+// Process exit codes.
+inline constexpr int kExitSuccess = 0;
+// A module, scene or check failed.
+inline constexpr int kExitFailure = 1;
+// The command line was wrong; the usage was printed.
+inline constexpr int kExitUsage = 2;
+
+// What an option's value reader throws for a value it refuses: message is
+// the whole error line without the "qorhost: " in front.
+class BadArgument : public CLI::ParseError {
+public:
+    explicit BadArgument(std::string message);
+};
+
+class CommandLine {
+public:
+    CommandLine();
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+
+    // Adds the command name. run is called once, after the whole command
+    // line has parsed cleanly, and answers the exit code. The CLI::App
+    // answered takes the command's arguments and options and lives as long
+    // as this CommandLine. A command whose summary is empty is left out of
+    // the help (it is for qorhost's own use).
+    CLI::App& Add(const std::string& name, const std::string& summary, std::function<int()> run);
+
+    // Parses the command line, runs the command it names and answers the
+    // process exit code: 0 for --help, 2 with the error and the usage on
+    // stderr for a bad command line, else what the command answers.
+    int Run(int argc, char** argv);
+
+private:
+    // The exit code of a usage error or a help request during parsing.
+    int ParseFailure(const CLI::ParseError& error, CLI::App* command, int argc, char** argv);
+
+    CLI::App app_;
+    std::vector<std::pair<CLI::App*, std::function<int()>>> commands_;
+};
+
+}  // namespace qorhost
