@@ -14,21 +14,19 @@ constexpr int kLabelWidthAtScaleOne = 150;
 
 }  // namespace
 
-int SheetLayout::LabelHeight() const { return labelLines * kTextLineHeight * textScale + Gap(); }
+int SheetLayout::LabelHeight() const { return labelLines * kTextLineHeight * textScale + kGap; }
 
 bool SheetLayout::Holds(int column, int row) const {
     return column >= 0 && column < columns && row >= 0 && row < rows;
 }
 
-int SheetLayout::Width() const { return Gap() + columns * (cellSize + Gap()); }
+int SheetLayout::Width() const { return kGap + columns * (cellSize + kGap); }
 
-int SheetLayout::Height() const { return Gap() + rows * (cellSize + LabelHeight() + Gap()); }
+int SheetLayout::Height() const { return kGap + rows * (cellSize + LabelHeight() + kGap); }
 
-int SheetLayout::PictureX(int column) const { return Gap() + column * (cellSize + Gap()); }
+int SheetLayout::PictureX(int column) const { return kGap + column * (cellSize + kGap); }
 
-int SheetLayout::PictureY(int row) const {
-    return Gap() + row * (cellSize + LabelHeight() + Gap());
-}
+int SheetLayout::PictureY(int row) const { return kGap + row * (cellSize + LabelHeight() + kGap); }
 
 SheetLayout LayOutSheet(int cellSize, int columns, int rows, int labelLines) {
     SheetLayout layout;
@@ -64,7 +62,7 @@ void SheetPicture::LabelCell(int column, int row, const std::vector<std::string>
     }
     const int left = layout_.PictureX(column);
     const int band = layout_.PictureY(row) + layout_.cellSize;
-    const int top = band + layout_.Gap() / 2;
+    const int top = band + layout_.kGap / 2;
     const int lineHeight = kTextLineHeight * layout_.textScale;
     const PixelBox cell = {left, band, left + layout_.cellSize, band + layout_.LabelHeight()};
     for (std::size_t line = 0; line < lines.size(); ++line) {

@@ -20,7 +20,8 @@ struct SheetLayout {
     int labelLines = 0;  // lines of text under each picture
     int textScale = 1;
 
-    int Gap() const { return 8; }
+    // Around and between cells.
+    static constexpr int kGap = 8;
     bool Holds(int column, int row) const;
     int LabelHeight() const;
     int Width() const;

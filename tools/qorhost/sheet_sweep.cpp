@@ -1,5 +1,8 @@
 #include "tools/qorhost/sheet_sweep.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "tools/qorhost/float_text.h"
 #include "tools/qorhost/options.h"
 
@@ -11,12 +14,8 @@ constexpr const char* kSweptNames[] = {"diffuse", "emissive", "specular",
                                        "power",   "alpha",    "texture-factor"};
 
 bool KnownName(const std::string& name) {
-    for (const char* known : kSweptNames) {
-        if (name == known) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(std::begin(kSweptNames), std::end(kSweptNames),
+                       [&](const char* known) { return name == known; });
 }
 
 std::string Grammar() {

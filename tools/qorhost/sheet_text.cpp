@@ -32,7 +32,7 @@ static_assert(sizeof(FontVertex) == 16, "stb_easy_font writes 16-byte vertices")
 
 // The font's own estimate is about 270 bytes a character; every segment of
 // a glyph is one quad of 64 bytes, and no glyph has more than 12.
-constexpr std::size_t kBytesPerCharacter = 12 * 64;
+constexpr std::size_t kBytesPerCharacter = std::size_t{12} * 64;
 
 void FillBox(std::vector<std::uint32_t>& pixels, int width, const PixelBox& box,
              std::uint32_t colour) {
