@@ -62,7 +62,7 @@ void SheetPicture::LabelCell(int column, int row, const std::vector<std::string>
     }
     const int left = layout_.PictureX(column);
     const int band = layout_.PictureY(row) + layout_.cellSize;
-    const int top = band + layout_.kGap / 2;
+    const int top = band + SheetLayout::kGap / 2;
     const int lineHeight = kTextLineHeight * layout_.textScale;
     const PixelBox cell = {left, band, left + layout_.cellSize, band + layout_.LabelHeight()};
     for (std::size_t line = 0; line < lines.size(); ++line) {
