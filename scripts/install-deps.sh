@@ -14,7 +14,7 @@ packages=(
   libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libxrender1:i386 libxrandr2:i386
   libxi6:i386 libxcursor1:i386 libxcomposite1:i386 libxinerama1:i386 libxxf86vm1:i386
   libxfixes3:i386
-  # the preview's PNG writer
+  # the preview's PNG writer and the sheet's labels (stb_easy_font)
   libstb-dev
   # the MSVC-ABI build: clang's linker and LLVM's tools (llvm-dlltool,
   # llvm-rc, llvm-objdump, llvm-readobj), and Wine's Windows, C runtime and

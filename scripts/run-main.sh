@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the native and the Windows
 # build, and runs qorhost on the default scene: describe the module, render
-# three frames, draw the preview through Wine's Direct3D 8, save the scene
-# and dump it, validate the module in both builds. Then builds the module a
-# host built the platform's usual way loads (the MSVC-ABI build) and runs its
-# ABI check program. Ends by saying where the picture and that module are.
+# three frames, draw the preview and a material sheet through Wine's
+# Direct3D 8, save the scene and dump it, validate the module in both builds.
+# Then builds the module a host built the platform's usual way loads (the
+# MSVC-ABI build) and runs its ABI check program. Ends by saying where the two
+# pictures and that module are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine-session.sh
@@ -32,6 +33,11 @@ echo "==== preview, through Wine's Direct3D 8"
 picture=build/preview.png
 wine "$windows/qorhost.exe" preview -o "$picture"
 
+echo "==== a material sheet beside it: power across, specular down"
+sheet=build/sheet.png
+wine "$windows/qorhost.exe" sheet --diffuse 0.5,0.1,0.1 \
+  --across power=5,20,80 --down specular=0,0.5,1 -o "$sheet"
+
 echo "==== save the scene and dump it"
 scene=build/default-scene.qsc
 "$native/qorhost" save "$scene"
@@ -49,4 +55,5 @@ wine "$msvc/abi_check.exe"
 
 echo "==== done"
 echo "The preview of the default material is $PWD/$picture"
+echo "The sheet of power and specular is $PWD/$sheet"
 echo "The module to ship to a host is $PWD/$msvc/376A9C13-8D66-49EC-BAE5-D59BE13BC519.dll"

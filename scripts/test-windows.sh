@@ -14,7 +14,7 @@ log="$build/ctest.log"
 ctest --preset windows -j"$(nproc)" | tee "$log"
 # The device tests skip themselves when no device can be had; here, with a
 # display of our own, that is a broken setup and not a pass.
-if grep -E '^[[:space:]]*[0-9]+ - DeviceTest\.[^ ]+ \(Skipped\)' "$log" >&2; then
+if grep -E '^[[:space:]]*[0-9]+ - (Preview)?DeviceTest\.[^ ]+ \(Skipped\)' "$log" >&2; then
   echo "error: the device tests above were skipped: Wine could create no Direct3D 8" \
     "device on $DISPLAY (see their output with: ctest --test-dir $build -R DeviceTest -V)" >&2
   exit 1

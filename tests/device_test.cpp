@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/material_world.h"
+#include "tests/support/pixel_colours.h"
 
 namespace {
 
@@ -25,36 +26,9 @@ constexpr float kTiny = std::numeric_limits<float>::denorm_min();
 // What the back buffer is cleared to: no case draws this colour.
 constexpr D3DCOLOR kClearColour = 0xFF2040C0;
 
-std::string ColourText(std::uint32_t colour) {
-    char text[64];
-    std::snprintf(text, sizeof text, "0x%08X (r %u, g %u, b %u)", static_cast<unsigned>(colour),
-                  static_cast<unsigned>((colour >> 16) & 0xFF),
-                  static_cast<unsigned>((colour >> 8) & 0xFF),
-                  static_cast<unsigned>(colour & 0xFF));
-    return text;
-}
-
-// Red, green and blue each within tolerance; alpha is not compared, the back
-// buffer has none.
-testing::AssertionResult ColourNear(std::uint32_t actual, std::uint32_t expected, int tolerance) {
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int a = static_cast<int>((actual >> shift) & 0xFF);
-        const int e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance) {
-            return testing::AssertionFailure() << "expected " << ColourText(expected) << " within "
-                                               << tolerance << ", actual " << ColourText(actual);
-        }
-    }
-    return testing::AssertionSuccess();
-}
-
 // A colour channel from 0.0 to 1.0 as an 8-bit framebuffer holds it.
 std::uint32_t Byte(float channel) {
     return static_cast<std::uint32_t>(std::lround(channel * 255.0f));
-}
-
-std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
 struct LitVertex {

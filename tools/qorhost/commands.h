@@ -11,6 +11,7 @@ namespace qorhost {
 void AddDescribeCommand(CommandLine& line);
 void AddRenderCommand(CommandLine& line);
 void AddPreviewCommand(CommandLine& line);
+void AddSheetCommand(CommandLine& line);
 void AddSaveCommand(CommandLine& line);
 void AddLoadCommand(CommandLine& line);
 void AddDumpCommand(CommandLine& line);

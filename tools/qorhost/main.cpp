@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     qorhost::AddDescribeCommand(line);
     qorhost::AddRenderCommand(line);
     qorhost::AddPreviewCommand(line);
+    qorhost::AddSheetCommand(line);
     qorhost::AddSaveCommand(line);
     qorhost::AddLoadCommand(line);
     qorhost::AddDumpCommand(line);

@@ -1,22 +1,19 @@
-// qorhost preview [MODULE] [VALUES] -o FILE.png [--size N]
+// qorhost preview [MODULE] [VALUES | --scene FILE [--index N]] -o FILE.png [--size N] [--blend]
 
 #include <cstdio>
 #include <memory>
 
 #include "tools/qorhost/commands.h"
-#include "tools/qorhost/material_inputs.h"
+#include "tools/qorhost/material_module.h"
 #include "tools/qorhost/options.h"
+#include "tools/qorhost/preview_material.h"
 
 #if defined(_WIN32)
 #include <cstdint>
 #include <vector>
 
-#include "refhost/host.h"
-#include "refhost/windows_device.h"
-#include "tools/qorhost/default_scene.h"
-#include "tools/qorhost/material_module.h"
 #include "tools/qorhost/png_file.h"
-#include "tools/qorhost/preview_drawing.h"
+#include "tools/qorhost/preview_renderer.h"
 #endif
 
 namespace qorhost {
@@ -25,51 +22,40 @@ namespace {
 
 constexpr long kSmallestSize = 16;
 constexpr long kLargestSize = 4096;
+// More channels than any scene file holds.
+constexpr long kLargestIndex = 0x7FFFFFFF;
+
+constexpr const char* kValueOptions[] = {"--diffuse", "--emissive",       "--specular",
+                                         "--power",   "--texture-factor", "--alpha"};
 
 struct PreviewRequest {
     std::string modulePath;
-    MaterialInputs inputs;
+    MaterialSource source;
+    long index = 0;
+    const CLI::Option* indexOption = nullptr;  // counts whether --index was given
     std::string output;
     long size = 256;
+    bool blend = false;
 };
 
-#if defined(_WIN32)
-void ApplyMaterial(void* material) { static_cast<Qor_Channel*>(material)->CallChannel(); }
-#endif
-
-int Preview(const PreviewRequest& request) {
+int Preview(PreviewRequest& request) {
     if (request.output.empty()) {
         return UsageError("preview needs -o FILE.png");
     }
+    if (request.indexOption->count() > 0) {
+        request.source.sceneIndex = request.index;
+    }
 #if defined(_WIN32)
     std::string error;
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
-    if (module == nullptr) {
-        return Failure(error);
-    }
     const int size = static_cast<int>(request.size);
-    std::unique_ptr<refhost::WindowsDevice> device =
-        refhost::CreateWindowsDevice(size, size, &error);
-    if (device == nullptr) {
-        return Failure("preview needs a Direct3D 8 device: " + error);
-    }
-    // The channel draws straight on the preview's device; the host makes none of its own.
-    refhost::Host host(refhost::HostOptions{true, false});
-    host.Graphics()->UseDevice(device->Device());
-    host.EchoMessages(stderr);
-    Qor_Channel* material = BuildDefaultScene(host, *module, &error);
-    if (material == nullptr) {
+    std::unique_ptr<PreviewRenderer> renderer =
+        PreviewRenderer::Open(request.modulePath, size, &error);
+    if (renderer == nullptr) {
         return Failure(error);
-    }
-    WriteInputs(*material, request.inputs);
-    if (!DrawPreview(device->Device(), size, ApplyMaterial, material, &error)) {
-        return Failure("preview: " + error);
     }
     std::vector<std::uint32_t> pixels;
-    if (!device->ReadBackBuffer(&pixels, &error)) {
-        return Failure("preview: " + error);
-    }
-    if (!WritePng(request.output, size, size, pixels, &error)) {
+    if (!renderer->Render(request.source, request.blend, &pixels, &error) ||
+        !WritePng(request.output, size, size, pixels, &error)) {
         return Failure(error);
     }
     std::printf("preview written to %s (%d x %d)\n", request.output.c_str(), size, size);
@@ -85,17 +71,32 @@ int Preview(const PreviewRequest& request) {
 
 void AddPreviewCommand(CommandLine& line) {
     auto request = std::make_shared<PreviewRequest>();
-#if defined(_WIN32)
     request->modulePath = DefaultModulePath();
-#endif
     CLI::App& command = line.Add("preview", "a lit sphere through Direct3D 8 (Windows build)",
                                  [request] { return Preview(*request); });
     AddModuleArgument(command, &request->modulePath);
-    AddMaterialValueOptions(command, &request->inputs);
+    AddMaterialValueOptions(command, &request->source.values);
+    CLI::Option* scene =
+        command
+            .add_option("--scene", request->source.scenePath,
+                        "preview a saved scene's material instead, evaluated as load does")
+            ->type_name("FILE");
+    for (const char* value : kValueOptions) {
+        scene->excludes(command.get_option(value));
+    }
+    request->indexOption =
+        AddCountOption(command, "--index", 0, kLargestIndex, "a channel's scene index",
+                       &request->index,
+                       "the channel of --scene to preview, numbered as dump numbers them "
+                       "(default: the first \"DX8 Material\")")
+            ->needs(scene);
     command.add_option("-o,--output", request->output, "the PNG file to write")
         ->type_name("FILE.png");
     AddCountOption(command, "--size", kSmallestSize, kLargestSize, "a whole number of pixels",
                    &request->size, "the picture's width and height in pixels");
+    command.add_flag("--blend", request->blend,
+                     "blend the sphere over the checkerboard by its diffuse alpha "
+                     "(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA)");
 }
 
 }  // namespace qorhost

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/qorhost/preview_states.h"
+
 namespace qorhost {
 
 namespace {
@@ -14,6 +16,13 @@ namespace {
 constexpr int kCheckerCells = 8;  // across the picture
 constexpr int kStacks = 48;
 constexpr int kSlices = 96;
+// The checkerboard on the sphere: 8 cells around it, 4 from pole to pole.
+// The offsets put the middle of a dark cell at the centre of the picture,
+// so that the centre shows one texel whatever the texture factor.
+constexpr float kTurnsAround = 4.0f;
+constexpr float kTurnsDown = 2.0f;
+constexpr float kOffsetAround = 0.75f;
+constexpr float kOffsetDown = 0.25f;
 // The visible part of the view plane, in world units; the sphere's radius is 1.
 constexpr float kViewExtent = 2.6f;
 constexpr float kPi = 3.14159265358979f;
@@ -45,8 +54,7 @@ D3DMATRIX Identity() {
 }
 
 // Orthographic, left-handed, depth 0 at z = -2 and 1 at z = 2: a sphere
-// without perspective, so the checkerboard on it lines up with the one
-// behind it pixel for pixel.
+// without perspective, its centre at the picture's centre.
 D3DMATRIX Orthographic() {
     D3DMATRIX m = {};
     m._11 = 2.0f / kViewExtent;
@@ -87,7 +95,7 @@ void CheckerCoordinates(float screenX, float screenY, int size, float* u, float*
     *v = (screenY + 0.5f) / texture;
 }
 
-void BuildSphere(int size, std::vector<SphereVertex>* vertices, std::vector<WORD>* indices) {
+void BuildSphere(std::vector<SphereVertex>* vertices, std::vector<WORD>* indices) {
     for (int stack = 0; stack <= kStacks; ++stack) {
         const float theta = kPi * static_cast<float>(stack) / kStacks;  // 0 at the top
         for (int slice = 0; slice <= kSlices; ++slice) {
@@ -99,10 +107,8 @@ void BuildSphere(int size, std::vector<SphereVertex>* vertices, std::vector<WORD
             vertex.x = vertex.nx;
             vertex.y = vertex.ny;
             vertex.z = vertex.nz;
-            // Where the viewport puts the point: x' = -1 at pixel 0's centre.
-            const float screenX = (vertex.x / (kViewExtent / 2.0f) + 1.0f) * size / 2.0f;
-            const float screenY = (1.0f - vertex.y / (kViewExtent / 2.0f)) * size / 2.0f;
-            CheckerCoordinates(screenX, screenY, size, &vertex.u, &vertex.v);
+            vertex.u = kTurnsAround * static_cast<float>(slice) / kSlices + kOffsetAround;
+            vertex.v = kTurnsDown * static_cast<float>(stack) / kStacks + kOffsetDown;
             vertices->push_back(vertex);
         }
     }
@@ -119,23 +125,8 @@ void BuildSphere(int size, std::vector<SphereVertex>* vertices, std::vector<WORD
     }
 }
 
-void SetCheckerSampling(IDirect3DDevice8* device) {
-    device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
-    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
-    device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
-    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
-    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP);
-    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-}
-
 HRESULT DrawBackground(IDirect3DDevice8* device, int size) {
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    SetBackgroundStates(device);
     const float edge = static_cast<float>(size) - 0.5f;
     ScreenVertex quad[4] = {
         {-0.5f, -0.5f, 0.5f, 1.0f, 0, 0},
@@ -151,50 +142,17 @@ HRESULT DrawBackground(IDirect3DDevice8* device, int size) {
     return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
 }
 
-void SetLighting(IDirect3DDevice8* device) {
-    D3DLIGHT8 light = {};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-    light.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
-    // From the upper left, in front: it travels right, down and away.
-    const float length = std::sqrt(1.0f + 1.0f + 1.0f);
-    light.Direction = {1.0f / length, -1.0f / length, 1.0f / length};
-    device->SetLight(0, &light);
-    device->LightEnable(0, TRUE);
-    device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(64, 64, 64));
-    device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
-    device->SetRenderState(D3DRS_LOCALVIEWER, FALSE);
-    // Every colour comes from the material the channel set, none from vertices.
-    device->SetRenderState(D3DRS_COLORVERTEX, FALSE);
-    device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
-    device->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_MATERIAL);
-    device->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL);
-    device->SetRenderState(D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_MATERIAL);
-}
-
-HRESULT DrawSphere(IDirect3DDevice8* device, int size) {
+HRESULT DrawSphere(IDirect3DDevice8* device, bool blend) {
     std::vector<SphereVertex> vertices;
     std::vector<WORD> indices;
-    BuildSphere(size, &vertices, &indices);
+    BuildSphere(&vertices, &indices);
 
     D3DMATRIX identity = Identity();
     D3DMATRIX projection = Orthographic();
     device->SetTransform(D3DTS_WORLD, &identity);
     device->SetTransform(D3DTS_VIEW, &identity);
     device->SetTransform(D3DTS_PROJECTION, &projection);
-    SetLighting(device);
-    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BLENDFACTORALPHA);
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_SRCALPHA);
+    SetSphereStates(device, blend);
 
     device->SetVertexShader(kSphereFvf);
     return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
@@ -204,8 +162,8 @@ HRESULT DrawSphere(IDirect3DDevice8* device, int size) {
 
 }  // namespace
 
-bool DrawPreview(IDirect3DDevice8* device, int size, void (*applyMaterial)(void*), void* context,
-                 std::string* error) {
+bool DrawPreview(IDirect3DDevice8* device, int size, bool blend, void (*applyMaterial)(void*),
+                 void* context, std::string* error) {
     IDirect3DTexture8* checker = nullptr;
     HRESULT result = MakeChecker(device, &checker);
     if (FAILED(result)) {
@@ -227,7 +185,7 @@ bool DrawPreview(IDirect3DDevice8* device, int size, void (*applyMaterial)(void*
     result = DrawBackground(device, size);
     if (SUCCEEDED(result)) {
         applyMaterial(context);
-        result = DrawSphere(device, size);
+        result = DrawSphere(device, blend);
     }
     device->EndScene();
     device->SetTexture(0, nullptr);
