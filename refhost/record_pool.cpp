@@ -1,0 +1,102 @@
+#include "refhost/record_pool.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+namespace refhost::record_pool {
+
+namespace {
+
+// A ChannelType's only padding follows hostFlag; so does a ChildCreation's,
+// whose first member is a ChannelType. Those bytes are never compared.
+constexpr std::size_t kTypeBytes = offsetof(ChannelType, hostFlag) + 1;
+constexpr std::size_t kAfterType = sizeof(ChannelType);
+static_assert(offsetof(ChildCreation, slotIndex) == kAfterType, "no gap after the type");
+
+bool SameBytes(const void* a, const void* b, std::size_t from, std::size_t to) {
+    return std::memcmp(static_cast<const char*>(a) + from, static_cast<const char*>(b) + from,
+                       to - from) == 0;
+}
+
+std::size_t HashBytes(const void* data, std::size_t from, std::size_t to, std::size_t hash) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = from; i < to; ++i) {
+        hash = (hash ^ bytes[i]) * 1099511628211ull;  // FNV-1a
+    }
+    return hash;
+}
+
+constexpr std::size_t kHashSeed = 1469598103934665603ull;
+
+struct TypeKey {
+    std::size_t operator()(const ChannelType& r) const {
+        return HashBytes(&r, 0, kTypeBytes, kHashSeed);
+    }
+    bool operator()(const ChannelType& a, const ChannelType& b) const {
+        return SameBytes(&a, &b, 0, kTypeBytes);
+    }
+};
+
+struct DeclarationKey {
+    std::size_t operator()(const ChildCreation& r) const {
+        return HashBytes(&r, kAfterType, sizeof r, HashBytes(&r, 0, kTypeBytes, kHashSeed));
+    }
+    bool operator()(const ChildCreation& a, const ChildCreation& b) const {
+        return SameBytes(&a, &b, 0, kTypeBytes) && SameBytes(&a, &b, kAfterType, sizeof a);
+    }
+};
+
+// A channel type's constructor declares the same records in the same slots
+// every time, so the last record seen for each slot index is tried before
+// the hash table.
+constexpr std::size_t kRecentSlots = 16;
+
+struct Pool {
+    std::mutex mutex;
+    std::unordered_set<ChildCreation, DeclarationKey, DeclarationKey> declarations;
+    std::unordered_set<ChannelType, TypeKey, TypeKey> types;
+    const ChildCreation* recentDeclarations[kRecentSlots] = {};
+    const ChannelType* recentType = nullptr;
+};
+
+// Never destroyed, so that channels which outlive static destruction still
+// point at live records; the elements of an unordered_set never move.
+Pool& ThePool() {
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+}  // namespace
+
+const ChildCreation* Intern(const ChildCreation& record) {
+    Pool& pool = ThePool();
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    const std::size_t recent = static_cast<std::uint32_t>(record.slotIndex) % kRecentSlots;
+    const ChildCreation* last = pool.recentDeclarations[recent];
+    if (last != nullptr && DeclarationKey()(*last, record)) {
+        return last;
+    }
+    const ChildCreation* stored = &*pool.declarations.insert(record).first;
+    pool.recentDeclarations[recent] = stored;
+    return stored;
+}
+
+const ChannelType* Intern(const ChannelType& record) {
+    Pool& pool = ThePool();
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    if (pool.recentType != nullptr && TypeKey()(*pool.recentType, record)) {
+        return pool.recentType;
+    }
+    pool.recentType = &*pool.types.insert(record).first;
+    return pool.recentType;
+}
+
+const ChannelType* DefaultType() {
+    static const ChannelType* const kDefault = Intern(ChannelType());
+    return kDefault;
+}
+
+}  // namespace refhost::record_pool
