@@ -2,8 +2,6 @@
 
 #include "refhost/scene_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -15,10 +13,6 @@
 #include "refhost/block_loader.h"
 #include "refhost/block_saver.h"
 #include "refhost/scene_structure.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace refhost {
 
@@ -216,43 +210,6 @@ bool LinkInputs(const std::vector<Qor_Channel*>& channels, const std::vector<Cha
     return true;
 }
 
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
-               std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return Fail(error, "cannot write " + path + ": " + std::strerror(errno));
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        // The write has failed already; a leftover temporary is the lesser harm.
-        static_cast<void>(std::remove(path.c_str()));
-        return Fail(error,
-                    "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno));
-    }
-    return true;
-}
-
-bool ReplaceFile(const std::string& from, const std::string& to, std::string* error) {
-#if defined(_WIN32)
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-        0) {
-        const DWORD code = GetLastError();
-        static_cast<void>(std::remove(from.c_str()));
-        return Fail(error,
-                    "cannot replace " + to + " (Windows error " + std::to_string(code) + ")");
-    }
-#else
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        const int code = errno;
-        static_cast<void>(std::remove(from.c_str()));
-        return Fail(error, "cannot replace " + to + ": " + std::strerror(code));
-    }
-#endif
-    return true;
-}
-
 }  // namespace
 
 bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* error) {
@@ -297,16 +254,6 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
     return true;
 }
 
-bool SaveScene(Host& host, const std::string& path, std::string* error) {
-    std::vector<std::uint8_t> bytes;
-    if (!EncodeScene(host, bytes, error)) {
-        return false;
-    }
-    // The rename is what replaces an earlier file, and only once the new one is whole.
-    const std::string temporary = path + ".tmp";
-    return WriteFile(temporary, bytes, error) && ReplaceFile(temporary, path, error);
-}
-
 bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::string* error) {
     scene_structure::Structure structure;
     if (!scene_structure::Read(data, size, structure, error)) {
@@ -333,30 +280,6 @@ bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::st
         return false;
     }
     pending.Commit(before);
-    return true;
-}
-
-bool LoadScene(Host& host, const std::string& path, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
-    }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[16384];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    }
-    const bool readError = std::ferror(file) != 0;
-    // Nothing was written through the file, so closing it cannot lose data.
-    static_cast<void>(std::fclose(file));
-    if (readError) {
-        return Fail(error, "cannot read " + path);
-    }
-    std::string why;
-    if (!DecodeScene(host, bytes.data(), bytes.size(), &why)) {
-        return Fail(error, path + ": " + why);
-    }
     return true;
 }
 

@@ -45,14 +45,36 @@ bool Fail(std::string* error, const std::string& what) {
     return false;
 }
 
-bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std::string* error) {
+bool CheckHead(const std::uint8_t* data, std::size_t size, std::string* error) {
     const block_layout::ByteView file(data, data != nullptr ? size : 0, 0);
-    // The magic is looked at first, so that another kind of file is told as such.
     if (file.Size() >= block_layout::kTagSize &&
         std::memcmp(file.Data(), kHeaderTag, block_layout::kTagSize) != 0) {
         const std::string found(reinterpret_cast<const char*>(file.Data()), block_layout::kTagSize);
         return Fail(error, "not a scene file (wrong magic): offset 0 holds " + QuotedTag(found) +
                                " where " + QuotedTag(kHeaderTag) + " was expected");
+    }
+    // A header of another size is Read's to report, with the rest of the structure.
+    const std::size_t versionAt = block_layout::kHeaderSize;
+    if (file.Holds(0, kHeadSize) && file.U32At(block_layout::kTagSize) == kHeaderSize &&
+        file.U32At(versionAt) != kVersion) {
+        return Fail(error, "unknown version " + std::to_string(file.U32At(versionAt)) +
+                               AtOffset(versionAt) + " (this host reads version " +
+                               std::to_string(kVersion) + ")");
+    }
+    return true;
+}
+
+bool Read(const std::uint8_t* data, std::size_t size, Structure& structure, std::string* error) {
+    const block_layout::ByteView file(data, data != nullptr ? size : 0, 0);
+    // The magic is looked at first, so that another kind of file is told as such.
+    if (!CheckHead(data, size, error)) {
+        if (file.Holds(0, kHeadSize) &&
+            std::memcmp(file.Data(), kHeaderTag, block_layout::kTagSize) == 0) {
+            structure.listing.push_back(
+                {kHeaderTag, block_layout::kHeaderSize, file.U32At(block_layout::kTagSize), {}});
+            structure.version = file.U32At(block_layout::kHeaderSize);
+        }
+        return false;
     }
     if (file.Size() < block_layout::kHeaderSize + kHeaderSize) {
         return Fail(error, "truncated file: it ends" + AtOffset(file.Size()) + ", inside its " +

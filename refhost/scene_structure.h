@@ -30,6 +30,15 @@ struct Structure {
     std::vector<ChannelChunk> channels;
 };
 
+// The header chunk: its tag and size, then version and channel count.
+inline constexpr std::size_t kHeadSize = block_layout::kHeaderSize + kHeaderSize;
+
+// Checks what of the magic and the version the first size bytes of a file
+// hold (data may be null when size is 0), so that a reader can tell another
+// kind of file before it reads the rest. False, with *error (may be null)
+// set as Read sets it, when either is wrong.
+bool CheckHead(const std::uint8_t* data, std::size_t size, std::string* error);
+
 // Splits the file in data (size bytes, borrowed; null only when size is 0)
 // and checks magic, version, every size and the channel count. False, with
 // *error (may be null) naming the offset and the fault, on the first fault;

@@ -9,10 +9,14 @@ namespace {
 std::atomic<long> allocations{0};
 std::atomic<bool> counting{false};
 std::atomic<bool> failNothrow{false};
+std::atomic<std::size_t> largest{0};
 
 void* Allocate(std::size_t size) {
     if (counting.load(std::memory_order_relaxed)) {
         allocations.fetch_add(1, std::memory_order_relaxed);
+        std::size_t seen = largest.load(std::memory_order_relaxed);
+        while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+        }
     }
     return std::malloc(size == 0 ? 1 : size);
 }
@@ -22,7 +26,11 @@ void* Allocate(std::size_t size) {
 namespace counting_allocator {
 
 long Allocations() { return allocations.load(); }
-void Reset() { allocations.store(0); }
+std::size_t LargestAllocation() { return largest.load(); }
+void Reset() {
+    allocations.store(0);
+    largest.store(0);
+}
 void Count(bool on) { counting.store(on); }
 void FailNothrow(bool on) { failNothrow.store(on); }
 

@@ -4,10 +4,14 @@
 // program's allocator (the native build).
 #pragma once
 
+#include <cstddef>
+
 namespace counting_allocator {
 
 // Allocations of any form made since the last Reset.
 long Allocations();
+// The size of the largest counted allocation since the last Reset.
+std::size_t LargestAllocation();
 void Reset();
 // While true, every allocation is counted.
 void Count(bool on);

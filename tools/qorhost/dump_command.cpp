@@ -17,26 +17,6 @@ namespace qorhost {
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        *error = path + ": cannot be opened";
-        return false;
-    }
-    std::uint8_t buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes->insert(bytes->end(), buffer, buffer + got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    static_cast<void>(std::fclose(file));
-    if (failed) {
-        *error = path + ": cannot be read";
-        return false;
-    }
-    return true;
-}
-
 std::uint32_t ReadU32(const std::uint8_t* data) {
     return static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
            static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
@@ -136,7 +116,7 @@ int RunDump(ArgumentList& args) {
     }
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(*file, &bytes, &error)) {
+    if (!refhost::ReadSceneFile(*file, bytes, &error)) {
         return Failure(error);
     }
     std::uint32_t version = 0;

@@ -1,25 +1,11 @@
 #include "tools/qorhost/material_module.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "host/guids.h"
 #include "refhost/call_journal.h"
 
 namespace qorhost {
-
-namespace {
-
-bool FileExists(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    static_cast<void>(std::fclose(file));
-    return true;
-}
-
-}  // namespace
 
 std::string DefaultModulePath() {
     return refhost::PathBesideExecutable(
@@ -57,11 +43,6 @@ std::string DescriptorFault(const ChannelType* type) {
 
 std::unique_ptr<refhost::ModuleLibrary> OpenMaterialModule(const std::string& path,
                                                            std::string* error) {
-    // Told apart here: the loader's own wording for a missing file differs by platform.
-    if (!FileExists(path)) {
-        *error = path + ": no such file";
-        return nullptr;
-    }
     const std::string loadable = LoadablePath(path);
     std::unique_ptr<refhost::ModuleLibrary> module = refhost::ModuleLibrary::Open(loadable, error);
     if (module == nullptr) {
