@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "host/guids.h"
 #include "plugin/entry_points.h"
 #include "refhost/block_loader.h"
 #include "refhost/block_saver.h"
+#include "refhost/block_widths.h"
 #include "refhost/scene_file.h"
 
 namespace {
@@ -55,7 +57,8 @@ BENCHMARK(BM_SaveChannel);
 void BM_LoadChannel(benchmark::State& state) {
     QuietWorld world;
     const Bytes blocks = SavedChannel(world);
-    refhost::BlockLoader loader(blocks.data(), blocks.size());
+    refhost::BlockLoader loader(blocks.data(), blocks.size(),
+                                *refhost::KnownBlockWidths(kMaterialChannelGuid));
     AllocationReport allocations(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(world.channel->LoadChannel(loader, nullptr));
@@ -69,7 +72,8 @@ void BM_LoadChannelWithItsLoader(benchmark::State& state) {
     const Bytes blocks = SavedChannel(world);
     AllocationReport allocations(state);
     for (auto _ : state) {
-        refhost::BlockLoader loader(blocks.data(), blocks.size());
+        refhost::BlockLoader loader(blocks.data(), blocks.size(),
+                                    *refhost::KnownBlockWidths(kMaterialChannelGuid));
         benchmark::DoNotOptimize(world.channel->LoadChannel(loader, nullptr));
     }
 }

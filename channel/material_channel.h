@@ -33,9 +33,11 @@ public:
     // The base data, then the blocks "MATV", "MATF" and "MADA".
     // False: the base could not save, and nothing of the channel was written.
     bool SaveChannel(QorFileSaver& saver) override;
-    // The base data, then whichever of the three blocks are there. False: the
-    // base could not load (nothing changed), or a block had the wrong size
-    // (that member kept its value; the others were still read).
+    // The base data, then whichever of the three blocks are there, each
+    // copied into its member (68, 4 and 4 bytes) with no size passed: the
+    // host refuses a block of another width before it calls this. False only
+    // when the base could not load; then no tag is asked for and nothing
+    // changed.
     bool LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) override;
     // Notes the dependency on the graphics channel type in list.
     void DoDependencyInit(Qor_List* list) override;

@@ -20,13 +20,13 @@ void SaveBlock(QorFileSaver& saver, const char* tag, const void* data, unsigned 
     saver.SaveDataToFile(data, size);
 }
 
-// A missing block is no fault; a block of the wrong size is, and is not copied.
-bool LoadBlock(QorFileLoader& loader, const char* tag, void* member, unsigned long width) {
+// A missing block is no fault. The copy carries no size: a block of another
+// width than the member is the host's to refuse before the load.
+void LoadBlock(QorFileLoader& loader, const char* tag, void* member) {
     Tag text(tag);
-    if (!loader.GetInfoIfTag(text.chars)) {
-        return true;
+    if (loader.GetInfoIfTag(text.chars)) {
+        loader.CopyTagDataToPointer(member);
     }
-    return loader.CopyTagDataToPointer(member, width);
 }
 
 }  // namespace
@@ -45,10 +45,8 @@ bool Mev_DX8_MaterialChannel::LoadChannel(QorFileLoader& loader, Qor_ChannelGrou
     if (!Qor_Channel::LoadChannel(loader, group)) {
         return false;
     }
-    // Every block is looked for even after a damaged one.
-    const bool materialIntact = LoadBlock(loader, "MATV", &material, sizeof material);
-    const bool factorIntact =
-        LoadBlock(loader, "MATF", &textureBlendFactor, sizeof textureBlendFactor);
-    const bool alphaIntact = LoadBlock(loader, "MADA", &alphaDiffuse, sizeof alphaDiffuse);
-    return materialIntact && factorIntact && alphaIntact;
+    LoadBlock(loader, "MATV", &material);
+    LoadBlock(loader, "MATF", &textureBlendFactor);
+    LoadBlock(loader, "MADA", &alphaDiffuse);
+    return true;
 }

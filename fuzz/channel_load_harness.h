@@ -2,8 +2,9 @@
 // loader over those bytes (refhost::BlockLoader), and checks the load
 // (fuzz/guarded_material.h) and its outcome: each of the three members holds
 // its block's bytes where the base data loaded and the block is there with
-// its member's width, and keeps its value otherwise; LoadChannel answers true
-// exactly when the base data loaded and no block had another width.
+// its member's width, and keeps its value otherwise (the loader, knowing the
+// type's widths, refuses any other); LoadChannel answers true exactly when
+// the base data loaded.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "fuzz/guarded_material.h"
 #include "host/guids.h"
 #include "refhost/block_loader.h"
+#include "refhost/block_widths.h"
 #include "refhost/host.h"
 
 namespace fuzz_checks {
@@ -47,7 +49,7 @@ public:
         channel->material.Ambient = {0.25f, 0.5f, 0.75f, 1.0f};
 
         const Expected expected = Expect(*channel, data, size);
-        refhost::BlockLoader loader(data, size);
+        refhost::BlockLoader loader(data, size, MaterialWidths());
         const bool loaded = channel->LoadChannel(loader, nullptr);
         loaded_ = loaded;
 
@@ -74,6 +76,10 @@ private:
         std::vector<unsigned char> alpha;
     };
 
+    static const refhost::BlockWidths& MaterialWidths() {
+        return *refhost::KnownBlockWidths(kMaterialChannelGuid);
+    }
+
     static std::vector<unsigned char> Bytes(const void* member, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(member);
         return {bytes, bytes + size};
@@ -87,7 +93,7 @@ private:
         expected.factor = Bytes(&channel.textureBlendFactor, sizeof channel.textureBlendFactor);
         expected.alpha = Bytes(&channel.alphaDiffuse, sizeof channel.alphaDiffuse);
 
-        refhost::BlockLoader probe(data, size);
+        refhost::BlockLoader probe(data, size, MaterialWidths());
         Qor_Channel base;  // the base part alone, with as many slots
         base.SetChildCreationCount(channel.ChildCreationCount());
         if (!base.Qor_Channel::LoadChannel(probe, nullptr)) {
@@ -100,11 +106,9 @@ private:
             if (!probe.GetInfoIfTag(text)) {
                 return;
             }
-            if (probe.FoundBlockSize() != member.size()) {
-                expected.loaded = false;
-                return;
+            if (probe.FoundBlockSize() == member.size()) {
+                probe.CopyTagDataToPointer(member.data());
             }
-            probe.CopyTagDataToPointer(member.data(), member.size());
         };
         block("MATV", expected.material);
         block("MATF", expected.factor);

@@ -35,18 +35,26 @@ public:
     QorFileLoader() = default;
     QorFileLoader(const QorFileLoader&) = delete;
     QorFileLoader& operator=(const QorFileLoader&) = delete;
-    virtual ~QorFileLoader();
 
     // True when the current channel has a block with this tag (four ASCII
     // characters and a NUL); the next CopyTagDataToPointer delivers it.
-    virtual bool GetInfoIfTag(char* tag) = 0;
-    // Copies the block found by the last GetInfoIfTag to destination, which
-    // holds destinationSize bytes. A block of any other size is not copied:
-    // the answer is false and the loader records the mismatch as an error.
-    virtual bool CopyTagDataToPointer(void* destination, unsigned long destinationSize) = 0;
+    virtual bool GetInfoIfTag(char* const tag) = 0;
+    // Copies the block found by the last GetInfoIfTag to destination. The
+    // copy carries no size: the host knows the width of every block a
+    // channel type stores and refuses a block of any other width before the
+    // channel is asked to load, so destination must hold that width. Without
+    // a block found, or with one the host cannot fit, nothing is copied and
+    // the host records the fault.
+    virtual void CopyTagDataToPointer(void* destination) = 0;
 
     // ---- Host library side. ----
 
     // The size of the block found by the last GetInfoIfTag; 0 when none.
     virtual unsigned long FoundBlockSize() const = 0;
+
+protected:
+    // Loaders are the host's, held by value while a channel loads, and never
+    // deleted through this class: the table begins with the two operations
+    // above.
+    ~QorFileLoader() = default;
 };

@@ -10,9 +10,9 @@ namespace refhost {
 
 using block_layout::AtOffset;
 
-BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
-                         ChannelHost* journalHost)
-    : journalHost_(journalHost), found_(nullptr) {
+BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidths& widths,
+                         std::size_t fileOffset, ChannelHost* journalHost)
+    : widths_(&widths), journalHost_(journalHost), found_(nullptr) {
     const block_layout::ByteView view(data, data != nullptr ? size : 0, fileOffset);
     std::vector<block_layout::TaggedPiece> pieces;
     block_layout::SplitFault fault;
@@ -33,7 +33,7 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, std::size_t
     }
 }
 
-bool BlockLoader::GetInfoIfTag(char* tag) {
+bool BlockLoader::GetInfoIfTag(char* const tag) {
     const bool tagIsText = block_layout::IsTagText(tag);
     const std::string wanted = tagIsText ? std::string(tag, block_layout::kTagSize) : "";
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
@@ -54,36 +54,31 @@ bool BlockLoader::GetInfoIfTag(char* tag) {
     return false;
 }
 
-bool BlockLoader::CopyTagDataToPointer(void* destination, unsigned long destinationSize) {
+void BlockLoader::CopyTagDataToPointer(void* destination) {
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
-        journal->Record("CopyTagDataToPointer(%lu)", destinationSize);
+        journal->Record("CopyTagDataToPointer");
     }
     if (found_ == nullptr) {
-        Record({"", 0, 0, 0,
-                "CopyTagDataToPointer(" + std::to_string(destinationSize) +
-                    ") without a block found by GetInfoIfTag"});
-        return false;
+        Record({"", 0, 0, 0, "CopyTagDataToPointer without a block found by GetInfoIfTag"});
+        return;
     }
     const Block& block = *found_;
-    // A 64-bit unsigned long wider than 32 bits can never match a block's size.
-    if (block.size != destinationSize) {
-        const auto width = static_cast<std::uint32_t>(destinationSize);
-        Record({block.tag, block.offset, block.size, width,
-                "block " + block_layout::QuotedTag(block.tag) + AtOffset(block.offset) + " holds " +
-                    std::to_string(block.size) + " bytes where " + std::to_string(destinationSize) +
-                    " were expected"});
-        return false;
+    std::string refusal = widths_->Refusal(block.tag, block.offset, block.size);
+    const BlockWidth* width = widths_->Find(block.tag);
+    if (!refusal.empty()) {
+        Record({block.tag, block.offset, block.size, width != nullptr ? width->widest : 0,
+                std::move(refusal)});
+        return;
     }
     if (destination == nullptr) {
-        Record({block.tag, block.offset, block.size, block.size,
+        Record({block.tag, block.offset, block.size, width->widest,
                 "block " + block_layout::QuotedTag(block.tag) + AtOffset(block.offset) +
                     " was to be copied to a null address"});
-        return false;
+        return;
     }
     if (block.size > 0) {
         std::memcpy(destination, block.payload, block.size);
     }
-    return true;
 }
 
 unsigned long BlockLoader::FoundBlockSize() const { return found_ != nullptr ? found_->size : 0; }

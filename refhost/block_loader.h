@@ -3,6 +3,9 @@
 // which it borrows and never writes, and reads them only through
 // bounds-checked views, so that any bytes at all can be fed to a channel's
 // LoadChannel: a damaged range is a recorded error, never a read out of bounds.
+// It knows the widths of the blocks of the channel type it loads, and copies
+// only a block that fits them, so that used alone it writes no more than a
+// channel's member holds.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +16,7 @@
 #include "host/channel_host.h"
 #include "host/file_io.h"
 #include "host/platform/export.h"
+#include "refhost/block_widths.h"
 
 namespace refhost {
 
@@ -28,21 +32,24 @@ struct LoadError {
 class QOR_HOST_API BlockLoader : public QorFileLoader {
 public:
     // data, size: the channel's blocks, borrowed for the loader's lifetime
-    // (data may be null when size is 0). fileOffset: where they start in the
-    // file, so that errors name file offsets. journalHost: whose journal
-    // records each call while it records; borrowed, may be null.
-    // Damage in the range is recorded here; the blocks before it stay found.
-    BlockLoader(const std::uint8_t* data, std::size_t size, std::size_t fileOffset = 0,
-                ChannelHost* journalHost = nullptr);
+    // (data may be null when size is 0). widths: the blocks the channel's
+    // type stores, borrowed for the loader's lifetime. fileOffset: where the
+    // blocks start in the file, so that errors name file offsets.
+    // journalHost: whose journal records each call while it records;
+    // borrowed, may be null. Damage in the range is recorded here; the
+    // blocks before it stay found.
+    BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidths& widths,
+                std::size_t fileOffset = 0, ChannelHost* journalHost = nullptr);
 
     // Finds the block with this tag among the channel's blocks, whatever
     // their order. False, forgetting any earlier find, when there is none or
     // tag is not four printable ASCII characters and a NUL (then an error).
-    bool GetInfoIfTag(char* tag) override;
-    // Copies the block found last to destination (destinationSize bytes).
-    // False, copying nothing and recording an error, when no block was found,
-    // destination is null, or the block's size differs from destinationSize.
-    bool CopyTagDataToPointer(void* destination, unsigned long destinationSize) override;
+    bool GetInfoIfTag(char* const tag) override;
+    // Copies the block found last to destination, which must hold the width
+    // the loader's widths give its tag. Copies nothing and records an error
+    // when no block was found, destination is null, or the widths hold no
+    // such tag or another width for it.
+    void CopyTagDataToPointer(void* destination) override;
     unsigned long FoundBlockSize() const override;
 
     // ---- The scene reader's side. ----
@@ -61,6 +68,7 @@ private:
 
     void Record(LoadError error);
 
+    const BlockWidths* widths_;
     ChannelHost* journalHost_;
     std::vector<Block> blocks_;
     const Block* found_;

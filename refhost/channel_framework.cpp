@@ -43,8 +43,6 @@ void ChannelHost::MakeCurrent(ChannelHost* host) { currentHost = host; }
 
 QorFileSaver::~QorFileSaver() = default;
 
-QorFileLoader::~QorFileLoader() = default;
-
 // ---- DllInterface and Qor_Channel ----
 
 DllInterface::DllInterface() : host(ChannelHost::Current()) {}
@@ -110,8 +108,11 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/
     }
     char name[sizeof name_] = {};
     const unsigned long nameSize = loader.FoundBlockSize();
-    if (nameSize == 0 || nameSize > sizeof name || !loader.CopyTagDataToPointer(name, nameSize) ||
-        name[nameSize - 1] != '\0') {
+    if (nameSize == 0 || nameSize > sizeof name) {
+        return false;
+    }
+    loader.CopyTagDataToPointer(name);
+    if (name[nameSize - 1] != '\0') {
         return false;
     }
 
@@ -123,9 +124,11 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/
     const unsigned long linkSize = loader.FoundBlockSize();
     const unsigned long linkCount = linkSize / sizeof(std::int32_t);
     if (linkSize % sizeof(std::int32_t) != 0 ||
-        linkCount > static_cast<unsigned long>(childCount_) ||
-        (linkSize > 0 && !loader.CopyTagDataToPointer(links, linkSize))) {
+        linkCount > static_cast<unsigned long>(childCount_)) {
         return false;
+    }
+    if (linkSize > 0) {
+        loader.CopyTagDataToPointer(links);
     }
 
     std::memcpy(name_, name, sizeof name_);

@@ -12,6 +12,7 @@
 #include "refhost/block_layout.h"
 #include "refhost/block_loader.h"
 #include "refhost/block_saver.h"
+#include "refhost/block_widths.h"
 #include "refhost/scene_structure.h"
 
 namespace refhost {
@@ -143,9 +144,9 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
     return "its LoadChannel answered false";
 }
 
-bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk, std::size_t index,
-                 std::string* error) {
-    BlockLoader loader(chunk.chunk.payload.Data(), chunk.chunk.payload.Size(),
+bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
+                 const BlockWidths& widths, std::size_t index, std::string* error) {
+    BlockLoader loader(chunk.chunk.payload.Data(), chunk.chunk.payload.Size(), widths,
                        chunk.chunk.payload.FileOffset(), &host);
     const bool loaded = channel.LoadChannel(loader, nullptr);
     const std::string where =
@@ -159,6 +160,30 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk, st
     }
     if (!loaded) {
         return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
+    }
+    return true;
+}
+
+// The widths of each channel's blocks, once every block of every chunk is
+// known to be one its channel's type stores, at its width: the copy a channel
+// asks for carries no size, so this is checked before any channel loads. A
+// type the host knows no widths for may carry the base data alone.
+bool CheckWidths(const std::vector<Qor_Channel*>& channels, const std::vector<ChannelChunk>& chunks,
+                 std::vector<const BlockWidths*>& widths, std::string* error) {
+    static const BlockWidths baseOnly = BlockWidths::Base();
+    for (std::size_t index = 0; index < channels.size(); ++index) {
+        const GUID& type = channels[index]->TypeRecord().typeGuid;
+        const BlockWidths* known = KnownBlockWidths(type);
+        std::string why;
+        if (!(known != nullptr ? *known : baseOnly).Check(chunks[index].blocks, &why)) {
+            return Fail(error,
+                        Described(*channels[index], index) + " in the chunk" +
+                            AtOffset(chunks[index].chunk.fileOffset) + ": " + why +
+                            (known != nullptr ? ""
+                                              : " (the host knows no blocks of type " +
+                                                    GuidText(type) + " beyond the base data)"));
+        }
+        widths.push_back(known != nullptr ? known : &baseOnly);
     }
     return true;
 }
@@ -271,8 +296,13 @@ bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::st
         }
         channels.push_back(channel);
     }
+    std::vector<const BlockWidths*> widths;
+    if (!CheckWidths(channels, structure.channels, widths, error)) {
+        return false;
+    }
     for (std::size_t index = 0; index < channels.size(); ++index) {
-        if (!LoadChannel(host, *channels[index], structure.channels[index], index, error)) {
+        if (!LoadChannel(host, *channels[index], structure.channels[index], *widths[index], index,
+                         error)) {
             return false;
         }
     }

@@ -17,11 +17,18 @@ ChannelType TypeRecord(const char* name, const GUID& type) {
     return record;
 }
 
-// A payload block after the base data; false when the base or the block is damaged.
+// A payload block after the base data; false when the block is not size bytes.
 bool LoadPayload(QorFileLoader& loader, const char* tag, void* data, unsigned long size) {
     char text[5];
     std::memcpy(text, tag, sizeof text);
-    return !loader.GetInfoIfTag(text) || loader.CopyTagDataToPointer(data, size);
+    if (!loader.GetInfoIfTag(text)) {
+        return true;
+    }
+    if (loader.FoundBlockSize() != size) {
+        return false;
+    }
+    loader.CopyTagDataToPointer(data);
+    return true;
 }
 
 void SavePayload(QorFileSaver& saver, const char* tag, const void* data, unsigned long size) {

@@ -17,7 +17,9 @@
 #include "fuzz/channel_load_harness.h"
 #include "fuzz/guarded_material.h"
 #include "fuzz/scene_load_harness.h"
+#include "host/guids.h"
 #include "refhost/block_loader.h"
+#include "refhost/block_widths.h"
 #include "refhost/host.h"
 
 namespace {
@@ -106,20 +108,22 @@ TEST(FuzzReplay, EveryKeptChannelInputPassesEveryCheck) {
 class OverrunningLoader : public refhost::BlockLoader {
 public:
     OverrunningLoader(const Bytes& blocks, const char* victim, std::size_t overrun)
-        : refhost::BlockLoader(blocks.data(), blocks.size()), victim_(victim), overrun_(overrun) {}
+        : refhost::BlockLoader(blocks.data(), blocks.size(),
+                               *refhost::KnownBlockWidths(kMaterialChannelGuid)),
+          victim_(victim),
+          overrun_(overrun) {}
 
-    bool GetInfoIfTag(char* tag) override {
+    bool GetInfoIfTag(char* const tag) override {
         hitVictim_ = std::strcmp(tag, victim_) == 0;
         return refhost::BlockLoader::GetInfoIfTag(tag);
     }
 
-    bool CopyTagDataToPointer(void* destination, unsigned long destinationSize) override {
-        const bool copied =
-            refhost::BlockLoader::CopyTagDataToPointer(destination, destinationSize);
-        if (copied && hitVictim_) {
-            std::memset(static_cast<unsigned char*>(destination) + destinationSize, 0xEE, overrun_);
+    void CopyTagDataToPointer(void* destination) override {
+        refhost::BlockLoader::CopyTagDataToPointer(destination);
+        if (hitVictim_ && Intact()) {
+            std::memset(static_cast<unsigned char*>(destination) + FoundBlockSize(), 0xEE,
+                        overrun_);
         }
-        return copied;
     }
 
 private:

@@ -12,14 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "host/guids.h"
 #include "plugin/entry_points.h"
 #include "refhost/block_loader.h"
 #include "refhost/block_saver.h"
+#include "refhost/block_widths.h"
 #include "tests/support/case_names.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
 
 namespace {
+
+// The widths the host knows for the material channel type.
+const refhost::BlockWidths& MaterialWidths() {
+    return *refhost::KnownBlockWidths(kMaterialChannelGuid);
+}
 
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
@@ -120,15 +127,15 @@ const Lines kBaseSaveJournal = {
 
 const Lines kBaseLoadJournal = {
     "GetInfoIfTag(\"NAME\")",
-    "CopyTagDataToPointer(13)",
+    "CopyTagDataToPointer",
     "GetInfoIfTag(\"LINK\")",
-    "CopyTagDataToPointer(24)",
+    "CopyTagDataToPointer",
 };
 
 // The three blocks, each found and of its member's width.
 const Lines kAllFoundJournal = {
-    "GetInfoIfTag(\"MATV\")",  "CopyTagDataToPointer(68)", "GetInfoIfTag(\"MATF\")",
-    "CopyTagDataToPointer(4)", "GetInfoIfTag(\"MADA\")",   "CopyTagDataToPointer(4)",
+    "GetInfoIfTag(\"MATV\")", "CopyTagDataToPointer",   "GetInfoIfTag(\"MATF\")",
+    "CopyTagDataToPointer",   "GetInfoIfTag(\"MADA\")", "CopyTagDataToPointer",
 };
 
 const Lines kBlocksSaveJournal = {
@@ -193,7 +200,8 @@ TEST_F(Persistence, RoundTripKeepsEveryBitIncludingNaNPayloadsAndNegativeZero) {
     auto* fresh = static_cast<Mev_DX8_MaterialChannel*>(world.host.Adopt(InitDLL(), *GetType()));
     ASSERT_NE(fresh, nullptr);
     world.TakeJournal();
-    refhost::BlockLoader loader(saver.Bytes().data(), saver.Bytes().size(), 0, &world.host);
+    refhost::BlockLoader loader(saver.Bytes().data(), saver.Bytes().size(), MaterialWidths(), 0,
+                                &world.host);
     ASSERT_TRUE(fresh->LoadChannel(loader, nullptr));
 
     const Lines journal = world.TakeJournal();
@@ -215,7 +223,7 @@ struct Block {
 struct BlockCase {
     const char* name;
     std::vector<Block> blocks;  // after the base data
-    bool answer;
+    bool answer;                // true throughout: only the base can make a load fail
     bool materialLoaded;
     bool factorLoaded;
     bool alphaLoaded;
@@ -240,19 +248,19 @@ const BlockCase kBlockCases[] = {
     {"all three in reverse order", {kMada, kMatf, kMatv}, true, true, true, true,
      kAllFoundJournal, nullptr, 0, 0},
     {"only MATF", {kMatf}, true, false, true, false,
-     {"GetInfoIfTag(\"MATV\")", "GetInfoIfTag(\"MATF\")", "CopyTagDataToPointer(4)",
+     {"GetInfoIfTag(\"MATV\")", "GetInfoIfTag(\"MATF\")", "CopyTagDataToPointer",
       "GetInfoIfTag(\"MADA\")"},
      nullptr, 0, 0},
     {"none of the three", {{"XTRA", {1, 2, 3}}}, true, false, false, false,
      {"GetInfoIfTag(\"MATV\")", "GetInfoIfTag(\"MATF\")", "GetInfoIfTag(\"MADA\")"},
      nullptr, 0, 0},
-    {"MATV of 40 bytes", {{"MATV", BytesOf(kFileMaterial, 40)}, kMatf, kMada}, false,
+    {"MATV of 40 bytes", {{"MATV", BytesOf(kFileMaterial, 40)}, kMatf, kMada}, true,
      false, true, true, kAllFoundJournal, "MATV", 40, 68},
-    {"MATV of 100 bytes", {{"MATV", BytesOf(kFileMaterial, 100)}, kMatf, kMada}, false,
+    {"MATV of 100 bytes", {{"MATV", BytesOf(kFileMaterial, 100)}, kMatf, kMada}, true,
      false, true, true, kAllFoundJournal, "MATV", 100, 68},
-    {"MATF of 8 bytes", {kMatv, {"MATF", BytesOf(kFileFactor, 8)}, kMada}, false,
+    {"MATF of 8 bytes", {kMatv, {"MATF", BytesOf(kFileFactor, 8)}, kMada}, true,
      true, false, true, kAllFoundJournal, "MATF", 8, 4},
-    {"MADA of 0 bytes", {kMatv, kMatf, {"MADA", {}}}, false,
+    {"MADA of 0 bytes", {kMatv, kMatf, {"MADA", {}}}, true,
      true, true, false, kAllFoundJournal, "MADA", 0, 4},
 };
 // clang-format on
@@ -278,7 +286,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
     GraphicsChannel* const graphicsBefore = channel->graphics;
     const Persisted before(*channel);
 
-    refhost::BlockLoader loader(bytes.data(), bytes.size(), 0, &world.host);
+    refhost::BlockLoader loader(bytes.data(), bytes.size(), MaterialWidths(), 0, &world.host);
     world.TakeJournal();
     const bool answer = channel->LoadChannel(loader, nullptr);
     const Lines journal = world.TakeJournal();
@@ -346,13 +354,13 @@ const BaseDamage kBaseDamages[] = {
     {"no NAME", {{"LINK", Links(6)}}, {"GetInfoIfTag(\"NAME\")"}},
     {"NAME without its NUL",
      {{"NAME", {'D', 'X', '8'}}, {"LINK", Links(6)}},
-     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer(3)"}},
+     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer"}},
     {"no LINK",
      {{"NAME", kName}},
-     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer(13)", "GetInfoIfTag(\"LINK\")"}},
+     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer", "GetInfoIfTag(\"LINK\")"}},
     {"LINK for more slots than declared",
      {{"NAME", kName}, {"LINK", Links(7)}},
-     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer(13)", "GetInfoIfTag(\"LINK\")"}},
+     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer", "GetInfoIfTag(\"LINK\")"}},
 };
 
 class BaseCannotLoad : public Persistence, public testing::WithParamInterface<BaseDamage> {};
@@ -369,7 +377,8 @@ TEST_P(BaseCannotLoad, NoTagOfTheChannelIsAskedForAndNothingChanges) {
     world.channel->AssignName("Before");
     const Persisted before(*world.channel);
 
-    refhost::BlockLoader loader(file.Bytes().data(), file.Bytes().size(), 0, &world.host);
+    refhost::BlockLoader loader(file.Bytes().data(), file.Bytes().size(), MaterialWidths(), 0,
+                                &world.host);
     EXPECT_FALSE(Load(loader));
 
     const Lines journal = world.TakeJournal();

@@ -20,6 +20,7 @@
 #include "plugin/entry_points.h"
 #include "refhost/block_loader.h"
 #include "refhost/block_saver.h"
+#include "refhost/block_widths.h"
 #include "refhost/host.h"
 #include "refhost/value_inputs.h"
 #include "tests/support/case_names.h"
@@ -176,7 +177,8 @@ TEST_P(DamagedRanges, AreErrorsNamingTheOffset) {
     // by the sanitizers.
     const std::unique_ptr<std::uint8_t[]> range(new std::uint8_t[c.bytes.size()]);
     std::copy(c.bytes.begin(), c.bytes.end(), range.get());
-    refhost::BlockLoader loader(range.get(), c.bytes.size(), 1000);
+    const refhost::BlockWidths widths = refhost::BlockWidths::Base().Fixed("GOOD", 4);
+    refhost::BlockLoader loader(range.get(), c.bytes.size(), widths, 1000);
 
     ASSERT_FALSE(loader.Errors().empty());
     const refhost::LoadError& error = loader.Errors().front();
@@ -188,7 +190,7 @@ TEST_P(DamagedRanges, AreErrorsNamingTheOffset) {
     char good[] = "GOOD";
     std::uint8_t value[4] = {};
     EXPECT_EQ(loader.GetInfoIfTag(good), c.goodBlockFound);
-    EXPECT_EQ(loader.CopyTagDataToPointer(value, sizeof value), c.goodBlockFound);
+    loader.CopyTagDataToPointer(value);
     EXPECT_EQ(value[0], c.goodBlockFound ? 9 : 0);
     char matv[] = "MATV";
     EXPECT_FALSE(loader.GetInfoIfTag(matv)) << "a damaged block is never found";
@@ -196,37 +198,88 @@ TEST_P(DamagedRanges, AreErrorsNamingTheOffset) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedRanges, testing::ValuesIn(kDamagedRanges), CaseName());
 
-TEST(BlockLoader, CopiesOnlyABlockOfTheDestinationsSizeAndNeverPastIt) {
-    const Bytes bytes = {'B', 'L', 'K', 'X', 8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
-    refhost::BlockLoader loader(bytes.data(), bytes.size(), 40);
+// The widths a loader is given decide whether it copies: only a block that
+// fits them is copied, and never past the width the widths give its tag.
+struct WidthCase {
+    const char* name;
+    const char* tag;  // the block's tag; the widths hold "BLKX" only
+    Bytes payload;
+    std::uint32_t width;  // what the widths give "BLKX"
+    const char* fault;    // null: copied
+};
+
+const WidthCase kWidthCases[] = {
+    {"the block's own width", "BLKX", {1, 2, 3, 4, 5, 6, 7, 8}, 8, nullptr},
+    {"a narrower width",
+     "BLKX",
+     {1, 2, 3, 4, 5, 6, 7, 8},
+     7,
+     "block \"BLKX\" at offset 40 holds 8 bytes where 7 were expected"},
+    {"a wider width",
+     "BLKX",
+     {1, 2, 3, 4, 5, 6, 7, 8},
+     9,
+     "block \"BLKX\" at offset 40 holds 8 bytes where 9 were expected"},
+    {"a tag the widths do not hold",
+     "BLKY",
+     {1, 2, 3, 4},
+     4,
+     "block \"BLKY\" at offset 40 (4 bytes) is not one that its channel type stores"},
+    {"a name of at most 80 bytes", "NAME", {'a', 'b', 0}, 4, nullptr},
+};
+
+class LoaderWidths : public testing::TestWithParam<WidthCase> {};
+
+TEST_P(LoaderWidths, CopyOnlyABlockThatFitsAndNeverPastIt) {
+    const WidthCase& c = GetParam();
+    Bytes bytes(c.tag, c.tag + 4);
+    bytes.push_back(static_cast<std::uint8_t>(c.payload.size()));
+    bytes.insert(bytes.end(), {0, 0, 0});
+    bytes.insert(bytes.end(), c.payload.begin(), c.payload.end());
+    const refhost::BlockWidths widths = refhost::BlockWidths::Base().Fixed("BLKX", c.width);
+    refhost::BlockLoader loader(bytes.data(), bytes.size(), widths, 40);
+    char tag[5];
+    std::memcpy(tag, c.tag, sizeof tag);
+    ASSERT_TRUE(loader.GetInfoIfTag(tag));
+    EXPECT_EQ(loader.FoundBlockSize(), c.payload.size());
+
+    std::uint8_t guarded[128];
+    std::memset(guarded, 0xCD, sizeof guarded);
+    loader.CopyTagDataToPointer(guarded + 8);
+    for (std::size_t i = 0; i < sizeof guarded; ++i) {
+        const bool inBlock = c.fault == nullptr && i >= 8 && i < 8 + c.payload.size();
+        EXPECT_EQ(guarded[i], inBlock ? c.payload[i - 8] : 0xCD) << "byte " << i;
+    }
+    if (c.fault == nullptr) {
+        EXPECT_TRUE(loader.Intact());
+        return;
+    }
+    ASSERT_EQ(loader.Errors().size(), 1u);
+    const refhost::LoadError& error = loader.Errors().front();
+    EXPECT_EQ(error.tag, c.tag);
+    EXPECT_EQ(error.offset, 40u);
+    EXPECT_EQ(error.blockSize, c.payload.size());
+    EXPECT_EQ(error.message, c.fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoaderWidths, testing::ValuesIn(kWidthCases), CaseName());
+
+TEST(BlockLoader, CopiesNothingWithoutAFoundBlockOrToNull) {
+    const Bytes bytes = {'B', 'L', 'K', 'X', 4, 0, 0, 0, 1, 2, 3, 4};
+    const refhost::BlockWidths widths = refhost::BlockWidths::Base().Fixed("BLKX", 4);
+    refhost::BlockLoader loader(bytes.data(), bytes.size(), widths, 40);
     char tag[] = "BLKX";
     ASSERT_TRUE(loader.GetInfoIfTag(tag));
-    EXPECT_EQ(loader.FoundBlockSize(), 8u);
-
-    for (const unsigned long width : {4ul, 7ul, 9ul, 16ul, 8ul}) {
-        SCOPED_TRACE("destination of " + std::to_string(width) + " bytes");
-        std::uint8_t guarded[32];
-        std::memset(guarded, 0xCD, sizeof guarded);
-        const bool copied = loader.CopyTagDataToPointer(guarded + 8, width);
-        EXPECT_EQ(copied, width == 8);
-        for (std::size_t i = 0; i < sizeof guarded; ++i) {
-            const bool inBlock = copied && i >= 8 && i < 16;
-            EXPECT_EQ(guarded[i], inBlock ? bytes[i] : 0xCD) << "byte " << i;
-        }
-    }
-    ASSERT_EQ(loader.Errors().size(), 4u);
-    const refhost::LoadError& error = loader.Errors()[1];
-    EXPECT_EQ(error.tag, "BLKX");
-    EXPECT_EQ(error.offset, 40u);
-    EXPECT_EQ(error.blockSize, 8u);
-    EXPECT_EQ(error.widthExpected, 7u);
-    EXPECT_EQ(error.message, "block \"BLKX\" at offset 40 holds 8 bytes where 7 were expected");
-
+    loader.CopyTagDataToPointer(nullptr);
     char missing[] = "NONE";
     EXPECT_FALSE(loader.GetInfoIfTag(missing));
-    std::uint8_t untouched[8] = {};
-    EXPECT_FALSE(loader.CopyTagDataToPointer(untouched, 8)) << "a failed find forgets the last";
+    std::uint8_t untouched[4] = {};
+    loader.CopyTagDataToPointer(untouched);
+    EXPECT_EQ(untouched[0], 0) << "a failed find forgets the last";
     EXPECT_EQ(loader.FoundBlockSize(), 0u);
+    ASSERT_EQ(loader.Errors().size(), 2u);
+    EXPECT_TRUE(Mentions(loader.Errors()[0].message, "null address"));
+    EXPECT_TRUE(Mentions(loader.Errors()[1].message, "without a block found"));
 }
 
 // ---- Whole scenes ----
@@ -508,6 +561,20 @@ const Damage kDamages[] = {
          return matv.offset - 8;
      },
      "holds 100 bytes where 68 were expected"},
+    {"a \"VALU\" block of 8 bytes in the last channel",
+     [](Bytes& b, const Chunks& c) {
+         const refhost::SceneBlock valu = Block(c, c.size() - 1, "VALU");
+         b = ResizedBlock(b, c.back(), valu, 8);
+         return valu.offset - 8;
+     },
+     "block \"VALU\" at offset"},
+    {"a block the material type does not store",
+     [](Bytes& b, const Chunks& c) {
+         const refhost::SceneBlock& matf = Block(c, kMaterialChunk, "MATF");
+         std::memcpy(&b[matf.offset - 8], "MATX", 4);
+         return matf.offset - 8;
+     },
+     "block \"MATX\" at offset"},
     {"a \"LINK\" block for more slots than declared",
      [](Bytes& b, const Chunks& c) {
          const refhost::SceneBlock link = Block(c, kMaterialChunk, "LINK");
@@ -575,6 +642,64 @@ TEST_P(DamagedScenes, AreErrorsNamingTheOffsetAndLeaveTheHostAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedScenes, testing::ValuesIn(kDamages), CaseName());
+
+// The copy a channel asks for carries no size, so every block of every chunk
+// is checked before any channel loads: a block of the wrong width in the last
+// chunk keeps every channel before it from being asked to load.
+TEST_F(Scenes, AWrongWidthAnywhereIsRefusedBeforeAnyChannelLoads) {
+    const std::size_t last = chunks.size() - 1;
+    const refhost::SceneBlock valu = Block(chunks, last, "VALU");
+    const Bytes damaged = ResizedBlock(bytes, chunks[last], valu, 2);
+    SceneHost target;
+    target.host.Calls().Start();
+    std::string error;
+    EXPECT_FALSE(refhost::DecodeScene(target.host, damaged.data(), damaged.size(), &error));
+    EXPECT_TRUE(Mentions(error, "block \"VALU\" at offset " + std::to_string(valu.offset - 8) +
+                                    " holds 2 bytes where 4 were expected"))
+        << error;
+    for (const std::string& line : target.host.Calls().Lines()) {
+        EXPECT_FALSE(Mentions(line, "GetInfoIfTag")) << "a channel was asked to load: " << line;
+    }
+}
+
+// A channel type the host knows no block widths for: its chunks may hold the
+// base data alone, since the host could not tell how wide its own blocks are.
+TEST(SceneFiles, ATypeOfUnknownWidthsLoadsOnlyWithTheBaseData) {
+    const GUID kStranger = {0x5EED0001, 0x2, 0x3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    struct Case {
+        const char* name;
+        std::function<Qor_Channel*()> factory;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the base data alone", [] { return new Qor_Channel(); }, true},
+        {"a block of its own", [] { return new refhost::HeldValue(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelType stranger = refhost::ValueChannelType();
+        stranger.typeGuid = kStranger;
+        SceneHost source;
+        source.host.RegisterType(stranger, c.factory);
+        std::string error;
+        ASSERT_NE(source.host.Create(kStranger, &error), nullptr) << error;
+        Bytes bytes;
+        ASSERT_TRUE(refhost::EncodeScene(source.host, bytes, &error)) << error;
+
+        SceneHost target;
+        target.host.RegisterType(stranger, c.factory);
+        error.clear();
+        EXPECT_EQ(refhost::DecodeScene(target.host, bytes.data(), bytes.size(), &error), c.loads)
+            << error;
+        EXPECT_EQ(target.host.Channels().size(), c.loads ? 2u : 1u);
+        if (!c.loads) {
+            EXPECT_TRUE(Mentions(error, "block \"VALU\" at offset")) << error;
+            EXPECT_TRUE(Mentions(error, "the host knows no blocks of type " + GuidText(kStranger) +
+                                            " beyond the base data"))
+                << error;
+        }
+    }
+}
 
 TEST(SceneFiles, EveryPrefixOfAGoodFileIsRejectedWithAnError) {
     SceneHost source;
