@@ -1,5 +1,6 @@
 #include "refhost/block_loader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -10,32 +11,90 @@ namespace refhost {
 
 using block_layout::AtOffset;
 
+namespace {
+
+// Above this many blocks a channel's repeated tags are found by sorting;
+// below it a plain scan is quicker and takes no room.
+constexpr std::size_t kScannedBlocks = 16;
+
+}  // namespace
+
 BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidths& widths,
                          std::size_t fileOffset, ChannelHost* journalHost)
     : widths_(&widths), journalHost_(journalHost), found_(nullptr) {
     const block_layout::ByteView view(data, data != nullptr ? size : 0, fileOffset);
-    std::vector<block_layout::TaggedPiece> pieces;
+    // Room for as many blocks as the range could hold, taken once: a block
+    // takes at least its 8-byte header in the file.
+    blocks_.reserve(view.Size() / block_layout::kHeaderSize);
+    block_layout::TaggedPiece piece;
+    block_layout::PieceReader reader(view, "block", "the channel's blocks");
     block_layout::SplitFault fault;
-    if (!block_layout::SplitPieces(view, "block", "the channel's blocks", pieces, &fault)) {
+    while (reader.Next(&piece, &fault)) {
+        blocks_.push_back(
+            {TagKey(piece.tag.data()), piece.size, piece.fileOffset, piece.payload.Data()});
+    }
+    if (reader.Damaged()) {
         Record({fault.tag, fault.fileOffset, fault.size, 0, fault.message});
     }
-    for (const block_layout::TaggedPiece& piece : pieces) {
-        for (const Block& earlier : blocks_) {
-            if (earlier.tag == piece.tag) {
-                // Which of the two a channel should get cannot be told.
-                Record({piece.tag, piece.fileOffset, piece.size, 0,
-                        "block " + block_layout::QuotedTag(piece.tag) + AtOffset(piece.fileOffset) +
-                            " repeats the one" + AtOffset(earlier.offset)});
-                break;
+    RecordRepeats();
+}
+
+void BlockLoader::RecordRepeats() {
+    // Which of two blocks with one tag a channel should get cannot be told.
+    auto repeat = [this](const Block& later, const Block& earlier) {
+        const std::string tag = TagOf(later);
+        Record({tag, later.offset, later.size, 0,
+                "block " + block_layout::QuotedTag(tag) + AtOffset(later.offset) +
+                    " repeats the one" + AtOffset(earlier.offset)});
+    };
+    if (blocks_.size() <= kScannedBlocks) {
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (blocks_[i].tag == blocks_[j].tag) {
+                    repeat(blocks_[i], blocks_[j]);
+                    break;
+                }
             }
         }
-        blocks_.push_back({piece.tag, piece.fileOffset, piece.payload.Data(), piece.size});
+        return;
     }
+    // Sorted by tag, then by position: each run of one tag starts with its
+    // first block, and every other block of the run repeats that one.
+    std::vector<std::uint32_t> order(blocks_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return blocks_[a].tag != blocks_[b].tag ? blocks_[a].tag < blocks_[b].tag : a < b;
+    });
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> repeats;  // later, first
+    for (std::size_t i = 1, first = 0; i < order.size(); ++i) {
+        if (blocks_[order[i]].tag == blocks_[order[first]].tag) {
+            repeats.emplace_back(order[i], order[first]);
+        } else {
+            first = i;
+        }
+    }
+    std::sort(repeats.begin(), repeats.end());
+    for (const auto& [later, first] : repeats) {
+        repeat(blocks_[later], blocks_[first]);
+    }
+}
+
+std::uint32_t BlockLoader::TagKey(const char* tag) {
+    std::uint32_t key;
+    std::memcpy(&key, tag, sizeof key);
+    return key;
+}
+
+std::string BlockLoader::TagOf(const Block& block) {
+    char tag[sizeof block.tag];
+    std::memcpy(tag, &block.tag, sizeof tag);
+    return std::string(tag, sizeof tag);
 }
 
 bool BlockLoader::GetInfoIfTag(char* const tag) {
     const bool tagIsText = block_layout::IsTagText(tag);
-    const std::string wanted = tagIsText ? std::string(tag, block_layout::kTagSize) : "";
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
         journal->Record("GetInfoIfTag(%s)", block_layout::JournalTag(tag).c_str());
     }
@@ -45,6 +104,7 @@ bool BlockLoader::GetInfoIfTag(char* const tag) {
             {"", 0, 0, 0, "GetInfoIfTag with a tag that is not four printable ASCII characters"});
         return false;
     }
+    const std::uint32_t wanted = TagKey(tag);
     for (const Block& block : blocks_) {
         if (block.tag == wanted) {
             found_ = &block;
@@ -63,16 +123,17 @@ void BlockLoader::CopyTagDataToPointer(void* destination) {
         return;
     }
     const Block& block = *found_;
-    std::string refusal = widths_->Refusal(block.tag, block.offset, block.size);
-    const BlockWidth* width = widths_->Find(block.tag);
+    const std::string tag = TagOf(block);
+    std::string refusal = widths_->Refusal(tag, block.offset, block.size);
+    const BlockWidth* width = widths_->Find(tag);
     if (!refusal.empty()) {
-        Record({block.tag, block.offset, block.size, width != nullptr ? width->widest : 0,
+        Record({tag, block.offset, block.size, width != nullptr ? width->widest : 0,
                 std::move(refusal)});
         return;
     }
     if (destination == nullptr) {
-        Record({block.tag, block.offset, block.size, width->widest,
-                "block " + block_layout::QuotedTag(block.tag) + AtOffset(block.offset) +
+        Record({tag, block.offset, block.size, width->widest,
+                "block " + block_layout::QuotedTag(tag) + AtOffset(block.offset) +
                     " was to be copied to a null address"});
         return;
     }

@@ -1,5 +1,6 @@
 #include "refhost/record_pool.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -54,12 +55,14 @@ struct DeclarationKey {
 // the hash table.
 constexpr std::size_t kRecentSlots = 16;
 
+// The recent records are read without the lock: a record is never changed
+// once stored, so a pointer to it is all a reader needs to see published.
 struct Pool {
     std::mutex mutex;
     std::unordered_set<ChildCreation, DeclarationKey, DeclarationKey> declarations;
     std::unordered_set<ChannelType, TypeKey, TypeKey> types;
-    const ChildCreation* recentDeclarations[kRecentSlots] = {};
-    const ChannelType* recentType = nullptr;
+    std::atomic<const ChildCreation*> recentDeclarations[kRecentSlots] = {};
+    std::atomic<const ChannelType*> recentType{nullptr};
 };
 
 // Never destroyed, so that channels which outlive static destruction still
@@ -73,25 +76,28 @@ Pool& ThePool() {
 
 const ChildCreation* Intern(const ChildCreation& record) {
     Pool& pool = ThePool();
-    const std::lock_guard<std::mutex> lock(pool.mutex);
-    const std::size_t recent = static_cast<std::uint32_t>(record.slotIndex) % kRecentSlots;
-    const ChildCreation* last = pool.recentDeclarations[recent];
+    std::atomic<const ChildCreation*>& recent =
+        pool.recentDeclarations[static_cast<std::uint32_t>(record.slotIndex) % kRecentSlots];
+    const ChildCreation* last = recent.load(std::memory_order_acquire);
     if (last != nullptr && DeclarationKey()(*last, record)) {
         return last;
     }
+    const std::lock_guard<std::mutex> lock(pool.mutex);
     const ChildCreation* stored = &*pool.declarations.insert(record).first;
-    pool.recentDeclarations[recent] = stored;
+    recent.store(stored, std::memory_order_release);
     return stored;
 }
 
 const ChannelType* Intern(const ChannelType& record) {
     Pool& pool = ThePool();
-    const std::lock_guard<std::mutex> lock(pool.mutex);
-    if (pool.recentType != nullptr && TypeKey()(*pool.recentType, record)) {
-        return pool.recentType;
+    const ChannelType* last = pool.recentType.load(std::memory_order_acquire);
+    if (last != nullptr && TypeKey()(*last, record)) {
+        return last;
     }
-    pool.recentType = &*pool.types.insert(record).first;
-    return pool.recentType;
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    const ChannelType* stored = &*pool.types.insert(record).first;
+    pool.recentType.store(stored, std::memory_order_release);
+    return stored;
 }
 
 const ChannelType* DefaultType() {

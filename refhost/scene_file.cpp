@@ -84,23 +84,23 @@ private:
 // Null, with *error set, when its type cannot be had.
 Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTaken,
                         PendingLoad& pending, std::string* error) {
-    const std::string where = "channel chunk" + AtOffset(chunk.chunk.fileOffset) + ": ";
-    const TaggedPiece* typeBlock = scene_structure::FindBlock(chunk, "TYPE");
-    if (typeBlock == nullptr) {
-        Fail(error, where + "no \"TYPE\" block");
+    auto where = [&chunk] { return "channel chunk" + AtOffset(chunk.chunk.fileOffset) + ": "; };
+    TaggedPiece typeBlock;
+    if (!scene_structure::FindBlock(chunk, "TYPE", &typeBlock)) {
+        Fail(error, where() + "no \"TYPE\" block");
         return nullptr;
     }
-    if (typeBlock->size != sizeof(GUID)) {
-        Fail(error, where + "block \"TYPE\"" + AtOffset(typeBlock->fileOffset) + " holds " +
-                        std::to_string(typeBlock->size) + " bytes where " +
+    if (typeBlock.size != sizeof(GUID)) {
+        Fail(error, where() + "block \"TYPE\"" + AtOffset(typeBlock.fileOffset) + " holds " +
+                        std::to_string(typeBlock.size) + " bytes where " +
                         std::to_string(sizeof(GUID)) + " were expected");
         return nullptr;
     }
     GUID type;
-    std::memcpy(&type, typeBlock->payload.Data(), sizeof type);
+    std::memcpy(&type, typeBlock.payload.Data(), sizeof type);
     if (SameGuid(type, kGraphicsChannelGuid)) {
         if (host.Graphics() == nullptr || graphicsTaken) {
-            Fail(error, where + "a graphics channel, but the host has " +
+            Fail(error, where() + "a graphics channel, but the host has " +
                             (graphicsTaken ? "only one" : "none"));
             return nullptr;
         }
@@ -110,7 +110,7 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
     std::string why;
     Qor_Channel* channel = host.Create(type, &why);
     if (channel == nullptr) {
-        Fail(error, where + why + " in block \"TYPE\"" + AtOffset(typeBlock->fileOffset));
+        Fail(error, where() + why + " in block \"TYPE\"" + AtOffset(typeBlock.fileOffset));
         return nullptr;
     }
     pending.Created(channel);
@@ -120,8 +120,9 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
 // What in the base data kept a channel from loading, by the rules of
 // Qor_Channel::LoadChannel, which answers only false.
 std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
-    const TaggedPiece* name = scene_structure::FindBlock(chunk, "NAME");
-    if (name == nullptr) {
+    TaggedPiece nameBlock;
+    const TaggedPiece* name = &nameBlock;
+    if (!scene_structure::FindBlock(chunk, "NAME", &nameBlock)) {
         return "it has no \"NAME\" block";
     }
     constexpr std::uint32_t kLongestName = 80;  // 79 characters and the NUL
@@ -131,8 +132,9 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
                std::to_string(name->size) +
                " bytes, which are not a name of at most 79 characters closed by a NUL";
     }
-    const TaggedPiece* link = scene_structure::FindBlock(chunk, "LINK");
-    if (link == nullptr) {
+    TaggedPiece linkBlock;
+    const TaggedPiece* link = &linkBlock;
+    if (!scene_structure::FindBlock(chunk, "LINK", &linkBlock)) {
         return "it has no \"LINK\" block";
     }
     const std::size_t widest = 4 * static_cast<std::size_t>(channel.ChildCreationCount());
@@ -149,6 +151,9 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
     BlockLoader loader(chunk.chunk.payload.Data(), chunk.chunk.payload.Size(), widths,
                        chunk.chunk.payload.FileOffset(), &host);
     const bool loaded = channel.LoadChannel(loader, nullptr);
+    if (loader.Intact() && loaded) {
+        return true;
+    }
     const std::string where =
         Described(channel, index) + " in the chunk" + AtOffset(chunk.chunk.fileOffset);
     if (!loader.Intact()) {
@@ -158,10 +163,7 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
         }
         return Fail(error, text);
     }
-    if (!loaded) {
-        return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
-    }
-    return true;
+    return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
 }
 
 // The widths of each channel's blocks, once every block of every chunk is
@@ -174,8 +176,14 @@ bool CheckWidths(const std::vector<Qor_Channel*>& channels, const std::vector<Ch
     for (std::size_t index = 0; index < channels.size(); ++index) {
         const GUID& type = channels[index]->TypeRecord().typeGuid;
         const BlockWidths* known = KnownBlockWidths(type);
+        const BlockWidths& checked = known != nullptr ? *known : baseOnly;
         std::string why;
-        if (!(known != nullptr ? *known : baseOnly).Check(chunks[index].blocks, &why)) {
+        block_layout::PieceReader blocks(chunks[index].chunk.payload, "block", "its chunk");
+        TaggedPiece block;
+        while (why.empty() && blocks.Next(&block, nullptr)) {
+            why = checked.Refusal(block.tag, block.fileOffset, block.size);
+        }
+        if (!why.empty()) {
             return Fail(error,
                         Described(*channels[index], index) + " in the chunk" +
                             AtOffset(chunks[index].chunk.fileOffset) + ": " + why +
@@ -188,49 +196,57 @@ bool CheckWidths(const std::vector<Qor_Channel*>& channels, const std::vector<Ch
     return true;
 }
 
-// Checks every link the loaded channels read and, only when all hold, links them.
+// Why the link a channel read for slot cannot be made; empty when it can.
+std::string LinkFault(const std::vector<Qor_Channel*>& channels, const ChannelChunk& chunk,
+                      std::size_t index, int slot) {
+    const Qor_Channel& channel = *channels[index];
+    const std::int32_t target = channel.LoadedLink(slot);
+    if (target == -1) {
+        return std::string();
+    }
+    const bool exists = target >= 0 && static_cast<std::size_t>(target) < channels.size();
+    const ChildCreation* declaration = channel.ChildDeclaration(slot);
+    const Qor_Channel* input = exists ? channels[static_cast<std::size_t>(target)] : nullptr;
+    // A channel relies on its host to link only inputs of the declared type.
+    if (exists && declaration != nullptr &&
+        SameGuid(declaration->childType.typeGuid, input->TypeRecord().typeGuid)) {
+        return std::string();
+    }
+    TaggedPiece linkBlock;
+    const bool found = scene_structure::FindBlock(chunk, "LINK", &linkBlock);
+    const std::string where = Described(channel, index) + ": block \"LINK\"" +
+                              AtOffset(found ? linkBlock.fileOffset : 0) + " links slot " +
+                              std::to_string(slot);
+    if (!exists) {
+        return where + " to channel " + std::to_string(target) +
+               ", which does not exist (the scene holds " + std::to_string(channels.size()) +
+               " channels)";
+    }
+    if (declaration == nullptr) {
+        return where + ", which the channel does not declare";
+    }
+    return where + " (declared for " + GuidText(declaration->childType.typeGuid) + ") to channel " +
+           std::to_string(target) + " of type " + GuidText(input->TypeRecord().typeGuid);
+}
+
+// Checks every link the loaded channels read and, only when all hold, links
+// them: one pass to check and one to link, keeping nothing between the two.
 bool LinkInputs(const std::vector<Qor_Channel*>& channels, const std::vector<ChannelChunk>& chunks,
                 std::string* error) {
-    struct Link {
-        Qor_Channel* channel;
-        int slot;
-        Qor_Channel* input;
-    };
-    std::vector<Link> links;
     for (std::size_t index = 0; index < channels.size(); ++index) {
-        Qor_Channel& channel = *channels[index];
-        const TaggedPiece* linkBlock = scene_structure::FindBlock(chunks[index], "LINK");
-        const std::size_t linkOffset = linkBlock != nullptr ? linkBlock->fileOffset : 0;
-        for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
-            const std::int32_t target = channel.LoadedLink(slot);
-            const std::string where = Described(channel, index) + ": block \"LINK\"" +
-                                      AtOffset(linkOffset) + " links slot " + std::to_string(slot);
-            if (target == -1) {
-                links.push_back({&channel, slot, nullptr});
-                continue;
+        for (int slot = 0; slot < channels[index]->ChildCreationCount(); ++slot) {
+            std::string fault = LinkFault(channels, chunks[index], index, slot);
+            if (!fault.empty()) {
+                return Fail(error, fault);
             }
-            if (target < 0 || static_cast<std::size_t>(target) >= channels.size()) {
-                return Fail(error, where + " to channel " + std::to_string(target) +
-                                       ", which does not exist (the scene holds " +
-                                       std::to_string(channels.size()) + " channels)");
-            }
-            Qor_Channel* input = channels[static_cast<std::size_t>(target)];
-            const ChildCreation* declaration = channel.ChildDeclaration(slot);
-            if (declaration == nullptr) {
-                return Fail(error, where + ", which the channel does not declare");
-            }
-            // A channel relies on its host to link only inputs of the declared type.
-            if (!SameGuid(declaration->childType.typeGuid, input->TypeRecord().typeGuid)) {
-                return Fail(error, where + " (declared for " +
-                                       GuidText(declaration->childType.typeGuid) + ") to channel " +
-                                       std::to_string(target) + " of type " +
-                                       GuidText(input->TypeRecord().typeGuid));
-            }
-            links.push_back({&channel, slot, input});
         }
     }
-    for (const Link& link : links) {
-        link.channel->LinkChild(link.slot, link.input);
+    for (Qor_Channel* channel : channels) {
+        for (int slot = 0; slot < channel->ChildCreationCount(); ++slot) {
+            const std::int32_t target = channel->LoadedLink(slot);
+            channel->LinkChild(slot,
+                               target == -1 ? nullptr : channels[static_cast<std::size_t>(target)]);
+        }
     }
     return true;
 }
@@ -281,7 +297,7 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
 
 bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::string* error) {
     scene_structure::Structure structure;
-    if (!scene_structure::Read(data, size, structure, error)) {
+    if (!scene_structure::Read(data, size, false, structure, error)) {
         return false;
     }
 
@@ -316,7 +332,7 @@ bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::st
 bool ListScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,
                std::vector<SceneChunk>& chunks, std::string* error) {
     scene_structure::Structure structure;
-    const bool whole = scene_structure::Read(data, size, structure, error);
+    const bool whole = scene_structure::Read(data, size, true, structure, error);
     if (version != nullptr) {
         *version = structure.version;
     }
