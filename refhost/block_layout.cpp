@@ -14,7 +14,22 @@ std::uint32_t ByteView::U32At(std::size_t position) const {
 
 std::string AtOffset(std::size_t offset) { return " at offset " + std::to_string(offset); }
 
+bool PieceHead::HasTag(const char* text) const { return std::memcmp(tag, text, kTagSize) == 0; }
+
 bool PieceReader::Next(TaggedPiece* next, SplitFault* fault) {
+    PieceHead head;
+    if (!Next(&head, fault)) {
+        return false;
+    }
+    // In place: the tag's string keeps its room from one piece to the next.
+    next->tag.assign(head.tag, kTagSize);
+    next->fileOffset = head.fileOffset;
+    next->size = head.size;
+    next->payload = head.payload;
+    return true;
+}
+
+bool PieceReader::Next(PieceHead* next, SplitFault* fault) {
     if (damaged_ || position_ >= view_.Size()) {
         return false;
     }
@@ -44,8 +59,7 @@ bool PieceReader::Next(TaggedPiece* next, SplitFault* fault) {
         }
         return false;
     }
-    // In place: the tag's string keeps its room from one piece to the next.
-    next->tag.assign(tag, kTagSize);
+    next->tag = tag;
     next->fileOffset = offset;
     next->size = size;
     next->payload = view_.Part(payloadStart, size);

@@ -61,6 +61,17 @@ struct SplitFault {
     std::string message;     // the whole fault in words
 };
 
+// A tagged piece as it stands in the view, its tag not copied: what a walk
+// over many pieces reads without building a string for each.
+struct PieceHead {
+    const char* tag = nullptr;   // four bytes in the view, not NUL-terminated
+    std::size_t fileOffset = 0;  // of the tag
+    std::uint32_t size = 0;      // of the payload
+    ByteView payload;
+
+    bool HasTag(const char* text) const;  // text: four characters
+};
+
 // Walks the tagged pieces packed back to back in a view one at a time,
 // storing none of them, so that a view of any number of pieces is checked
 // in one pass and constant room.
@@ -76,6 +87,7 @@ public:
     // header cut short or a size that runs past the view: then Damaged() and
     // *fault (may be null) names the offset, the tag and the sizes.
     bool Next(TaggedPiece* next, SplitFault* fault);
+    bool Next(PieceHead* next, SplitFault* fault);
     bool Damaged() const { return damaged_; }
 
 private:

@@ -26,12 +26,11 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
     // Room for as many blocks as the range could hold, taken once: a block
     // takes at least its 8-byte header in the file.
     blocks_.reserve(view.Size() / block_layout::kHeaderSize);
-    block_layout::TaggedPiece piece;
+    block_layout::PieceHead piece;
     block_layout::PieceReader reader(view, "block", "the channel's blocks");
     block_layout::SplitFault fault;
     while (reader.Next(&piece, &fault)) {
-        blocks_.push_back(
-            {TagKey(piece.tag.data()), piece.size, piece.fileOffset, piece.payload.Data()});
+        blocks_.push_back({TagKey(piece.tag), piece.size, piece.fileOffset, piece.payload.Data()});
     }
     if (reader.Damaged()) {
         Record({fault.tag, fault.fileOffset, fault.size, 0, fault.message});
@@ -123,15 +122,18 @@ void BlockLoader::CopyTagDataToPointer(void* destination) {
         return;
     }
     const Block& block = *found_;
-    const std::string tag = TagOf(block);
-    std::string refusal = widths_->Refusal(tag, block.offset, block.size);
-    const BlockWidth* width = widths_->Find(tag);
-    if (!refusal.empty()) {
+    char tagBytes[sizeof block.tag];
+    std::memcpy(tagBytes, &block.tag, sizeof tagBytes);
+    const BlockWidth* width = widths_->Find(static_cast<const char*>(tagBytes));
+    if (width == nullptr || !width->Fits(block.size)) {
+        const std::string tag = TagOf(block);
+        std::string refusal = widths_->Refusal(tag, block.offset, block.size);
         Record({tag, block.offset, block.size, width != nullptr ? width->widest : 0,
                 std::move(refusal)});
         return;
     }
     if (destination == nullptr) {
+        const std::string tag = TagOf(block);
         Record({tag, block.offset, block.size, width->widest,
                 "block " + block_layout::QuotedTag(tag) + AtOffset(block.offset) +
                     " was to be copied to a null address"});

@@ -1,5 +1,6 @@
 #include "refhost/block_widths.h"
 
+#include <cstring>
 #include <utility>
 
 #include "host/guids.h"
@@ -34,6 +35,16 @@ BlockWidths& BlockWidths::Fixed(const char* tag, std::uint32_t width) {
 const BlockWidth* BlockWidths::Find(const std::string& tag) const {
     for (const BlockWidth& width : widths_) {
         if (width.tag == tag) {
+            return &width;
+        }
+    }
+    return nullptr;
+}
+
+const BlockWidth* BlockWidths::Find(const char* tag) const {
+    for (const BlockWidth& width : widths_) {
+        if (width.tag.size() == block_layout::kTagSize &&
+            std::memcmp(width.tag.data(), tag, block_layout::kTagSize) == 0) {
             return &width;
         }
     }

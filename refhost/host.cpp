@@ -128,6 +128,11 @@ bool Host::CreateInputs(Qor_Channel& channel, std::string* error) {
     return true;
 }
 
+void Host::ReserveChannels(std::size_t count) {
+    owned_.reserve(owned_.size() + count);
+    channelOrder_.reserve(channelOrder_.size() + count);
+}
+
 void Host::Delete(Qor_Channel* channel) { Delete(std::vector<Qor_Channel*>{channel}); }
 
 void Host::Delete(const std::vector<Qor_Channel*>& channels) {

@@ -39,7 +39,9 @@ std::string Described(const Qor_Channel& channel, std::size_t index) {
 // A load in progress: the channels it made so far, undone unless committed.
 class PendingLoad {
 public:
-    explicit PendingLoad(Host& host) : host_(host) {
+    // count: how many channels the load may create.
+    PendingLoad(Host& host, std::size_t count) : host_(host) {
+        created_.reserve(count);
         if (Qor_Channel* graphics = host.Graphics()) {
             // Loading may rename the graphics channel; a failed load gives
             // back its base data as it was.
@@ -84,7 +86,7 @@ private:
 // Null, with *error set, when its type cannot be had.
 Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTaken,
                         PendingLoad& pending, std::string* error) {
-    auto where = [&chunk] { return "channel chunk" + AtOffset(chunk.chunk.fileOffset) + ": "; };
+    auto where = [&chunk] { return "channel chunk" + AtOffset(chunk.FileOffset()) + ": "; };
     TaggedPiece typeBlock;
     if (!scene_structure::FindBlock(chunk, "TYPE", &typeBlock)) {
         Fail(error, where() + "no \"TYPE\" block");
@@ -148,14 +150,14 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
 
 bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
                  const BlockWidths& widths, std::size_t index, std::string* error) {
-    BlockLoader loader(chunk.chunk.payload.Data(), chunk.chunk.payload.Size(), widths,
-                       chunk.chunk.payload.FileOffset(), &host);
+    BlockLoader loader(chunk.payload.Data(), chunk.payload.Size(), widths,
+                       chunk.payload.FileOffset(), &host);
     const bool loaded = channel.LoadChannel(loader, nullptr);
     if (loader.Intact() && loaded) {
         return true;
     }
     const std::string where =
-        Described(channel, index) + " in the chunk" + AtOffset(chunk.chunk.fileOffset);
+        Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset());
     if (!loader.Intact()) {
         std::string text = where + ": ";
         for (std::size_t i = 0; i < loader.Errors().size(); ++i) {
@@ -178,15 +180,19 @@ bool CheckWidths(const std::vector<Qor_Channel*>& channels, const std::vector<Ch
         const BlockWidths* known = KnownBlockWidths(type);
         const BlockWidths& checked = known != nullptr ? *known : baseOnly;
         std::string why;
-        block_layout::PieceReader blocks(chunks[index].chunk.payload, "block", "its chunk");
-        TaggedPiece block;
+        block_layout::PieceReader blocks(chunks[index].payload, "block", "its chunk");
+        block_layout::PieceHead block;
         while (why.empty() && blocks.Next(&block, nullptr)) {
-            why = checked.Refusal(block.tag, block.fileOffset, block.size);
+            const BlockWidth* width = checked.Find(block.tag);
+            if (width == nullptr || !width->Fits(block.size)) {
+                why = checked.Refusal(std::string(block.tag, block_layout::kTagSize),
+                                      block.fileOffset, block.size);
+            }
         }
         if (!why.empty()) {
             return Fail(error,
                         Described(*channels[index], index) + " in the chunk" +
-                            AtOffset(chunks[index].chunk.fileOffset) + ": " + why +
+                            AtOffset(chunks[index].FileOffset()) + ": " + why +
                             (known != nullptr ? ""
                                               : " (the host knows no blocks of type " +
                                                     GuidText(type) + " beyond the base data)"));
@@ -302,8 +308,11 @@ bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::st
     }
 
     const std::vector<Qor_Channel*> before = host.Channels();
-    PendingLoad pending(host);
+    const std::size_t count = structure.channels.size();
+    host.ReserveChannels(count);
+    PendingLoad pending(host, count);
     std::vector<Qor_Channel*> channels;
+    channels.reserve(count);
     bool graphicsTaken = false;
     for (const ChannelChunk& chunk : structure.channels) {
         Qor_Channel* channel = ChannelFor(host, chunk, graphicsTaken, pending, error);
@@ -313,6 +322,7 @@ bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::st
         channels.push_back(channel);
     }
     std::vector<const BlockWidths*> widths;
+    widths.reserve(count);
     if (!CheckWidths(channels, structure.channels, widths, error)) {
         return false;
     }

@@ -80,11 +80,12 @@ namespace {
 // *error set, when they are not whole.
 bool CheckBlocks(const TaggedPiece& chunk, std::vector<SceneBlock>* listed, std::string* error) {
     block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
-    TaggedPiece block;
+    block_layout::PieceHead block;
     block_layout::SplitFault fault;
     while (blocks.Next(&block, &fault)) {
         if (listed != nullptr) {
-            listed->push_back({block.tag, block.payload.FileOffset(), block.size});
+            listed->push_back({std::string(block.tag, block_layout::kTagSize),
+                               block.payload.FileOffset(), block.size});
         }
     }
     if (blocks.Damaged()) {
@@ -135,7 +136,7 @@ bool Read(const std::uint8_t* data, std::size_t size, bool list, Structure& stru
                 continue;
             }
             if (storing) {
-                structure.channels.push_back({std::move(chunk)});
+                structure.channels.push_back({chunk.payload});
                 continue;
             }
             if (chunk.tag != kChannelTag) {
@@ -165,9 +166,12 @@ bool Read(const std::uint8_t* data, std::size_t size, bool list, Structure& stru
 }
 
 bool FindBlock(const ChannelChunk& chunk, const char* tag, TaggedPiece* block) {
-    block_layout::PieceReader blocks(chunk.chunk.payload, "block", "its chunk");
-    while (blocks.Next(block, nullptr)) {
-        if (block->tag == tag) {
+    block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
+    block_layout::PieceHead head;
+    while (blocks.Next(&head, nullptr)) {
+        if (head.HasTag(tag)) {
+            *block = {std::string(head.tag, block_layout::kTagSize), head.fileOffset, head.size,
+                      head.payload};
             return true;
         }
     }

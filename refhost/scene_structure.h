@@ -22,7 +22,10 @@ inline constexpr std::uint32_t kHeaderSize = 8;  // version, channel count
 // they are needed (PieceReader), so that the structure of a file of any
 // shape takes room by its chunks alone.
 struct ChannelChunk {
-    block_layout::TaggedPiece chunk;
+    block_layout::ByteView payload;
+
+    // Of the chunk's tag, which is "CHAN".
+    std::size_t FileOffset() const { return payload.FileOffset() - block_layout::kHeaderSize; }
 };
 
 struct Structure {
