@@ -1,5 +1,7 @@
 #include "tests/qorhost/run_qorhost.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "refhost/module_library.h"
@@ -18,9 +20,12 @@ constexpr const char* kModuleSuffix = ".so";
 
 }  // namespace
 
-qorhost::ChildResult RunQorhost(const std::vector<std::string>& arguments) {
-    return qorhost::RunChild(refhost::PathBesideExecutable(kProgram), arguments, 300.0);
+qorhost::ChildResult RunQorhost(const std::vector<std::string>& arguments,
+                                double timeLimitSeconds) {
+    return qorhost::RunChild(QorhostPath(), arguments, timeLimitSeconds);
 }
+
+std::string QorhostPath() { return refhost::PathBesideExecutable(kProgram); }
 
 std::string ModulePath() {
     return refhost::PathBesideExecutable(
@@ -32,7 +37,7 @@ std::string BrokenModulePath(const std::string& fault) {
 }
 
 std::string ScratchFile(const std::string& name) {
-    const std::string path = "qorhost_test_" + name;
+    const std::string path = testing::TempDir() + "qorhost_test_" + name;
     std::remove(path.c_str());
     return path;
 }

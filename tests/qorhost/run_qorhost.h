@@ -8,8 +8,11 @@
 
 namespace qorhost_test {
 
-// qorhost beside the test program, run with arguments; at most five minutes.
-qorhost::ChildResult RunQorhost(const std::vector<std::string>& arguments);
+// qorhost beside the test program, run with arguments; by default at most
+// five minutes.
+qorhost::ChildResult RunQorhost(const std::vector<std::string>& arguments,
+                                double timeLimitSeconds = 300.0);
+std::string QorhostPath();
 
 // The real module beside the test program.
 std::string ModulePath();
@@ -17,7 +20,7 @@ std::string ModulePath();
 // platform's suffix, for instance BrokenModulePath("crash-on-nan").
 std::string BrokenModulePath(const std::string& fault);
 
-// A file of the test's own in the working folder, removed first if present.
+// A file of the test's own in the temporary folder, removed first if present.
 std::string ScratchFile(const std::string& name);
 // The whole file; empty when it cannot be read.
 std::vector<unsigned char> ReadFileBytes(const std::string& path);

@@ -7,6 +7,7 @@
 #include "refhost/dependency_list.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands.h"
+#include "tools/qorhost/crash_reporting.h"
 #include "tools/qorhost/default_scene.h"
 #include "tools/qorhost/frame_loop.h"
 #include "tools/qorhost/material_module.h"
@@ -55,6 +56,7 @@ int RunSave(ArgumentList& args) {
     if (module == nullptr) {
         return Failure(error);
     }
+    ReportCrashesOf(modulePath, "save");
     refhost::Host host;
     host.EchoMessages(stderr);
     Qor_Channel* material = BuildDefaultScene(host, *module, &error);
@@ -103,6 +105,7 @@ int RunLoad(ArgumentList& args) {
     if (module == nullptr) {
         return Failure(error);
     }
+    ReportCrashesOf(modulePath, "load");
     refhost::Host host;
     if (trace) {
         host.Calls().SetEcho(stdout);
