@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -124,19 +125,24 @@ Bytes SavedScene(std::int64_t count) {
 }
 
 // Into a host that holds only its graphics channel; making and ending the
-// host is not timed.
+// host is not timed. peak_over_file: the most the load held at once, the
+// file's bytes included, over the file's size.
 void BM_LoadScene(benchmark::State& state) {
     const std::int64_t count = state.range(0);
     const Bytes bytes = SavedScene(count);
     std::string error;
+    long long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             auto host = std::make_unique<refhost::Host>();
             host->RegisterType(*GetType(), [] { return InitDLL(); });
+            counting_allocator::ResetPeak();
+            const long long before = counting_allocator::LiveBytes();
             state.ResumeTiming();
             const bool decoded = refhost::DecodeScene(*host, bytes.data(), bytes.size(), &error);
             state.PauseTiming();
+            peak = std::max(peak, counting_allocator::PeakBytes() - before);
             if (!decoded) {
                 state.SkipWithError(error.c_str());
                 break;
@@ -145,6 +151,9 @@ void BM_LoadScene(benchmark::State& state) {
         state.ResumeTiming();
     }
     PerChannel(state, count);
+    state.counters["peak_over_file"] =
+        static_cast<double>(static_cast<long long>(bytes.size()) + peak) /
+        static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

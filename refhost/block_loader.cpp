@@ -57,26 +57,42 @@ void BlockLoader::RecordRepeats() {
         }
         return;
     }
-    // Sorted by tag, then by position: each run of one tag starts with its
-    // first block, and every other block of the run repeats that one.
-    std::vector<std::uint32_t> order(blocks_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = static_cast<std::uint32_t>(i);
+    // A stable radix sort by tag, a byte at a time: linear in the number of
+    // blocks whatever the tags are, with no comparisons a crafted file could
+    // make costly. Within a run of one tag the blocks stay in file order, so
+    // the run's first block is the one every other block of it repeats.
+    const auto count = static_cast<std::uint32_t>(blocks_.size());
+    std::vector<std::uint32_t> order(count);
+    std::vector<std::uint32_t> sorted(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        order[i] = i;
     }
-    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return blocks_[a].tag != blocks_[b].tag ? blocks_[a].tag < blocks_[b].tag : a < b;
-    });
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> repeats;  // later, first
-    for (std::size_t i = 1, first = 0; i < order.size(); ++i) {
-        if (blocks_[order[i]].tag == blocks_[order[first]].tag) {
-            repeats.emplace_back(order[i], order[first]);
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::size_t starts[257] = {};
+        for (const std::uint32_t index : order) {
+            ++starts[((blocks_[index].tag >> shift) & 0xFF) + 1];
+        }
+        for (std::size_t digit = 1; digit < 257; ++digit) {
+            starts[digit] += starts[digit - 1];
+        }
+        for (const std::uint32_t index : order) {
+            sorted[starts[(blocks_[index].tag >> shift) & 0xFF]++] = index;
+        }
+        order.swap(sorted);
+    }
+    // sorted now holds, for each block, the block it repeats (or count).
+    std::fill(sorted.begin(), sorted.end(), count);
+    for (std::uint32_t i = 1, first = order[0]; i < count; ++i) {
+        if (blocks_[order[i]].tag == blocks_[first].tag) {
+            sorted[order[i]] = first;
         } else {
-            first = i;
+            first = order[i];
         }
     }
-    std::sort(repeats.begin(), repeats.end());
-    for (const auto& [later, first] : repeats) {
-        repeat(blocks_[later], blocks_[first]);
+    for (std::uint32_t index = 0; index < count; ++index) {
+        if (sorted[index] != count) {
+            repeat(blocks_[index], blocks_[sorted[index]]);
+        }
     }
 }
 

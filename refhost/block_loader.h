@@ -73,7 +73,7 @@ private:
     static std::string TagOf(const Block& block);
     void Record(LoadError error);
     // Records an error for every block whose tag an earlier block has, in
-    // time linear (up to a logarithm) in the number of blocks.
+    // file order, in time linear in the number of blocks.
     void RecordRepeats();
 
     const BlockWidths* widths_;
