@@ -103,13 +103,23 @@ bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std:
         DeleteFileA(temporary.c_str());
         return Refuse(error, "cannot write " + path + ": " + WindowsReason(failure));
     }
-    if (MoveFileExA(temporary.c_str(), path.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    // A reader that holds the target open without FILE_SHARE_DELETE keeps it
+    // from being replaced until it closes it; a concurrent save's rename is
+    // the same for a moment. So a refused rename is tried again, briefly.
+    constexpr int kMoveAttempts = 100;
+    for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
+        if (MoveFileExA(temporary.c_str(), path.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+            return true;
+        }
         failure = GetLastError();
-        DeleteFileA(temporary.c_str());
-        return Refuse(error, "cannot replace " + path + ": " + WindowsReason(failure));
+        if (failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) {
+            break;
+        }
+        Sleep(10);
     }
-    return true;
+    DeleteFileA(temporary.c_str());
+    return Refuse(error, "cannot replace " + path + ": " + WindowsReason(failure));
 }
 
 #else

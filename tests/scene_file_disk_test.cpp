@@ -196,6 +196,9 @@ TEST_F(SceneFileReading, AWholeFileIsReadToItsLastByte) {
 
 using SceneFileSaving = SceneFolder;
 
+// Symbolic links need privileges on Windows; there the temporary's unique
+// name alone keeps a save from meeting one.
+#if !defined(_WIN32)
 TEST_F(SceneFileSaving, ALinkPlantedWhereATemporaryMightGoIsNeverFollowed) {
     const std::string path = Path("scene.qsc");
     const std::string victim = Path("victim");
@@ -229,6 +232,8 @@ TEST_F(SceneFileSaving, ASymbolicLinkIsKeptAndTheFileItLeadsToReplaced) {
         << error;
     EXPECT_TRUE(fs::is_symlink(dangling));
 }
+
+#endif
 
 TEST_F(SceneFileSaving, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
     struct Case {
