@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "channel/float_bits.h"
 #include "channel/input_slots.h"
 #include "channel/material_channel.h"
 #include "channel/texture_factor.h"
@@ -10,11 +11,12 @@ using namespace material_slots;
 
 namespace {
 
+// The vector comes back through memory, so its bits can arrive unchanged.
 void CopyColour(ValueVectorChannel& input, D3DCOLORVALUE& colour) {
     const D3DXVECTOR3 vector = input.GetVector();
-    colour.r = vector.x;
-    colour.g = vector.y;
-    colour.b = vector.z;
+    float_bits::Copy(colour.r, vector.x);
+    float_bits::Copy(colour.g, vector.y);
+    float_bits::Copy(colour.b, vector.z);
 }
 
 // Ordered comparisons: NaN, -0.0 and negatives do not switch specular on.
@@ -30,8 +32,11 @@ void Mev_DX8_MaterialChannel::CallChannel() {
         if (ValueVectorChannel* diffuse = VectorInput(*this, kDiffuse)) {
             CopyColour(*diffuse, material.Diffuse);
         }
-        ValueChannel* alpha = ValueInput(*this, kAlphaDiffuse);
-        material.Diffuse.a = alpha != nullptr ? alpha->GetValue() : alphaDiffuse;
+        if (ValueChannel* alpha = ValueInput(*this, kAlphaDiffuse)) {
+            material.Diffuse.a = alpha->GetValue();
+        } else {
+            float_bits::Copy(material.Diffuse.a, alphaDiffuse);
+        }
         if (ValueVectorChannel* emissive = VectorInput(*this, kEmissive)) {
             CopyColour(*emissive, material.Emissive);
             material.Emissive.a = 0.0f;

@@ -63,6 +63,19 @@ public:
     virtual void SetInternalMaterialValue(int number, float value);
     virtual float GetInternalMaterialValue(int number);
 
+    // Bits of a float. Values the channel only moves through memory keep
+    // every bit, a signalling NaN's included, in every build: the argument of
+    // SetInternalMaterialValue, the arguments of SetMaterialStruct, a vector
+    // input's GetVector (returned through memory), the stored diffuse alpha
+    // on its way into the material, and the blocks saved and loaded. On
+    // 32-bit x86 two kinds of move go through an x87 register, whose load
+    // quiets a signalling NaN, and cannot be kept from it: a float returned
+    // by value (GetMaterialValue, GetInternalMaterialValue, an input's
+    // GetValue) and a float handed on as an argument to another operation
+    // (SetMaterialValue to an input or to SetInternalMaterialValue,
+    // SetNewMaterial to SetMaterialValue). Ordinary values and quiet NaNs
+    // keep their bits on every path.
+
     D3DMATERIAL8 material;
     // Obtained at construction, null when the host had none; borrowed.
     GraphicsChannel* graphics;

@@ -1,5 +1,6 @@
 // Reading and writing material values by number, and whole materials.
 
+#include "channel/float_bits.h"
 #include "channel/input_slots.h"
 #include "channel/material_channel.h"
 #include "channel/material_values.h"
@@ -26,7 +27,7 @@ float* StoredValue(Mev_DX8_MaterialChannel& channel, int number) {
 
 void Mev_DX8_MaterialChannel::SetInternalMaterialValue(int number, float value) {
     if (float* stored = StoredValue(*this, number)) {
-        *stored = value;
+        float_bits::Copy(*stored, value);
     }
 }
 
@@ -105,9 +106,16 @@ void Mev_DX8_MaterialChannel::SetNewMaterial(D3DMATERIAL8 newMaterial) {
 
 void Mev_DX8_MaterialChannel::SetMaterialStruct(D3DXVECTOR3 diffuse, D3DXVECTOR3 emissive,
                                                 D3DXVECTOR3 specular, float power) {
-    material.Diffuse = {diffuse.x, diffuse.y, diffuse.z, 0.0f};
+    // The arguments lie in memory, so each value is copied with its bits.
+    const auto colour = [](D3DCOLORVALUE& to, const D3DXVECTOR3& from) {
+        float_bits::Copy(to.r, from.x);
+        float_bits::Copy(to.g, from.y);
+        float_bits::Copy(to.b, from.z);
+        to.a = 0.0f;
+    };
+    colour(material.Diffuse, diffuse);
     material.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
-    material.Specular = {specular.x, specular.y, specular.z, 0.0f};
-    material.Emissive = {emissive.x, emissive.y, emissive.z, 0.0f};
-    material.Power = power;
+    colour(material.Specular, specular);
+    colour(material.Emissive, emissive);
+    float_bits::Copy(material.Power, power);
 }

@@ -179,7 +179,11 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& [name, bytes] : ShapeVariants(MaterialChannelBlocks(scenes[0].bytes).at(0))) {
-        written = Write(folder + "/channel_load/" + name + ".blocks", bytes) && written;
+        std::string path = folder;
+        path += "/channel_load/";
+        path += name;
+        path += ".blocks";
+        written = Write(path, bytes) && written;
     }
     if (!written) {
         static_cast<void>(

@@ -98,7 +98,7 @@ private:
     // The bytes of a channel object the host holds. The graphics channel is
     // left out: a failed load gives back its base data by assignment, which
     // need not keep its padding; the encoded scene covers it.
-    std::vector<unsigned char> ObjectBytes(const Qor_Channel* channel) const {
+    static std::vector<unsigned char> ObjectBytes(const Qor_Channel* channel) {
         const GUID& type = channel->TypeRecord().typeGuid;
         const std::size_t size =
             SameGuid(type, kMaterialChannelGuid)      ? sizeof(Mev_DX8_MaterialChannel)

@@ -37,7 +37,9 @@ public:
     QorFileLoader& operator=(const QorFileLoader&) = delete;
 
     // True when the current channel has a block with this tag (four ASCII
-    // characters and a NUL); the next CopyTagDataToPointer delivers it.
+    // characters and a NUL); the next CopyTagDataToPointer delivers it. The
+    // const stands as the host library declares it.
+    // NOLINTNEXTLINE(readability-avoid-const-params-in-decls)
     virtual bool GetInfoIfTag(char* const tag) = 0;
     // Copies the block found by the last GetInfoIfTag to destination. The
     // copy carries no size: the host knows the width of every block a

@@ -44,6 +44,7 @@ public:
     // Finds the block with this tag among the channel's blocks, whatever
     // their order. False, forgetting any earlier find, when there is none or
     // tag is not four printable ASCII characters and a NUL (then an error).
+    // NOLINTNEXTLINE(readability-avoid-const-params-in-decls): as the interface declares it
     bool GetInfoIfTag(char* const tag) override;
     // Copies the block found last to destination, which must hold the width
     // the loader's widths give its tag. Copies nothing and records an error

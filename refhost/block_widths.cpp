@@ -1,7 +1,7 @@
 #include "refhost/block_widths.h"
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "host/guids.h"
 #include "host/qor_channel.h"
@@ -14,7 +14,21 @@ constexpr std::uint32_t kGuidSize = 16;
 constexpr std::uint32_t kLongestName = 80;  // 79 characters and the NUL
 constexpr std::uint32_t kWidestLinks = 4 * Qor_Channel::kMaxChildSlots;
 
+// The four bytes of a tag as one number; false when tag is not four long.
+bool TagKey(const char* tag, std::size_t length, std::uint32_t& key) {
+    if (length != block_layout::kTagSize) {
+        return false;
+    }
+    std::memcpy(&key, tag, sizeof key);
+    return true;
+}
+
 }  // namespace
+
+BlockWidth::BlockWidth(const char* tag, std::uint32_t smallest, std::uint32_t widest)
+    : tag(tag), key(0), smallest(smallest), widest(widest) {
+    TagKey(this->tag.data(), this->tag.size(), key);
+}
 
 std::string BlockWidth::Text() const {
     return smallest == widest ? std::to_string(widest) : "at most " + std::to_string(widest);
@@ -33,8 +47,12 @@ BlockWidths& BlockWidths::Fixed(const char* tag, std::uint32_t width) {
 }
 
 const BlockWidth* BlockWidths::Find(const std::string& tag) const {
+    std::uint32_t key = 0;
+    if (!TagKey(tag.data(), tag.size(), key)) {
+        return nullptr;
+    }
     for (const BlockWidth& width : widths_) {
-        if (width.tag == tag) {
+        if (width.key == key) {
             return &width;
         }
     }
@@ -42,9 +60,10 @@ const BlockWidth* BlockWidths::Find(const std::string& tag) const {
 }
 
 const BlockWidth* BlockWidths::Find(const char* tag) const {
+    std::uint32_t key = 0;
+    TagKey(tag, block_layout::kTagSize, key);
     for (const BlockWidth& width : widths_) {
-        if (width.tag.size() == block_layout::kTagSize &&
-            std::memcmp(width.tag.data(), tag, block_layout::kTagSize) == 0) {
+        if (width.key == key) {
             return &width;
         }
     }
@@ -69,16 +88,18 @@ std::string BlockWidths::Refusal(const std::string& tag, std::size_t offset,
 
 bool BlockWidths::Check(const std::vector<block_layout::TaggedPiece>& blocks,
                         std::string* error) const {
-    for (const block_layout::TaggedPiece& block : blocks) {
-        std::string refusal = Refusal(block.tag, block.fileOffset, block.size);
-        if (!refusal.empty()) {
-            if (error != nullptr) {
-                *error = std::move(refusal);
-            }
-            return false;
-        }
+    const auto misfit =
+        std::find_if(blocks.begin(), blocks.end(), [this](const block_layout::TaggedPiece& block) {
+            const BlockWidth* width = Find(block.tag);
+            return width == nullptr || !width->Fits(block.size);
+        });
+    if (misfit == blocks.end()) {
+        return true;
     }
-    return true;
+    if (error != nullptr) {
+        *error = Refusal(misfit->tag, misfit->fileOffset, misfit->size);
+    }
+    return false;
 }
 
 const BlockWidths* KnownBlockWidths(const GUID& type) {

@@ -21,7 +21,10 @@ namespace refhost {
 // may be anything up to widest (the base data's name and links). The
 // destination a channel hands over for it holds widest bytes.
 struct QOR_HOST_API BlockWidth {
-    std::string tag;  // four characters
+    BlockWidth(const char* tag, std::uint32_t smallest, std::uint32_t widest);
+
+    std::string tag;    // four characters
+    std::uint32_t key;  // the same four bytes, which lookups compare
     std::uint32_t smallest;
     std::uint32_t widest;
 

@@ -22,15 +22,16 @@ bool SameBytes(const void* a, const void* b, std::size_t from, std::size_t to) {
                        to - from) == 0;
 }
 
-std::size_t HashBytes(const void* data, std::size_t from, std::size_t to, std::size_t hash) {
+// FNV-1a in 64 bits, also where std::size_t is 32 bits wide.
+std::size_t HashBytes(const void* data, std::size_t from, std::size_t to, std::uint64_t hash) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (std::size_t i = from; i < to; ++i) {
-        hash = (hash ^ bytes[i]) * 1099511628211ull;  // FNV-1a
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
     }
-    return hash;
+    return static_cast<std::size_t>(hash);
 }
 
-constexpr std::size_t kHashSeed = 1469598103934665603ull;
+constexpr std::uint64_t kHashSeed = 1469598103934665603ull;
 
 struct TypeKey {
     std::size_t operator()(const ChannelType& r) const {

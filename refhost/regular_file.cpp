@@ -73,7 +73,7 @@ RegularFile::Fault RegularFile::Open(const std::string& path, std::string* reaso
 }
 
 bool RegularFile::Read(void* destination, std::size_t count, std::size_t* got,
-                       std::string* reason) {
+                       std::string* reason) const {
     auto* into = static_cast<char*>(destination);
     std::size_t done = 0;
     while (done < count) {
@@ -151,7 +151,7 @@ RegularFile::Fault RegularFile::Open(const std::string& path, std::string* reaso
 }
 
 bool RegularFile::Read(void* destination, std::size_t count, std::size_t* got,
-                       std::string* reason) {
+                       std::string* reason) const {
     auto* into = static_cast<char*>(destination);
     std::size_t done = 0;
     while (done < count) {

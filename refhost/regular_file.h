@@ -38,7 +38,7 @@ public:
     // Reads up to count bytes into destination (count bytes of room) and
     // sets *got to how many arrived: fewer only at the end of the file.
     // False, with *reason (not null) set, on a read error.
-    bool Read(void* destination, std::size_t count, std::size_t* got, std::string* reason);
+    bool Read(void* destination, std::size_t count, std::size_t* got, std::string* reason) const;
 
 private:
     void Close();

@@ -46,6 +46,77 @@ bool CheckCount(std::uint32_t announced, std::size_t held, const block_layout::B
     return true;
 }
 
+// Walks the blocks of a channel chunk, listing them when asked. False, with
+// *error set, when they are not whole.
+bool CheckBlocks(const TaggedPiece& chunk, std::vector<SceneBlock>* listed, std::string* error) {
+    block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
+    block_layout::PieceHead block;
+    block_layout::SplitFault fault;
+    while (blocks.Next(&block, &fault)) {
+        if (listed != nullptr) {
+            listed->push_back({std::string(block.tag, block_layout::kTagSize),
+                               block.payload.FileOffset(), block.size});
+        }
+    }
+    if (blocks.Damaged()) {
+        return Fail(error, "channel chunk" + AtOffset(chunk.fileOffset) + ": " + fault.message);
+    }
+    return true;
+}
+
+// The first pass: checks the header, every chunk and its blocks, and the
+// channel count, and counts the channel chunks into *channelCount.
+bool CheckChunks(const block_layout::ByteView& file, bool list, Structure& structure,
+                 std::size_t* channelCount, std::string* error) {
+    block_layout::PieceReader chunks(file, "chunk", "the file");
+    TaggedPiece chunk;
+    block_layout::SplitFault fault;
+    bool first = true;
+    while (chunks.Next(&chunk, &fault)) {
+        if (first) {
+            first = false;
+            if (!ReadHeader(chunk, list, structure, error)) {
+                return false;
+            }
+            continue;
+        }
+        if (chunk.tag != kChannelTag) {
+            return Fail(error, "unknown chunk " + QuotedTag(chunk.tag) +
+                                   AtOffset(chunk.fileOffset) + " (a channel chunk is " +
+                                   QuotedTag(kChannelTag) + ")");
+        }
+        std::vector<SceneBlock> listed;
+        const bool whole = CheckBlocks(chunk, list ? &listed : nullptr, error);
+        if (list) {
+            structure.listing.push_back(
+                {chunk.tag, chunk.payload.FileOffset(), chunk.size, std::move(listed)});
+        }
+        if (!whole) {
+            return false;
+        }
+        ++*channelCount;
+    }
+    if (chunks.Damaged()) {
+        return Fail(error, "truncated file: " + fault.message);
+    }
+    return CheckCount(structure.announcedChannels, *channelCount, file, error);
+}
+
+// The second pass, over chunks the first found whole: stores each channel chunk.
+void StoreChunks(const block_layout::ByteView& file, std::size_t channelCount,
+                 Structure& structure) {
+    structure.channels.reserve(channelCount);
+    block_layout::PieceReader chunks(file, "chunk", "the file");
+    block_layout::PieceHead chunk;
+    bool first = true;
+    while (chunks.Next(&chunk, nullptr)) {
+        if (!first) {
+            structure.channels.push_back({chunk.payload});
+        }
+        first = false;
+    }
+}
+
 }  // namespace
 
 bool Fail(std::string* error, const std::string& what) {
@@ -74,28 +145,6 @@ bool CheckHead(const std::uint8_t* data, std::size_t size, std::string* error) {
     return true;
 }
 
-namespace {
-
-// Walks the blocks of a channel chunk, listing them when asked. False, with
-// *error set, when they are not whole.
-bool CheckBlocks(const TaggedPiece& chunk, std::vector<SceneBlock>* listed, std::string* error) {
-    block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
-    block_layout::PieceHead block;
-    block_layout::SplitFault fault;
-    while (blocks.Next(&block, &fault)) {
-        if (listed != nullptr) {
-            listed->push_back({std::string(block.tag, block_layout::kTagSize),
-                               block.payload.FileOffset(), block.size});
-        }
-    }
-    if (blocks.Damaged()) {
-        return Fail(error, "channel chunk" + AtOffset(chunk.fileOffset) + ": " + fault.message);
-    }
-    return true;
-}
-
-}  // namespace
-
 bool Read(const std::uint8_t* data, std::size_t size, bool list, Structure& structure,
           std::string* error) {
     const block_layout::ByteView file(data, data != nullptr ? size : 0, 0);
@@ -118,50 +167,10 @@ bool Read(const std::uint8_t* data, std::size_t size, bool list, Structure& stru
     // chunks, so that the second stores them in room taken once, by what
     // the file holds rather than by what its header says.
     std::size_t channelCount = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool storing = pass == 1;
-        if (storing) {
-            structure.channels.reserve(channelCount);
-        }
-        block_layout::PieceReader chunks(file, "chunk", "the file");
-        TaggedPiece chunk;
-        block_layout::SplitFault fault;
-        bool first = true;
-        while (chunks.Next(&chunk, &fault)) {
-            if (first) {
-                first = false;
-                if (!storing && !ReadHeader(chunk, list, structure, error)) {
-                    return false;
-                }
-                continue;
-            }
-            if (storing) {
-                structure.channels.push_back({chunk.payload});
-                continue;
-            }
-            if (chunk.tag != kChannelTag) {
-                return Fail(error, "unknown chunk " + QuotedTag(chunk.tag) +
-                                       AtOffset(chunk.fileOffset) + " (a channel chunk is " +
-                                       QuotedTag(kChannelTag) + ")");
-            }
-            std::vector<SceneBlock> listed;
-            const bool whole = CheckBlocks(chunk, list ? &listed : nullptr, error);
-            if (list) {
-                structure.listing.push_back(
-                    {chunk.tag, chunk.payload.FileOffset(), chunk.size, std::move(listed)});
-            }
-            if (!whole) {
-                return false;
-            }
-            ++channelCount;
-        }
-        if (chunks.Damaged()) {
-            return Fail(error, "truncated file: " + fault.message);
-        }
-        if (!storing && !CheckCount(structure.announcedChannels, channelCount, file, error)) {
-            return false;
-        }
+    if (!CheckChunks(file, list, structure, &channelCount, error)) {
+        return false;
     }
+    StoreChunks(file, channelCount, structure);
     return true;
 }
 

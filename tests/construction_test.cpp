@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "refhost/host.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/material_world.h"
+#include "tests/support/materials.h"
 
 namespace {
 
@@ -75,6 +77,32 @@ TEST_P(Construction, LeavesTheStoredDefaults) {
     EXPECT_EQ(ambient.a, 0.0f);
     EXPECT_EQ(channel->textureBlendFactor, 0.0f);
     EXPECT_EQ(channel->alphaDiffuse, 0.0f);
+}
+
+// Construction gives the colours and the power a value of its own, so that a
+// save or a read before the first evaluation sees no leftover bytes: the
+// channel is built in storage full of another pattern to show them.
+TEST_P(Construction, GivesDiffuseSpecularEmissiveAndPowerPositiveZero) {
+    refhost::Host host(refhost::HostOptions{GetParam().graphicsChannel, true});
+    alignas(Mev_DX8_MaterialChannel) unsigned char storage[sizeof(Mev_DX8_MaterialChannel)];
+    std::memset(storage, 0xCD, sizeof storage);
+    auto* channel = new (storage) Mev_DX8_MaterialChannel();
+    const D3DMATERIAL8& m = channel->material;
+    struct Field {
+        const char* name;
+        const float* value;
+    };
+    const Field fields[] = {
+        {"Diffuse r", &m.Diffuse.r},   {"Diffuse g", &m.Diffuse.g},   {"Diffuse b", &m.Diffuse.b},
+        {"Diffuse a", &m.Diffuse.a},   {"Specular r", &m.Specular.r}, {"Specular g", &m.Specular.g},
+        {"Specular b", &m.Specular.b}, {"Specular a", &m.Specular.a}, {"Emissive r", &m.Emissive.r},
+        {"Emissive g", &m.Emissive.g}, {"Emissive b", &m.Emissive.b}, {"Emissive a", &m.Emissive.a},
+        {"Power", &m.Power},
+    };
+    for (const Field& field : fields) {
+        EXPECT_EQ(Bits(*field.value), 0u) << field.name;
+    }
+    channel->~Mev_DX8_MaterialChannel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, Construction,

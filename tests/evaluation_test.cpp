@@ -251,6 +251,36 @@ INSTANTIATE_TEST_SUITE_P(
                     SpecularCase{"Infinity", {0.0f, 0.0f, kInfinity}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A graphics channel whose device goes away between the two requests of one
+// evaluation.
+class DeviceOnlyOnFirstRequest : public refhost::DeviceGraphicsChannel {
+public:
+    explicit DeviceOnlyOnFirstRequest(IDirect3DDevice8* device)
+        : refhost::DeviceGraphicsChannel(device) {}
+    IDirect3DDevice8* GetDevice() override {
+        return requests++ == 0 ? refhost::DeviceGraphicsChannel::GetDevice() : nullptr;
+    }
+    int requests = 0;
+};
+
+// The second answer is not tested by the steps; nothing is called through a
+// null device, and the texture factor, which needs no device of the
+// channel's own, is still set.
+TEST_F(Evaluation, ASecondRequestAnsweringNoDeviceStillSetsTheTextureFactor) {
+    DeviceOnlyOnFirstRequest graphics(world.host.HostDevice());
+    world.channel->graphics = &graphics;
+    const unsigned materialsBefore = world.host.Recorder()->MaterialCount();
+
+    world.channel->CallChannel();
+
+    EXPECT_EQ(graphics.requests, 2);
+    EXPECT_EQ(world.host.Recorder()->MaterialCount(), materialsBefore) << "no device had it";
+    EXPECT_EQ(graphics.SetCount(D3DRS_SPECULARENABLE), 1u);
+    EXPECT_EQ(graphics.LastValue(D3DRS_SPECULARENABLE), 1u);
+    EXPECT_EQ(graphics.SetCount(D3DRS_TEXTUREFACTOR), 1u);
+    EXPECT_EQ(graphics.LastValue(D3DRS_TEXTUREFACTOR), 127u << 24) << "the factor 0.5";
+}
+
 struct FactorCase {
     float factor;
     std::uint32_t alphaByte;
@@ -285,5 +315,21 @@ INSTANTIATE_TEST_SUITE_P(
                     FactorCase{std::numeric_limits<float>::max(), 0},
                     FactorCase{-std::numeric_limits<float>::max(), 0}, FactorCase{0x1p55f, 0x00},
                     FactorCase{1e6f, (255000000u & 0xFF)}));
+
+// 1.00784314 (bits 3F810101) times 255 is 256.99999988...: formed in single
+// precision it rounds to 257 before the truncation, and the alpha byte would
+// be 1. The product is formed in double, so the byte is that of 256.
+TEST(TextureFactorPrecision, IsThatOfTheDoubleProductWhereSingleWouldRoundUp) {
+    const float factor = FromBits(0x3F810101);
+    volatile float singleProduct = factor * 255.0f;  // stored, so rounded to single
+    ASSERT_EQ(static_cast<std::int64_t>(singleProduct), 257) << "the case shows the difference";
+    ASSERT_EQ(static_cast<std::int64_t>(static_cast<double>(factor) * 255.0), 256);
+
+    MaterialWorld world;
+    world.textureBlendFactor->Hold(factor);
+    world.channel->CallChannel();
+    EXPECT_EQ(world.host.Graphics()->LastValue(D3DRS_TEXTUREFACTOR), 0u)
+        << "256 leaves 0 in the alpha byte; 257 would leave 1";
+}
 
 }  // namespace

@@ -52,7 +52,7 @@ void WriteCrashLine(const char* what) {
     std::_Exit(3);
 #else
     // The abort that follows must not be told a second time as a signal.
-    signal(SIGABRT, SIG_DFL);
+    static_cast<void>(signal(SIGABRT, SIG_DFL));
     std::abort();
 #endif
 }
@@ -127,7 +127,7 @@ void ReportSignal(int number) {
     }
     // The handler was reset on entry (SA_RESETHAND): raised again, or met
     // again at the faulting instruction, the signal now ends the process.
-    raise(number);
+    static_cast<void>(raise(number));
 }
 
 // A stack of its own for the handler, so that a stack overflow is reported too.
@@ -152,13 +152,13 @@ void ReportCrashesOf(const std::string& modulePath, const char* command) {
     stack_t stack = {};
     stack.ss_sp = signalStack;
     stack.ss_size = sizeof signalStack;
-    sigaltstack(&stack, nullptr);
+    static_cast<void>(sigaltstack(&stack, nullptr));
     struct sigaction action = {};
     action.sa_handler = ReportSignal;
     action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (const FatalSignal& fatal : kFatalSignals) {
-        sigaction(fatal.number, &action, nullptr);
+        static_cast<void>(sigaction(fatal.number, &action, nullptr));
     }
 #endif
 }
