@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -38,7 +39,7 @@ bool Mentions(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-Bytes FileBytes(const fs::path& path) {
+[[maybe_unused]] Bytes FileBytes(const fs::path& path) {
     Bytes bytes;
     if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
         int c;
@@ -326,10 +327,23 @@ TEST_F(SceneFileSaving, ConcurrentSavesAllSucceedAndAReaderSeesOnlyWholeScenes) 
     std::atomic<int> failures{0};
     std::atomic<bool> saving{true};
     std::atomic<int> reads{0};
+    std::atomic<int> unopened{0};
     std::atomic<int> torn{0};
     std::thread reader([&] {
+        // The host's own reader, which under Windows shares the file for
+        // deletion, so that it does not keep a save from replacing it.
         while (saving.load()) {
-            const Bytes seen = FileBytes(path);
+#if defined(_WIN32)
+            // Windows refuses to replace a file while it is open, so a save
+            // waits for the reader (briefly); a reader that never paused
+            // would hold every save off.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+#endif
+            Bytes seen;
+            if (!refhost::ReadSceneFile(path, seen, nullptr)) {
+                unopened.fetch_add(1);
+                continue;
+            }
             reads.fetch_add(1);
             if (seen != scene && seen != otherScene) {
                 torn.fetch_add(1);
@@ -357,6 +371,11 @@ TEST_F(SceneFileSaving, ConcurrentSavesAllSucceedAndAReaderSeesOnlyWholeScenes) 
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(torn.load(), 0) << "of " << reads.load() << " reads";
     EXPECT_GT(reads.load(), 0);
+#if !defined(_WIN32)
+    // The rename replaces the file in one step: it is always there. Windows
+    // refuses an open while the file is being replaced, which is no torn read.
+    EXPECT_EQ(unopened.load(), 0);
+#endif
     EXPECT_EQ(Names(folder), std::vector<std::string>{"scene.qsc"});
 }
 

@@ -27,7 +27,14 @@ constexpr int kFailure = 1;
 // Far longer than a refusal takes; a blocking read would wait for ever.
 constexpr double kPromptSeconds = 60.0;
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+// The first line without its end, which is "\r\n" under Windows.
+std::string FirstLine(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
 
 long Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
