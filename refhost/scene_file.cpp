@@ -82,10 +82,11 @@ private:
     bool committed_ = false;
 };
 
-// The channel a chunk stands for: the host's graphics channel or a new one.
-// Null, with *error set, when its type cannot be had.
+// The channel a chunk stands for: the host's graphics channel or a new one,
+// and in *widths the widths of its type's blocks (null: none known). Null,
+// with *error set, when its type cannot be had.
 Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTaken,
-                        PendingLoad& pending, std::string* error) {
+                        PendingLoad& pending, const BlockWidths** widths, std::string* error) {
     auto where = [&chunk] { return "channel chunk" + AtOffset(chunk.FileOffset()) + ": "; };
     TaggedPiece typeBlock;
     if (!scene_structure::FindBlock(chunk, "TYPE", &typeBlock)) {
@@ -100,6 +101,7 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
     }
     GUID type;
     std::memcpy(&type, typeBlock.payload.Data(), sizeof type);
+    *widths = KnownBlockWidths(type);
     if (SameGuid(type, kGraphicsChannelGuid)) {
         if (host.Graphics() == nullptr || graphicsTaken) {
             Fail(error, where() + "a graphics channel, but the host has " +
@@ -172,12 +174,13 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
 // known to be one its channel's type stores, at its width: the copy a channel
 // asks for carries no size, so this is checked before any channel loads. A
 // type the host knows no widths for may carry the base data alone.
+// widths holds each channel's known widths or null, and on success every
+// null is replaced by the base data's.
 bool CheckWidths(const std::vector<Qor_Channel*>& channels, const std::vector<ChannelChunk>& chunks,
                  std::vector<const BlockWidths*>& widths, std::string* error) {
     static const BlockWidths baseOnly = BlockWidths::Base();
     for (std::size_t index = 0; index < channels.size(); ++index) {
-        const GUID& type = channels[index]->TypeRecord().typeGuid;
-        const BlockWidths* known = KnownBlockWidths(type);
+        const BlockWidths* known = widths[index];
         const BlockWidths& checked = known != nullptr ? *known : baseOnly;
         std::string why;
         block_layout::PieceReader blocks(chunks[index].payload, "block", "its chunk");
@@ -190,6 +193,7 @@ bool CheckWidths(const std::vector<Qor_Channel*>& channels, const std::vector<Ch
             }
         }
         if (!why.empty()) {
+            const GUID& type = channels[index]->TypeRecord().typeGuid;
             return Fail(error,
                         Described(*channels[index], index) + " in the chunk" +
                             AtOffset(chunks[index].FileOffset()) + ": " + why +
@@ -197,7 +201,7 @@ bool CheckWidths(const std::vector<Qor_Channel*>& channels, const std::vector<Ch
                                               : " (the host knows no blocks of type " +
                                                     GuidText(type) + " beyond the base data)"));
         }
-        widths.push_back(known != nullptr ? known : &baseOnly);
+        widths[index] = &checked;
     }
     return true;
 }
@@ -235,24 +239,20 @@ std::string LinkFault(const std::vector<Qor_Channel*>& channels, const ChannelCh
            std::to_string(target) + " of type " + GuidText(input->TypeRecord().typeGuid);
 }
 
-// Checks every link the loaded channels read and, only when all hold, links
-// them: one pass to check and one to link, keeping nothing between the two.
-bool LinkInputs(const std::vector<Qor_Channel*>& channels, const std::vector<ChannelChunk>& chunks,
-                std::string* error) {
-    for (std::size_t index = 0; index < channels.size(); ++index) {
-        for (int slot = 0; slot < channels[index]->ChildCreationCount(); ++slot) {
-            std::string fault = LinkFault(channels, chunks[index], index, slot);
-            if (!fault.empty()) {
-                return Fail(error, fault);
-            }
+// Checks every link a loaded channel read and makes it. A load that fails
+// later deletes the channels it made, links and all, and gives the graphics
+// channel back its base data, so a link made early is never left behind.
+bool LinkInputs(const std::vector<Qor_Channel*>& channels, const ChannelChunk& chunk,
+                std::size_t index, std::string* error) {
+    Qor_Channel& channel = *channels[index];
+    for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
+        std::string fault = LinkFault(channels, chunk, index, slot);
+        if (!fault.empty()) {
+            return Fail(error, fault);
         }
-    }
-    for (Qor_Channel* channel : channels) {
-        for (int slot = 0; slot < channel->ChildCreationCount(); ++slot) {
-            const std::int32_t target = channel->LoadedLink(slot);
-            channel->LinkChild(slot,
-                               target == -1 ? nullptr : channels[static_cast<std::size_t>(target)]);
-        }
+        const std::int32_t target = channel.LoadedLink(slot);
+        channel.LinkChild(slot,
+                          target == -1 ? nullptr : channels[static_cast<std::size_t>(target)]);
     }
     return true;
 }
@@ -313,27 +313,29 @@ bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::st
     PendingLoad pending(host, count);
     std::vector<Qor_Channel*> channels;
     channels.reserve(count);
+    std::vector<const BlockWidths*> widths;
+    widths.reserve(count);
     bool graphicsTaken = false;
     for (const ChannelChunk& chunk : structure.channels) {
-        Qor_Channel* channel = ChannelFor(host, chunk, graphicsTaken, pending, error);
+        const BlockWidths* known = nullptr;
+        Qor_Channel* channel = ChannelFor(host, chunk, graphicsTaken, pending, &known, error);
         if (channel == nullptr) {
             return false;
         }
         channels.push_back(channel);
+        widths.push_back(known);
     }
-    std::vector<const BlockWidths*> widths;
-    widths.reserve(count);
     if (!CheckWidths(channels, structure.channels, widths, error)) {
         return false;
     }
+    // One pass that loads each channel and links its inputs: all were made
+    // before, so every link can be checked against its target's type.
     for (std::size_t index = 0; index < channels.size(); ++index) {
         if (!LoadChannel(host, *channels[index], structure.channels[index], *widths[index], index,
-                         error)) {
+                         error) ||
+            !LinkInputs(channels, structure.channels[index], index, error)) {
             return false;
         }
-    }
-    if (!LinkInputs(channels, structure.channels, error)) {
-        return false;
     }
     pending.Commit(before);
     return true;
