@@ -80,6 +80,34 @@ void BM_LoadChannelWithItsLoader(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadChannelWithItsLoader);
 
+// A loader over one channel of `count` distinct empty blocks and a repeat of
+// the first, as a damaged or hostile file may hold: per_block must stay flat
+// as the count grows.
+void BM_LoaderOverManyBlocks(benchmark::State& state) {
+    const auto count = static_cast<std::uint32_t>(state.range(0));
+    Bytes blocks;
+    for (std::uint32_t i = 0; i <= count; ++i) {
+        const std::uint32_t n = i < count ? i : 0;
+        const char tag[4] = {static_cast<char>('!' + n % 90), static_cast<char>('!' + n / 90 % 90),
+                             static_cast<char>('!' + n / 8100 % 90), '!'};
+        blocks.insert(blocks.end(), tag, tag + 4);
+        blocks.insert(blocks.end(), 4, 0);
+    }
+    const refhost::BlockWidths widths = refhost::BlockWidths::Base();
+    for (auto _ : state) {
+        refhost::BlockLoader loader(blocks.data(), blocks.size(), widths);
+        benchmark::DoNotOptimize(loader.Errors().size());
+    }
+    state.counters["per_block"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoaderOverManyBlocks)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
 // A host holding `count` material channels without inputs and its graphics channel.
 void FillScene(refhost::Host& host, std::int64_t count) {
     host.RegisterType(*GetType(), [] { return InitDLL(); });

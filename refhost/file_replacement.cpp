@@ -11,7 +11,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -230,6 +232,38 @@ bool ResolveTarget(const std::string& path, std::string* target, bool* exists, s
     return true;
 }
 
+// Removes the temporaries that saves of target killed before their rename
+// left beside it: names of the form "<target>.tmp-<process>-..." whose
+// process is gone. One of a live process (this one included) is another
+// save's, still under way, and stays; so does every other name.
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string::size_type slash = target.rfind('/');
+    const std::string prefix =
+        (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const char* digits = name.c_str() + prefix.size();
+        char* end = nullptr;
+        errno = 0;
+        const long process = std::strtol(digits, &end, 10);
+        if (errno != 0 || end == digits || *end != '-' || process <= 0) {
+            continue;
+        }
+        if (::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) {
+            static_cast<void>(::unlink((folder + "/" + name).c_str()));
+        }
+    }
+    ::closedir(entries);
+}
+
 const char* KindOf(mode_t mode) {
     return S_ISDIR(mode)    ? "a directory"
            : S_ISFIFO(mode) ? "a FIFO"
@@ -267,6 +301,7 @@ bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std:
         return Refuse(error, "cannot replace " + path + ": " + ErrnoReason(errno));
     }
     temporary.Renamed();
+    RemoveStaleTemporaries(target);
     // The rename lives in the folder: flushed, it survives a power cut.
     const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {

@@ -21,7 +21,9 @@ namespace refhost {
 // False, with *error (not null) naming the path and the reason, when the
 // target is not a regular file (a folder, a FIFO, a device: then it is left
 // alone), when a link leads nowhere, or when a step fails; the temporary is
-// removed again on every failure.
+// removed again on every failure. After a save, temporaries of the same
+// target that saves killed before their rename left behind (their process
+// is gone) are removed.
 bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std::size_t size,
                          std::string* error);
 

@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -284,6 +285,36 @@ TEST_F(SceneFileSaving, AnExistingFileKeepsItsPermissionBits) {
         EXPECT_EQ(FileBytes(path), scene);
         ASSERT_EQ(::unlink(path.c_str()), 0);
     }
+}
+
+// A save killed before its rename leaves the earlier file whole and at most
+// its temporary, which the next save removes; a temporary of a live process
+// (another save under way) and every other name stay.
+TEST_F(SceneFileSaving, TemporariesOfKilledSavesAreRemovedByTheNextSave) {
+    const std::string path = Path("scene.qsc");
+    std::string error;
+    ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        for (;;) {
+            refhost::SaveScene(world.host, path, nullptr);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(::kill(saver, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    EXPECT_EQ(FileBytes(path), scene);
+
+    const std::string killed = "scene.qsc.tmp-" + std::to_string(saver) + "-7-0";
+    const std::string live = "scene.qsc.tmp-" + std::to_string(::getpid()) + "-999-0";
+    for (const std::string& name : {killed, live, std::string("scene.qsc.tmp-notes")}) {
+        ASSERT_TRUE(WriteBytes(folder / name, {'h', 'a', 'l', 'f'}));
+    }
+    ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"scene.qsc", live, "scene.qsc.tmp-notes"}));
+    EXPECT_EQ(FileBytes(path), scene);
 }
 
 // A write that the system refuses (here: beyond the file size limit, as on a
