@@ -258,7 +258,10 @@ void RemoveStaleTemporaries(const std::string& target) {
             continue;
         }
         if (::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) {
-            static_cast<void>(::unlink((folder + "/" + name).c_str()));
+            std::string stale = folder;
+            stale += '/';
+            stale += name;
+            static_cast<void>(::unlink(stale.c_str()));
         }
     }
     ::closedir(entries);
