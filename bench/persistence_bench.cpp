@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -184,6 +185,48 @@ void BM_LoadScene(benchmark::State& state) {
         static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Saving and loading the same scene in turn within each iteration, so that
+// both meet the same machine, however loaded: load_over_save is the ratio of
+// their costs (goal: at most 3). Loads go into a fresh host, as BM_LoadScene's.
+void BM_LoadOverSave(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::int64_t count = state.range(0);
+    refhost::Host source;
+    FillScene(source, count);
+    Bytes bytes;
+    std::string error;
+    std::chrono::duration<double> saving{0};
+    std::chrono::duration<double> loading{0};
+    for (auto _ : state) {
+        const Clock::time_point saveStart = Clock::now();
+        const bool encoded = refhost::EncodeScene(source, bytes, &error);
+        const Clock::time_point saveEnd = Clock::now();
+        auto host = std::make_unique<refhost::Host>();
+        host->RegisterType(*GetType(), [] { return InitDLL(); });
+        const Clock::time_point loadStart = Clock::now();
+        const bool decoded = refhost::DecodeScene(*host, bytes.data(), bytes.size(), &error);
+        const Clock::time_point loadEnd = Clock::now();
+        if (!encoded || !decoded) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        saving += saveEnd - saveStart;
+        loading += loadEnd - loadStart;
+        state.SetIterationTime(
+            std::chrono::duration<double>(saveEnd - saveStart + loadEnd - loadStart).count());
+    }
+    const double perChannel = 1e9 / static_cast<double>(count * state.iterations());
+    state.counters["save_ns_per_channel"] = saving.count() * perChannel;
+    state.counters["load_ns_per_channel"] = loading.count() * perChannel;
+    state.counters["load_over_save"] = loading.count() / saving.count();
+}
+BENCHMARK(BM_LoadOverSave)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Into a host that holds the scene already: the load replaces its channels.
 void BM_LoadSceneReplacing(benchmark::State& state) {
