@@ -67,16 +67,6 @@ bool PieceReader::Next(PieceHead* next, SplitFault* fault) {
     return true;
 }
 
-bool SplitPieces(const ByteView& view, const char* piece, const char* container,
-                 std::vector<TaggedPiece>& pieces, SplitFault* fault) {
-    PieceReader reader(view, piece, container);
-    TaggedPiece next;
-    while (reader.Next(&next, fault)) {
-        pieces.push_back(std::move(next));
-    }
-    return !reader.Damaged();
-}
-
 bool IsTagText(const char* text) {
     if (text == nullptr) {
         return false;

@@ -98,14 +98,6 @@ private:
     bool damaged_ = false;
 };
 
-// Splits view into the tagged pieces packed in it, back to back. False when
-// a header is cut short or a size runs past the view: *fault (may be null)
-// then names the offset, the tag and the sizes, and pieces holds those read
-// before the fault. For the message, piece names what a piece is ("chunk",
-// "block") and container what the view is ("the file", "its chunk").
-bool SplitPieces(const ByteView& view, const char* piece, const char* container,
-                 std::vector<TaggedPiece>& pieces, SplitFault* fault);
-
 // True when text is four printable ASCII characters and a NUL; null is not.
 bool IsTagText(const char* text);
 // The tag in a form fit for a message: quoted, unprintable bytes as \xNN.
