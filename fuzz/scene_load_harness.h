@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/guarded_material.h"
@@ -28,8 +29,12 @@ class SceneLoadHarness {
 public:
     // A host with a graphics channel and a device, whose material channels
     // are guarded ones, holding one material channel and its six inputs.
-    SceneLoadHarness() {
-        host_.RegisterType(*GetType(), [] { return new GuardedMaterialChannel(); });
+    // makeMaterial: how the host makes a material channel; the guarded one
+    // unless a test of the checks hands in a faulty one.
+    explicit SceneLoadHarness(refhost::Host::Factory makeMaterial = [] {
+        return new GuardedMaterialChannel();
+    }) {
+        host_.RegisterType(*GetType(), std::move(makeMaterial));
         auto* material =
             static_cast<Mev_DX8_MaterialChannel*>(host_.Create(kMaterialChannelGuid, nullptr));
         host_.CreateInputs(*material, nullptr);

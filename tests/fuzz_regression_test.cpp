@@ -186,4 +186,55 @@ TEST(FuzzChecks, NoticeALoadThatWritesBeyondAMember) {
     }
 }
 
+// A material channel whose load, when it fails, writes into the first
+// material channel ever made: a rejected scene that changes the host's own,
+// which the scene harness is there to notice.
+class MeddlingMaterial : public Mev_DX8_MaterialChannel {
+public:
+    MeddlingMaterial() {
+        if (first_ == nullptr) {
+            first_ = this;
+        }
+    }
+    ~MeddlingMaterial() override {
+        if (first_ == this) {
+            first_ = nullptr;
+        }
+    }
+    bool LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) override {
+        const bool loaded = Mev_DX8_MaterialChannel::LoadChannel(loader, group);
+        if (!loaded && first_ != nullptr && first_ != this) {
+            first_->textureBlendFactor += 1.0f;
+        }
+        return loaded;
+    }
+
+private:
+    static MeddlingMaterial* first_;
+};
+
+MeddlingMaterial* MeddlingMaterial::first_ = nullptr;
+
+TEST(FuzzChecks, NoticeARejectedSceneThatChangesTheHostsOwn) {
+    const std::vector<fs::path> seeds = FilesIn(kFuzzFolder / "corpus" / "scene_load");
+    ASSERT_FALSE(seeds.empty());
+    Bytes damaged = ReadFile(seeds.front());
+    // The material channel's name no longer ends in a NUL, so that its base
+    // data fails to load and its load answers false.
+    const char kName[] = "NAME\x0D\0\0\0DX8 Material";
+    const auto name = std::search(damaged.begin(), damaged.end(), kName, kName + sizeof kName - 1);
+    ASSERT_NE(name, damaged.end());
+    *(name + 8 + 12) = 'x';
+    fuzz_checks::SceneLoadHarness harness([] { return new MeddlingMaterial(); });
+    const Lines faults = harness.Run(damaged.data(), damaged.size());
+    EXPECT_FALSE(harness.Decoded());
+    EXPECT_NE(std::find(faults.begin(), faults.end(), "a rejected scene changed channel 1"),
+              faults.end())
+        << FaultText(faults);
+    EXPECT_NE(std::find(faults.begin(), faults.end(),
+                        "a rejected scene changed the host's encoded scene"),
+              faults.end())
+        << FaultText(faults);
+}
+
 }  // namespace
