@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -79,6 +81,34 @@ void BM_LoadChannelWithItsLoader(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadChannelWithItsLoader);
 
+// A loader over one channel of `count` distinct empty blocks and a repeat of
+// the first, as a damaged or hostile file may hold: per_block must stay flat
+// as the count grows.
+void BM_LoaderOverManyBlocks(benchmark::State& state) {
+    const auto count = static_cast<std::uint32_t>(state.range(0));
+    Bytes blocks;
+    for (std::uint32_t i = 0; i <= count; ++i) {
+        const std::uint32_t n = i < count ? i : 0;
+        const char tag[4] = {static_cast<char>('!' + n % 90), static_cast<char>('!' + n / 90 % 90),
+                             static_cast<char>('!' + n / 8100 % 90), '!'};
+        blocks.insert(blocks.end(), tag, tag + 4);
+        blocks.insert(blocks.end(), 4, 0);
+    }
+    const refhost::BlockWidths widths = refhost::BlockWidths::Base();
+    for (auto _ : state) {
+        refhost::BlockLoader loader(blocks.data(), blocks.size(), widths);
+        benchmark::DoNotOptimize(loader.Errors().size());
+    }
+    state.counters["per_block"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoaderOverManyBlocks)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
 // A host holding `count` material channels without inputs and its graphics channel.
 void FillScene(refhost::Host& host, std::int64_t count) {
     host.RegisterType(*GetType(), [] { return InitDLL(); });
@@ -124,19 +154,24 @@ Bytes SavedScene(std::int64_t count) {
 }
 
 // Into a host that holds only its graphics channel; making and ending the
-// host is not timed.
+// host is not timed. peak_over_file: the most the load held at once, the
+// file's bytes included, over the file's size.
 void BM_LoadScene(benchmark::State& state) {
     const std::int64_t count = state.range(0);
     const Bytes bytes = SavedScene(count);
     std::string error;
+    long long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             auto host = std::make_unique<refhost::Host>();
             host->RegisterType(*GetType(), [] { return InitDLL(); });
+            counting_allocator::ResetPeak();
+            const long long before = counting_allocator::LiveBytes();
             state.ResumeTiming();
             const bool decoded = refhost::DecodeScene(*host, bytes.data(), bytes.size(), &error);
             state.PauseTiming();
+            peak = std::max(peak, counting_allocator::PeakBytes() - before);
             if (!decoded) {
                 state.SkipWithError(error.c_str());
                 break;
@@ -145,8 +180,53 @@ void BM_LoadScene(benchmark::State& state) {
         state.ResumeTiming();
     }
     PerChannel(state, count);
+    state.counters["peak_over_file"] =
+        static_cast<double>(static_cast<long long>(bytes.size()) + peak) /
+        static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Saving and loading the same scene in turn within each iteration, so that
+// both meet the same machine, however loaded: load_over_save is the ratio of
+// their costs (goal: at most 3). Loads go into a fresh host, as BM_LoadScene's.
+void BM_LoadOverSave(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::int64_t count = state.range(0);
+    refhost::Host source;
+    FillScene(source, count);
+    Bytes bytes;
+    std::string error;
+    std::chrono::duration<double> saving{0};
+    std::chrono::duration<double> loading{0};
+    for (auto _ : state) {
+        const Clock::time_point saveStart = Clock::now();
+        const bool encoded = refhost::EncodeScene(source, bytes, &error);
+        const Clock::time_point saveEnd = Clock::now();
+        auto host = std::make_unique<refhost::Host>();
+        host->RegisterType(*GetType(), [] { return InitDLL(); });
+        const Clock::time_point loadStart = Clock::now();
+        const bool decoded = refhost::DecodeScene(*host, bytes.data(), bytes.size(), &error);
+        const Clock::time_point loadEnd = Clock::now();
+        if (!encoded || !decoded) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        saving += saveEnd - saveStart;
+        loading += loadEnd - loadStart;
+        state.SetIterationTime(
+            std::chrono::duration<double>(saveEnd - saveStart + loadEnd - loadStart).count());
+    }
+    const double perChannel = 1e9 / static_cast<double>(count * state.iterations());
+    state.counters["save_ns_per_channel"] = saving.count() * perChannel;
+    state.counters["load_ns_per_channel"] = loading.count() * perChannel;
+    state.counters["load_over_save"] = loading.count() / saving.count();
+}
+BENCHMARK(BM_LoadOverSave)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Into a host that holds the scene already: the load replaces its channels.
 void BM_LoadSceneReplacing(benchmark::State& state) {

@@ -1,10 +1,11 @@
 // Feeds arbitrary bytes to one material channel's LoadChannel through a
 // loader over those bytes (refhost::BlockLoader), and checks the load
-// (fuzz/guarded_material.h) and its outcome: each of the three members holds
-// its block's bytes where the base data loaded and the block is there with
-// its member's width, and keeps its value otherwise (the loader, knowing the
-// type's widths, refuses any other); LoadChannel answers true exactly when
-// the base data loaded.
+// (fuzz/guarded_material.h) and its outcome against an oracle that reads the
+// bytes by hand, sharing no code with the loader: each of the three members
+// holds its block's bytes where the base data loaded and the block is there
+// with its member's width, and keeps its value otherwise; LoadChannel answers
+// true exactly when the base data loaded; and a load that answers false
+// leaves every byte of the channel as it was.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +50,8 @@ public:
         channel->material.Ambient = {0.25f, 0.5f, 0.75f, 1.0f};
 
         const Expected expected = Expect(*channel, data, size);
+        const std::vector<unsigned char> objectBefore =
+            Bytes(channel.get(), sizeof(Mev_DX8_MaterialChannel));
         refhost::BlockLoader loader(data, size, MaterialWidths());
         const bool loaded = channel->LoadChannel(loader, nullptr);
         loaded_ = loaded;
@@ -61,6 +64,9 @@ public:
         CompareMember("MATV", &channel->material, expected.material, faults);
         CompareMember("MATF", &channel->textureBlendFactor, expected.factor, faults);
         CompareMember("MADA", &channel->alphaDiffuse, expected.alpha, faults);
+        if (!loaded && Bytes(channel.get(), sizeof(Mev_DX8_MaterialChannel)) != objectBefore) {
+            faults.emplace_back("a load that answered false changed the channel");
+        }
         channel.reset();  // the guards are checked as the storage goes back
         return faults;
     }
@@ -85,7 +91,48 @@ private:
         return {bytes, bytes + size};
     }
 
-    // What a load of these bytes is due to leave, asked of a loader of its own.
+    // One block as the oracle reads it: the tag's bytes, the payload.
+    struct RawBlock {
+        std::string tag;
+        const std::uint8_t* payload;
+        std::uint32_t size;
+    };
+
+    // The blocks packed at data, read by hand: each a 4-byte tag, a 32-bit
+    // little-endian size and the payload, up to the end or to the first block
+    // that does not fit.
+    static std::vector<RawBlock> RawBlocks(const std::uint8_t* data, std::size_t size) {
+        std::vector<RawBlock> blocks;
+        std::size_t at = 0;
+        while (data != nullptr && size - at >= 8) {
+            const std::uint32_t length = static_cast<std::uint32_t>(data[at + 4]) |
+                                         static_cast<std::uint32_t>(data[at + 5]) << 8 |
+                                         static_cast<std::uint32_t>(data[at + 6]) << 16 |
+                                         static_cast<std::uint32_t>(data[at + 7]) << 24;
+            if (length > size - at - 8) {
+                break;
+            }
+            blocks.push_back(
+                {std::string(reinterpret_cast<const char*>(data + at), 4), data + at + 8, length});
+            at += 8 + static_cast<std::size_t>(length);
+        }
+        return blocks;
+    }
+
+    // The first block with tag, as a channel that asks for it is given it.
+    static const RawBlock* First(const std::vector<RawBlock>& blocks, const char* tag) {
+        for (const RawBlock& block : blocks) {
+            if (block.tag == tag) {
+                return &block;
+            }
+        }
+        return nullptr;
+    }
+
+    // What a load of these bytes is due to leave, by the rules of the base
+    // data (a name of 1 to 80 bytes closed by a NUL, 4 bytes of links for
+    // each of at most the channel's slots) and of the three blocks (each
+    // taken only at its member's width).
     static Expected Expect(const Mev_DX8_MaterialChannel& channel, const std::uint8_t* data,
                            std::size_t size) {
         Expected expected;
@@ -93,26 +140,26 @@ private:
         expected.factor = Bytes(&channel.textureBlendFactor, sizeof channel.textureBlendFactor);
         expected.alpha = Bytes(&channel.alphaDiffuse, sizeof channel.alphaDiffuse);
 
-        refhost::BlockLoader probe(data, size, MaterialWidths());
-        Qor_Channel base;  // the base part alone, with as many slots
-        base.SetChildCreationCount(channel.ChildCreationCount());
-        if (!base.Qor_Channel::LoadChannel(probe, nullptr)) {
+        const std::vector<RawBlock> blocks = RawBlocks(data, size);
+        const RawBlock* name = First(blocks, "NAME");
+        const RawBlock* links = First(blocks, "LINK");
+        const std::uint32_t widestLinks =
+            4 * static_cast<std::uint32_t>(channel.ChildCreationCount());
+        expected.loaded = name != nullptr && name->size >= 1 && name->size <= 80 &&
+                          name->payload[name->size - 1] == 0 && links != nullptr &&
+                          links->size % 4 == 0 && links->size <= widestLinks;
+        if (!expected.loaded) {
             return expected;
         }
-        expected.loaded = true;
-        const auto block = [&](const char* tag, std::vector<unsigned char>& member) {
-            char text[5];
-            std::memcpy(text, tag, sizeof text);
-            if (!probe.GetInfoIfTag(text)) {
-                return;
-            }
-            if (probe.FoundBlockSize() == member.size()) {
-                probe.CopyTagDataToPointer(member.data());
+        const auto take = [&](const char* tag, std::vector<unsigned char>& member) {
+            const RawBlock* block = First(blocks, tag);
+            if (block != nullptr && block->size == member.size()) {
+                member.assign(block->payload, block->payload + block->size);
             }
         };
-        block("MATV", expected.material);
-        block("MATF", expected.factor);
-        block("MADA", expected.alpha);
+        take("MATV", expected.material);
+        take("MATF", expected.factor);
+        take("MADA", expected.alpha);
         return expected;
     }
 

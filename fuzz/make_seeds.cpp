@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "channel/material_channel.h"
@@ -105,6 +106,39 @@ std::vector<Bytes> MaterialChannelBlocks(const Bytes& scene) {
     return blocks;
 }
 
+// The blocks of a channel chunk's payload, each whole (tag, size, payload).
+std::vector<Bytes> SplitBlocks(const Bytes& payload) {
+    std::vector<Bytes> blocks;
+    std::size_t at = 0;
+    while (payload.size() - at >= 8) {
+        const std::size_t size = payload[at + 4] | payload[at + 5] << 8 | payload[at + 6] << 16 |
+                                 static_cast<std::size_t>(payload[at + 7]) << 24;
+        blocks.emplace_back(payload.begin() + static_cast<std::ptrdiff_t>(at),
+                            payload.begin() + static_cast<std::ptrdiff_t>(at + 8 + size));
+        at += 8 + size;
+    }
+    return blocks;
+}
+
+// Channels of other shapes than a saver writes, so that each seed takes a
+// path of its own: the blocks in reverse order, and the base data with only
+// the "MATF" block.
+std::vector<std::pair<std::string, Bytes>> ShapeVariants(const Bytes& payload) {
+    const std::vector<Bytes> blocks = SplitBlocks(payload);
+    Bytes reversed;
+    Bytes factorOnly;
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+        reversed.insert(reversed.end(), it->begin(), it->end());
+    }
+    for (const Bytes& block : blocks) {
+        const std::string tag(block.begin(), block.begin() + 4);
+        if (tag != "MATV" && tag != "MADA") {
+            factorOnly.insert(factorOnly.end(), block.begin(), block.end());
+        }
+    }
+    return {{"blocks_reversed", reversed}, {"factor_block_only", factorOnly}};
+}
+
 bool Write(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -143,6 +177,13 @@ int main(int argc, char** argv) {
                       blocks[i]) &&
                 written;
         }
+    }
+    for (const auto& [name, bytes] : ShapeVariants(MaterialChannelBlocks(scenes[0].bytes).at(0))) {
+        std::string path = folder;
+        path += "/channel_load/";
+        path += name;
+        path += ".blocks";
+        written = Write(path, bytes) && written;
     }
     if (!written) {
         static_cast<void>(

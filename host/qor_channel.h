@@ -106,11 +106,14 @@ protected:
     bool CheckRenderCount();
 
 private:
-    ChannelType typeRecord_;
+    // The type record and the slot declarations are the host's shared copies
+    // (every channel of a type holds the same ones), never changed once
+    // made, so a memberwise copy may share them. A null declaration: the
+    // slot was never declared.
+    const ChannelType* typeRecord_;
     char name_[80];
     std::int32_t childCount_;
-    bool declared_[kMaxChildSlots];
-    ChildCreation declarations_[kMaxChildSlots];
+    const ChildCreation* declarations_[kMaxChildSlots];
     Qor_Channel* children_[kMaxChildSlots];
     std::int32_t loadedLinks_[kMaxChildSlots];
     unsigned long lastRenderFrame_;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace refhost::block_layout {
 
@@ -13,37 +14,56 @@ std::uint32_t ByteView::U32At(std::size_t position) const {
 
 std::string AtOffset(std::size_t offset) { return " at offset " + std::to_string(offset); }
 
-bool SplitPieces(const ByteView& view, const char* piece, const char* container,
-                 std::vector<TaggedPiece>& pieces, SplitFault* fault) {
-    std::size_t position = 0;
-    while (position < view.Size()) {
-        const std::size_t offset = view.FileOffsetOf(position);
-        if (!view.Holds(position, kHeaderSize)) {
-            if (fault != nullptr) {
-                *fault = {"", offset, 0,
-                          std::string("the ") + piece + " header" + AtOffset(offset) +
-                              " is cut short: it needs 8 bytes, " +
-                              std::to_string(view.Size() - position) + " remain in " + container};
-            }
-            return false;
-        }
-        std::string tag(reinterpret_cast<const char*>(view.Data() + position), kTagSize);
-        const std::uint32_t size = view.U32At(position + kTagSize);
-        const std::size_t payloadStart = position + kHeaderSize;
-        if (!view.Holds(payloadStart, size)) {
-            if (fault != nullptr) {
-                *fault = {tag, offset, size,
-                          piece + (" " + QuotedTag(tag)) + AtOffset(offset) + " claims " +
-                              std::to_string(size) + " bytes, but only " +
-                              std::to_string(view.Size() - payloadStart) + " remain in " +
-                              container + ", which ends at offset " +
-                              std::to_string(view.FileOffsetOf(view.Size()))};
-            }
-            return false;
-        }
-        pieces.push_back({std::move(tag), offset, size, view.Part(payloadStart, size)});
-        position = payloadStart + size;
+bool PieceHead::HasTag(const char* text) const { return std::memcmp(tag, text, kTagSize) == 0; }
+
+bool PieceReader::Next(TaggedPiece* next, SplitFault* fault) {
+    PieceHead head;
+    if (!Next(&head, fault)) {
+        return false;
     }
+    // In place: the tag's string keeps its room from one piece to the next.
+    next->tag.assign(head.tag, kTagSize);
+    next->fileOffset = head.fileOffset;
+    next->size = head.size;
+    next->payload = head.payload;
+    return true;
+}
+
+bool PieceReader::Next(PieceHead* next, SplitFault* fault) {
+    if (damaged_ || position_ >= view_.Size()) {
+        return false;
+    }
+    const std::size_t offset = view_.FileOffsetOf(position_);
+    if (!view_.Holds(position_, kHeaderSize)) {
+        damaged_ = true;
+        if (fault != nullptr) {
+            *fault = {"", offset, 0,
+                      std::string("the ") + piece_ + " header" + AtOffset(offset) +
+                          " is cut short: it needs 8 bytes, " +
+                          std::to_string(view_.Size() - position_) + " remain in " + container_};
+        }
+        return false;
+    }
+    const char* tag = reinterpret_cast<const char*>(view_.Data() + position_);
+    const std::uint32_t size = view_.U32At(position_ + kTagSize);
+    const std::size_t payloadStart = position_ + kHeaderSize;
+    if (!view_.Holds(payloadStart, size)) {
+        damaged_ = true;
+        if (fault != nullptr) {
+            *fault = {std::string(tag, kTagSize), offset, size,
+                      piece_ + (" " + QuotedTag(std::string(tag, kTagSize))) + AtOffset(offset) +
+                          " claims " + std::to_string(size) + " bytes, but only " +
+                          std::to_string(view_.Size() - payloadStart) + " remain in " + container_ +
+                          ", which ends at offset " +
+                          std::to_string(view_.FileOffsetOf(view_.Size()))};
+        }
+        return false;
+    }
+    next->tag = tag;
+    next->fileOffset = offset;
+    next->size = size;
+    next->payload = view_.Part(payloadStart, size);
+    position_ = payloadStart + size;
     return true;
 }
 

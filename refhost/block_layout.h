@@ -47,9 +47,9 @@ private:
 
 // One tagged piece: a chunk of the file or a block of a channel.
 struct TaggedPiece {
-    std::string tag;         // the four bytes as they stand
-    std::size_t fileOffset;  // of the tag
-    std::uint32_t size;      // of the payload
+    std::string tag;             // the four bytes as they stand
+    std::size_t fileOffset = 0;  // of the tag
+    std::uint32_t size = 0;      // of the payload
     ByteView payload;
 };
 
@@ -61,13 +61,42 @@ struct SplitFault {
     std::string message;     // the whole fault in words
 };
 
-// Splits view into the tagged pieces packed in it, back to back. False when
-// a header is cut short or a size runs past the view: *fault (may be null)
-// then names the offset, the tag and the sizes, and pieces holds those read
-// before the fault. For the message, piece names what a piece is ("chunk",
-// "block") and container what the view is ("the file", "its chunk").
-bool SplitPieces(const ByteView& view, const char* piece, const char* container,
-                 std::vector<TaggedPiece>& pieces, SplitFault* fault);
+// A tagged piece as it stands in the view, its tag not copied: what a walk
+// over many pieces reads without building a string for each.
+struct PieceHead {
+    const char* tag = nullptr;   // four bytes in the view, not NUL-terminated
+    std::size_t fileOffset = 0;  // of the tag
+    std::uint32_t size = 0;      // of the payload
+    ByteView payload;
+
+    bool HasTag(const char* text) const;  // text: four characters
+};
+
+// Walks the tagged pieces packed back to back in a view one at a time,
+// storing none of them, so that a view of any number of pieces is checked
+// in one pass and constant room.
+class PieceReader {
+public:
+    // view is borrowed for the reader's lifetime; piece and container name
+    // what a piece is ("chunk", "block") and what the view is ("the file",
+    // "its chunk") in a fault's message.
+    PieceReader(const ByteView& view, const char* piece, const char* container)
+        : view_(view), piece_(piece), container_(container) {}
+
+    // The next piece into *next. False at the end of the view, and at a
+    // header cut short or a size that runs past the view: then Damaged() and
+    // *fault (may be null) names the offset, the tag and the sizes.
+    bool Next(TaggedPiece* next, SplitFault* fault);
+    bool Next(PieceHead* next, SplitFault* fault);
+    bool Damaged() const { return damaged_; }
+
+private:
+    ByteView view_;
+    const char* piece_;
+    const char* container_;
+    std::size_t position_ = 0;
+    bool damaged_ = false;
+};
 
 // True when text is four printable ASCII characters and a NUL; null is not.
 bool IsTagText(const char* text);

@@ -1,5 +1,6 @@
 #include "refhost/block_loader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -10,33 +11,105 @@ namespace refhost {
 
 using block_layout::AtOffset;
 
+namespace {
+
+// Above this many blocks a channel's repeated tags are found by sorting;
+// below it a plain scan is quicker and takes no room.
+constexpr std::size_t kScannedBlocks = 16;
+
+}  // namespace
+
 BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidths& widths,
                          std::size_t fileOffset, ChannelHost* journalHost)
     : widths_(&widths), journalHost_(journalHost), found_(nullptr) {
     const block_layout::ByteView view(data, data != nullptr ? size : 0, fileOffset);
-    std::vector<block_layout::TaggedPiece> pieces;
+    // Room for as many blocks as the range could hold, taken once: a block
+    // takes at least its 8-byte header in the file.
+    blocks_.reserve(view.Size() / block_layout::kHeaderSize);
+    block_layout::PieceHead piece;
+    block_layout::PieceReader reader(view, "block", "the channel's blocks");
     block_layout::SplitFault fault;
-    if (!block_layout::SplitPieces(view, "block", "the channel's blocks", pieces, &fault)) {
+    while (reader.Next(&piece, &fault)) {
+        blocks_.push_back({TagKey(piece.tag), piece.size, piece.fileOffset, piece.payload.Data()});
+    }
+    if (reader.Damaged()) {
         Record({fault.tag, fault.fileOffset, fault.size, 0, fault.message});
     }
-    for (const block_layout::TaggedPiece& piece : pieces) {
-        for (const Block& earlier : blocks_) {
-            if (earlier.tag == piece.tag) {
-                // Which of the two a channel should get cannot be told.
-                Record({piece.tag, piece.fileOffset, piece.size, 0,
-                        "block " + block_layout::QuotedTag(piece.tag) + AtOffset(piece.fileOffset) +
-                            " repeats the one" + AtOffset(earlier.offset)});
-                break;
+    RecordRepeats();
+}
+
+void BlockLoader::RecordRepeats() {
+    // Which of two blocks with one tag a channel should get cannot be told.
+    auto repeat = [this](const Block& later, const Block& earlier) {
+        const std::string tag = TagOf(later);
+        Record({tag, later.offset, later.size, 0,
+                "block " + block_layout::QuotedTag(tag) + AtOffset(later.offset) +
+                    " repeats the one" + AtOffset(earlier.offset)});
+    };
+    if (blocks_.size() <= kScannedBlocks) {
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (blocks_[i].tag == blocks_[j].tag) {
+                    repeat(blocks_[i], blocks_[j]);
+                    break;
+                }
             }
         }
-        blocks_.push_back({piece.tag, piece.fileOffset, piece.payload.Data(), piece.size,
-                           widths.Find(piece.tag)});
+        return;
     }
+    // A stable radix sort by tag, a byte at a time: linear in the number of
+    // blocks whatever the tags are, with no comparisons a crafted file could
+    // make costly. Within a run of one tag the blocks stay in file order, so
+    // the run's first block is the one every other block of it repeats.
+    const auto count = static_cast<std::uint32_t>(blocks_.size());
+    std::vector<std::uint32_t> order(count);
+    std::vector<std::uint32_t> sorted(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        order[i] = i;
+    }
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::size_t starts[257] = {};
+        for (const std::uint32_t index : order) {
+            ++starts[((blocks_[index].tag >> shift) & 0xFF) + 1];
+        }
+        for (std::size_t digit = 1; digit < 257; ++digit) {
+            starts[digit] += starts[digit - 1];
+        }
+        for (const std::uint32_t index : order) {
+            sorted[starts[(blocks_[index].tag >> shift) & 0xFF]++] = index;
+        }
+        order.swap(sorted);
+    }
+    // sorted now holds, for each block, the block it repeats (or count).
+    std::fill(sorted.begin(), sorted.end(), count);
+    for (std::uint32_t i = 1, first = order[0]; i < count; ++i) {
+        if (blocks_[order[i]].tag == blocks_[first].tag) {
+            sorted[order[i]] = first;
+        } else {
+            first = order[i];
+        }
+    }
+    for (std::uint32_t index = 0; index < count; ++index) {
+        if (sorted[index] != count) {
+            repeat(blocks_[index], blocks_[sorted[index]]);
+        }
+    }
+}
+
+std::uint32_t BlockLoader::TagKey(const char* tag) {
+    std::uint32_t key;
+    std::memcpy(&key, tag, sizeof key);
+    return key;
+}
+
+std::string BlockLoader::TagOf(const Block& block) {
+    char tag[sizeof block.tag];
+    std::memcpy(tag, &block.tag, sizeof tag);
+    return std::string(tag, sizeof tag);
 }
 
 bool BlockLoader::GetInfoIfTag(char* const tag) {
     const bool tagIsText = block_layout::IsTagText(tag);
-    const std::string wanted = tagIsText ? std::string(tag, block_layout::kTagSize) : "";
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
         journal->Record("GetInfoIfTag(%s)", block_layout::JournalTag(tag).c_str());
     }
@@ -46,6 +119,7 @@ bool BlockLoader::GetInfoIfTag(char* const tag) {
             {"", 0, 0, 0, "GetInfoIfTag with a tag that is not four printable ASCII characters"});
         return false;
     }
+    const std::uint32_t wanted = TagKey(tag);
     for (const Block& block : blocks_) {
         if (block.tag == wanted) {
             found_ = &block;
@@ -64,15 +138,20 @@ void BlockLoader::CopyTagDataToPointer(void* destination) {
         return;
     }
     const Block& block = *found_;
-    if (block.width == nullptr || !block.width->Fits(block.size)) {
-        Record({block.tag, block.offset, block.size,
-                block.width != nullptr ? block.width->widest : 0,
-                widths_->Refusal(block.tag, block.offset, block.size)});
+    char tagBytes[sizeof block.tag];
+    std::memcpy(tagBytes, &block.tag, sizeof tagBytes);
+    const BlockWidth* width = widths_->Find(static_cast<const char*>(tagBytes));
+    if (width == nullptr || !width->Fits(block.size)) {
+        const std::string tag = TagOf(block);
+        std::string refusal = widths_->Refusal(tag, block.offset, block.size);
+        Record({tag, block.offset, block.size, width != nullptr ? width->widest : 0,
+                std::move(refusal)});
         return;
     }
     if (destination == nullptr) {
-        Record({block.tag, block.offset, block.size, block.width->widest,
-                "block " + block_layout::QuotedTag(block.tag) + AtOffset(block.offset) +
+        const std::string tag = TagOf(block);
+        Record({tag, block.offset, block.size, width->widest,
+                "block " + block_layout::QuotedTag(tag) + AtOffset(block.offset) +
                     " was to be copied to a null address"});
         return;
     }

@@ -60,15 +60,22 @@ public:
     bool Intact() const { return errors_.empty(); }
 
 private:
+    // Compact, since a chunk may hold any number of blocks: no more room
+    // per block than a few times the 8 bytes each takes in the file.
     struct Block {
-        std::string tag;
+        std::uint32_t tag;  // the four bytes as they stand
+        std::uint32_t size;
         std::size_t offset;  // file offset of the tag
         const std::uint8_t* payload;
-        std::uint32_t size;
-        const BlockWidth* width;  // its tag's entry in the widths; null when none
     };
 
+    // A tag's four bytes as one number, for comparing.
+    static std::uint32_t TagKey(const char* tag);
+    static std::string TagOf(const Block& block);
     void Record(LoadError error);
+    // Records an error for every block whose tag an earlier block has, in
+    // file order, in time linear in the number of blocks.
+    void RecordRepeats();
 
     const BlockWidths* widths_;
     ChannelHost* journalHost_;

@@ -59,6 +59,17 @@ const BlockWidth* BlockWidths::Find(const std::string& tag) const {
     return nullptr;
 }
 
+const BlockWidth* BlockWidths::Find(const char* tag) const {
+    std::uint32_t key = 0;
+    TagKey(tag, block_layout::kTagSize, key);
+    for (const BlockWidth& width : widths_) {
+        if (width.key == key) {
+            return &width;
+        }
+    }
+    return nullptr;
+}
+
 std::string BlockWidths::Refusal(const std::string& tag, std::size_t offset,
                                  std::uint32_t size) const {
     const BlockWidth* width = Find(tag);

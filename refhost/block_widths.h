@@ -45,6 +45,8 @@ public:
 
     // The entry for tag, or null when the type stores no such block.
     const BlockWidth* Find(const std::string& tag) const;
+    // The same for the four bytes at tag (not NUL-terminated), with no string made.
+    const BlockWidth* Find(const char* tag) const;
 
     // Why the block with tag at offset, holding size bytes, cannot be taken
     // (naming its tag, offset and size and the width expected); empty when

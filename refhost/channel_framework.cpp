@@ -9,6 +9,7 @@
 #include "host/qor_channel.h"
 #include "refhost/call_journal.h"
 #include "refhost/dependency_list.h"
+#include "refhost/record_pool.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ DllInterface::DllInterface() : host(ChannelHost::Current()) {}
 DllInterface::~DllInterface() = default;
 
 Qor_Channel::Qor_Channel()
-    : name_{},
+    : typeRecord_(refhost::record_pool::DefaultType()),
+      name_{},
       childCount_(0),
-      declared_{},
       declarations_{},
       children_{},
       loadedLinks_{},
@@ -76,13 +77,13 @@ ChannelType Qor_Channel::GetChannelType() {
     if (CallJournal* journal = RecordingJournal(host)) {
         journal->Record("%s.GetChannelType", name_);
     }
-    return typeRecord_;
+    return *typeRecord_;
 }
 
 bool Qor_Channel::SaveChannel(QorFileSaver& saver) {
     saver.SaveTag("TYPE");
     saver.SaveBlockSize(sizeof(GUID));
-    saver.SaveDataToFile(&typeRecord_.typeGuid, sizeof(GUID));
+    saver.SaveDataToFile(&typeRecord_->typeGuid, sizeof(GUID));
 
     const unsigned long nameSize = static_cast<unsigned long>(std::strlen(name_) + 1);
     saver.SaveTag("NAME");
@@ -165,8 +166,7 @@ void Qor_Channel::SetChildCreateType(ChildCreation record, int slot) {
     if (!ValidSlot(slot, childCount_)) {
         return;
     }
-    declarations_[slot] = record;
-    declared_[slot] = true;
+    declarations_[slot] = refhost::record_pool::Intern(record);
 }
 
 void Qor_Channel::SetChannelName(const char* name) {
@@ -214,7 +214,7 @@ bool Qor_Channel::CheckRenderCount() {
 int Qor_Channel::ChildCreationCount() const { return childCount_; }
 
 const ChildCreation* Qor_Channel::ChildDeclaration(int slot) const {
-    return ValidSlot(slot, childCount_) && declared_[slot] ? &declarations_[slot] : nullptr;
+    return ValidSlot(slot, childCount_) ? declarations_[slot] : nullptr;
 }
 
 bool Qor_Channel::LinkChild(int slot, Qor_Channel* input) {
@@ -231,9 +231,11 @@ Qor_Channel* Qor_Channel::LinkedChild(int slot) const {
 
 const char* Qor_Channel::ChannelName() const { return name_; }
 
-void Qor_Channel::SetTypeRecord(const ChannelType& type) { typeRecord_ = type; }
+void Qor_Channel::SetTypeRecord(const ChannelType& type) {
+    typeRecord_ = refhost::record_pool::Intern(type);
+}
 
-const ChannelType& Qor_Channel::TypeRecord() const { return typeRecord_; }
+const ChannelType& Qor_Channel::TypeRecord() const { return *typeRecord_; }
 
 std::int32_t Qor_Channel::LoadedLink(int slot) const {
     return ValidSlot(slot, kMaxChildSlots) ? loadedLinks_[slot] : -1;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "host/guids.h"
 #include "refhost/value_inputs.h"
@@ -128,54 +126,75 @@ bool Host::CreateInputs(Qor_Channel& channel, std::string* error) {
     return true;
 }
 
+void Host::ReserveChannels(std::size_t count) {
+    owned_.reserve(owned_.size() + count);
+    channelOrder_.reserve(channelOrder_.size() + count);
+}
+
 void Host::Delete(Qor_Channel* channel) { Delete(std::vector<Qor_Channel*>{channel}); }
 
 void Host::Delete(const std::vector<Qor_Channel*>& channels) {
-    std::unordered_set<const Qor_Channel*> owned;
+    // Sorted lists rather than hash sets: three allocations however many go,
+    // and a lookup of a few comparisons.
+    std::vector<const Qor_Channel*> owned;
+    owned.reserve(owned_.size());
     for (const std::unique_ptr<Qor_Channel>& held : owned_) {
-        owned.insert(held.get());
+        owned.push_back(held.get());
     }
-    std::unordered_set<const Qor_Channel*> doomed;
-    std::vector<Qor_Channel*> order;
-    for (Qor_Channel* channel : channels) {
-        if (owned.count(channel) != 0 && doomed.insert(channel).second) {
-            order.push_back(channel);
+    std::sort(owned.begin(), owned.end());
+    std::vector<const Qor_Channel*> doomed;
+    for (const Qor_Channel* channel : channels) {
+        if (std::binary_search(owned.begin(), owned.end(), channel)) {
+            doomed.push_back(channel);
         }
     }
-    if (order.empty()) {
+    std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    if (doomed.empty()) {
         return;
     }
+    const auto indexOf = [&doomed](const Qor_Channel* channel) {
+        const auto found = std::lower_bound(doomed.begin(), doomed.end(), channel);
+        return found != doomed.end() && *found == channel
+                   ? static_cast<std::size_t>(found - doomed.begin())
+                   : doomed.size();
+    };
+    const auto isDoomed = [&](const Qor_Channel* channel) {
+        return indexOf(channel) != doomed.size();
+    };
     // One pass for every link and list, so that ending a whole scene costs
     // as much per channel as ending one.
     for (Qor_Channel* other : channelOrder_) {
         for (int slot = 0; slot < other->ChildCreationCount(); ++slot) {
-            if (doomed.count(other->LinkedChild(slot)) != 0) {
+            const Qor_Channel* child = other->LinkedChild(slot);
+            if (child != nullptr && isDoomed(child)) {
                 other->LinkChild(slot, nullptr);
             }
         }
     }
-    if (doomed.count(graphics_) != 0) {
+    if (isDoomed(graphics_)) {
         graphics_ = nullptr;
     }
-    channelOrder_.erase(std::remove_if(channelOrder_.begin(), channelOrder_.end(),
-                                       [&doomed](const Qor_Channel* channel) {
-                                           return doomed.count(channel) != 0;
-                                       }),
+    channelOrder_.erase(std::remove_if(channelOrder_.begin(), channelOrder_.end(), isDoomed),
                         channelOrder_.end());
-    std::unordered_map<const Qor_Channel*, std::unique_ptr<Qor_Channel>> taken;
+    std::vector<std::unique_ptr<Qor_Channel>> taken(doomed.size());
     std::vector<std::unique_ptr<Qor_Channel>> kept;
-    kept.reserve(owned_.size() - order.size());
+    kept.reserve(owned_.size() - doomed.size());
     for (std::unique_ptr<Qor_Channel>& held : owned_) {
-        if (doomed.count(held.get()) != 0) {
-            const Qor_Channel* key = held.get();
-            taken.emplace(key, std::move(held));
+        const std::size_t index = indexOf(held.get());
+        if (index != doomed.size()) {
+            taken[index] = std::move(held);
         } else {
             kept.push_back(std::move(held));
         }
     }
     owned_.swap(kept);
-    for (const Qor_Channel* channel : order) {
-        taken[channel].reset();
+    // In the order given, each once.
+    for (const Qor_Channel* channel : channels) {
+        const std::size_t index = indexOf(channel);
+        if (index != doomed.size()) {
+            taken[index].reset();
+        }
     }
 }
 

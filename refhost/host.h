@@ -89,6 +89,9 @@ public:
     // *error set, when a declared type cannot be created; the slots done so
     // far stay linked.
     bool CreateInputs(Qor_Channel& channel, std::string* error);
+    // Makes room for count more channels, so that adopting them takes no
+    // further room for the host's own lists.
+    void ReserveChannels(std::size_t count);
     // Unlinks channel from every slot and deletes it. A channel the host
     // does not own is left alone.
     void Delete(Qor_Channel* channel);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "refhost/host.h"
+#include "refhost/regular_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -69,6 +70,20 @@ std::string ModuleFileName(const std::string& guidText) {
 }
 
 std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std::string* error) {
+    // The platform's loader would wait on a FIFO and names an unreadable file
+    // as missing; a module must be a regular file that can be read.
+    RegularFile file;
+    std::string reason;
+    const RegularFile::Fault fault = file.Open(path, &reason);
+    if (fault != RegularFile::Fault::kNone) {
+        if (error != nullptr) {
+            *error = path + ": " +
+                     (fault == RegularFile::Fault::kNotRegular
+                          ? "it is " + reason + ", not a regular file"
+                          : reason);
+        }
+        return nullptr;
+    }
     void* handle = LoadModule(path);
     if (handle == nullptr) {
         if (error != nullptr) {

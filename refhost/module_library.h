@@ -26,8 +26,11 @@ public:
     using InitDllFunction = Qor_Channel* (*)();
 
     // Loads the module at path and finds GetType and InitDLL. Null when the
-    // file cannot be loaded or lacks an entry point; *error (may be null)
-    // then holds one line naming the file and what was wrong.
+    // file cannot be opened for reading (the reason, such as "permission
+    // denied", is given), is not a regular file (a FIFO or a device is
+    // refused before the platform's loader could wait on it), cannot be
+    // loaded or lacks an entry point; *error (may be null) then holds one
+    // line naming the file and what was wrong.
     static std::unique_ptr<ModuleLibrary> Open(const std::string& path, std::string* error);
 
     ModuleLibrary(const ModuleLibrary&) = delete;

@@ -2,8 +2,6 @@
 
 #include "refhost/scene_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -16,10 +14,6 @@
 #include "refhost/block_saver.h"
 #include "refhost/block_widths.h"
 #include "refhost/scene_structure.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace refhost {
 
@@ -55,7 +49,9 @@ std::string Described(const Qor_Channel& channel, std::size_t index) {
 // A load in progress: the channels it made so far, undone unless committed.
 class PendingLoad {
 public:
-    explicit PendingLoad(Host& host) : host_(host) {
+    // count: how many channels the load may create.
+    PendingLoad(Host& host, std::size_t count) : host_(host) {
+        created_.reserve(count);
         if (Qor_Channel* graphics = host.Graphics()) {
             // Loading may rename the graphics channel; a failed load gives
             // back its base data as it was.
@@ -96,27 +92,29 @@ private:
     bool committed_ = false;
 };
 
-// The channel a chunk stands for: the host's graphics channel or a new one.
-// Null, with *error set, when its type cannot be had.
+// The channel a chunk stands for: the host's graphics channel or a new one,
+// and in *widths the widths of its type's blocks (null: none known). Null,
+// with *error set, when its type cannot be had.
 Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTaken,
-                        PendingLoad& pending, std::string* error) {
-    const std::string where = "channel chunk" + AtOffset(chunk.chunk.fileOffset) + ": ";
-    const TaggedPiece* typeBlock = scene_structure::FindBlock(chunk, "TYPE");
-    if (typeBlock == nullptr) {
-        Fail(error, where + "no \"TYPE\" block");
+                        PendingLoad& pending, const BlockWidths** widths, std::string* error) {
+    auto where = [&chunk] { return "channel chunk" + AtOffset(chunk.FileOffset()) + ": "; };
+    TaggedPiece typeBlock;
+    if (!scene_structure::FindBlock(chunk, "TYPE", &typeBlock)) {
+        Fail(error, where() + "no \"TYPE\" block");
         return nullptr;
     }
-    if (typeBlock->size != sizeof(GUID)) {
-        Fail(error, where + "block \"TYPE\"" + AtOffset(typeBlock->fileOffset) + " holds " +
-                        std::to_string(typeBlock->size) + " bytes where " +
+    if (typeBlock.size != sizeof(GUID)) {
+        Fail(error, where() + "block \"TYPE\"" + AtOffset(typeBlock.fileOffset) + " holds " +
+                        std::to_string(typeBlock.size) + " bytes where " +
                         std::to_string(sizeof(GUID)) + " were expected");
         return nullptr;
     }
     GUID type;
-    std::memcpy(&type, typeBlock->payload.Data(), sizeof type);
+    std::memcpy(&type, typeBlock.payload.Data(), sizeof type);
+    *widths = KnownBlockWidths(type);
     if (SameGuid(type, kGraphicsChannelGuid)) {
         if (host.Graphics() == nullptr || graphicsTaken) {
-            Fail(error, where + "a graphics channel, but the host has " +
+            Fail(error, where() + "a graphics channel, but the host has " +
                             (graphicsTaken ? "only one" : "none"));
             return nullptr;
         }
@@ -126,7 +124,7 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
     std::string why;
     Qor_Channel* channel = host.Create(type, &why);
     if (channel == nullptr) {
-        Fail(error, where + why + " in block \"TYPE\"" + AtOffset(typeBlock->fileOffset));
+        Fail(error, where() + why + " in block \"TYPE\"" + AtOffset(typeBlock.fileOffset));
         return nullptr;
     }
     pending.Created(channel);
@@ -136,8 +134,9 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
 // What in the base data kept a channel from loading, by the rules of
 // Qor_Channel::LoadChannel, which answers only false.
 std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
-    const TaggedPiece* name = scene_structure::FindBlock(chunk, "NAME");
-    if (name == nullptr) {
+    TaggedPiece nameBlock;
+    const TaggedPiece* name = &nameBlock;
+    if (!scene_structure::FindBlock(chunk, "NAME", &nameBlock)) {
         return "it has no \"NAME\" block";
     }
     constexpr std::uint32_t kLongestName = 80;  // 79 characters and the NUL
@@ -147,8 +146,9 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
                std::to_string(name->size) +
                " bytes, which are not a name of at most 79 characters closed by a NUL";
     }
-    const TaggedPiece* link = scene_structure::FindBlock(chunk, "LINK");
-    if (link == nullptr) {
+    TaggedPiece linkBlock;
+    const TaggedPiece* link = &linkBlock;
+    if (!scene_structure::FindBlock(chunk, "LINK", &linkBlock)) {
         return "it has no \"LINK\" block";
     }
     const std::size_t widest = 4 * static_cast<std::size_t>(channel.ChildCreationCount());
@@ -162,11 +162,14 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
 
 bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
                  const BlockWidths& widths, std::size_t index, std::string* error) {
-    BlockLoader loader(chunk.chunk.payload.Data(), chunk.chunk.payload.Size(), widths,
-                       chunk.chunk.payload.FileOffset(), &host);
+    BlockLoader loader(chunk.payload.Data(), chunk.payload.Size(), widths,
+                       chunk.payload.FileOffset(), &host);
     const bool loaded = channel.LoadChannel(loader, nullptr);
+    if (loader.Intact() && loaded) {
+        return true;
+    }
     const std::string where =
-        Described(channel, index) + " in the chunk" + AtOffset(chunk.chunk.fileOffset);
+        Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset());
     if (!loader.Intact()) {
         std::string text = where + ": ";
         for (std::size_t i = 0; i < loader.Errors().size(); ++i) {
@@ -174,117 +177,93 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
         }
         return Fail(error, text);
     }
-    if (!loaded) {
-        return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
-    }
-    return true;
+    return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
 }
 
 // The widths of each channel's blocks, once every block of every chunk is
 // known to be one its channel's type stores, at its width: the copy a channel
 // asks for carries no size, so this is checked before any channel loads. A
 // type the host knows no widths for may carry the base data alone.
+// widths holds each channel's known widths or null, and on success every
+// null is replaced by the base data's.
 bool CheckWidths(const std::vector<Qor_Channel*>& channels, const std::vector<ChannelChunk>& chunks,
                  std::vector<const BlockWidths*>& widths, std::string* error) {
     static const BlockWidths baseOnly = BlockWidths::Base();
     for (std::size_t index = 0; index < channels.size(); ++index) {
-        const GUID& type = channels[index]->TypeRecord().typeGuid;
-        const BlockWidths* known = KnownBlockWidths(type);
+        const BlockWidths* known = widths[index];
+        const BlockWidths& checked = known != nullptr ? *known : baseOnly;
         std::string why;
-        if (!(known != nullptr ? *known : baseOnly).Check(chunks[index].blocks, &why)) {
+        block_layout::PieceReader blocks(chunks[index].payload, "block", "its chunk");
+        block_layout::PieceHead block;
+        while (why.empty() && blocks.Next(&block, nullptr)) {
+            const BlockWidth* width = checked.Find(block.tag);
+            if (width == nullptr || !width->Fits(block.size)) {
+                why = checked.Refusal(std::string(block.tag, block_layout::kTagSize),
+                                      block.fileOffset, block.size);
+            }
+        }
+        if (!why.empty()) {
+            const GUID& type = channels[index]->TypeRecord().typeGuid;
             return Fail(error,
                         Described(*channels[index], index) + " in the chunk" +
-                            AtOffset(chunks[index].chunk.fileOffset) + ": " + why +
+                            AtOffset(chunks[index].FileOffset()) + ": " + why +
                             (known != nullptr ? ""
                                               : " (the host knows no blocks of type " +
                                                     GuidText(type) + " beyond the base data)"));
         }
-        widths.push_back(known != nullptr ? known : &baseOnly);
+        widths[index] = &checked;
     }
     return true;
 }
 
-// Checks every link the loaded channels read and, only when all hold, links them.
-bool LinkInputs(const std::vector<Qor_Channel*>& channels, const std::vector<ChannelChunk>& chunks,
-                std::string* error) {
-    struct Link {
-        Qor_Channel* channel;
-        int slot;
-        Qor_Channel* input;
-    };
-    std::vector<Link> links;
-    for (std::size_t index = 0; index < channels.size(); ++index) {
-        Qor_Channel& channel = *channels[index];
-        const TaggedPiece* linkBlock = scene_structure::FindBlock(chunks[index], "LINK");
-        const std::size_t linkOffset = linkBlock != nullptr ? linkBlock->fileOffset : 0;
-        for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
-            const std::int32_t target = channel.LoadedLink(slot);
-            const std::string where = Described(channel, index) + ": block \"LINK\"" +
-                                      AtOffset(linkOffset) + " links slot " + std::to_string(slot);
-            if (target == -1) {
-                links.push_back({&channel, slot, nullptr});
-                continue;
-            }
-            if (target < 0 || static_cast<std::size_t>(target) >= channels.size()) {
-                return Fail(error, where + " to channel " + std::to_string(target) +
-                                       ", which does not exist (the scene holds " +
-                                       std::to_string(channels.size()) + " channels)");
-            }
-            Qor_Channel* input = channels[static_cast<std::size_t>(target)];
-            const ChildCreation* declaration = channel.ChildDeclaration(slot);
-            if (declaration == nullptr) {
-                return Fail(error, where + ", which the channel does not declare");
-            }
-            // A channel relies on its host to link only inputs of the declared type.
-            if (!SameGuid(declaration->childType.typeGuid, input->TypeRecord().typeGuid)) {
-                return Fail(error, where + " (declared for " +
-                                       GuidText(declaration->childType.typeGuid) + ") to channel " +
-                                       std::to_string(target) + " of type " +
-                                       GuidText(input->TypeRecord().typeGuid));
-            }
-            links.push_back({&channel, slot, input});
+// Why the link a channel read for slot cannot be made; empty when it can.
+std::string LinkFault(const std::vector<Qor_Channel*>& channels, const ChannelChunk& chunk,
+                      std::size_t index, int slot) {
+    const Qor_Channel& channel = *channels[index];
+    const std::int32_t target = channel.LoadedLink(slot);
+    if (target == -1) {
+        return std::string();
+    }
+    const bool exists = target >= 0 && static_cast<std::size_t>(target) < channels.size();
+    const ChildCreation* declaration = channel.ChildDeclaration(slot);
+    const Qor_Channel* input = exists ? channels[static_cast<std::size_t>(target)] : nullptr;
+    // A channel relies on its host to link only inputs of the declared type.
+    if (exists && declaration != nullptr &&
+        SameGuid(declaration->childType.typeGuid, input->TypeRecord().typeGuid)) {
+        return std::string();
+    }
+    TaggedPiece linkBlock;
+    const bool found = scene_structure::FindBlock(chunk, "LINK", &linkBlock);
+    const std::string where = Described(channel, index) + ": block \"LINK\"" +
+                              AtOffset(found ? linkBlock.fileOffset : 0) + " links slot " +
+                              std::to_string(slot);
+    if (!exists) {
+        return where + " to channel " + std::to_string(target) +
+               ", which does not exist (the scene holds " + std::to_string(channels.size()) +
+               " channels)";
+    }
+    if (declaration == nullptr) {
+        return where + ", which the channel does not declare";
+    }
+    return where + " (declared for " + GuidText(declaration->childType.typeGuid) + ") to channel " +
+           std::to_string(target) + " of type " + GuidText(input->TypeRecord().typeGuid);
+}
+
+// Checks every link a loaded channel read and makes it. A load that fails
+// later deletes the channels it made, links and all, and gives the graphics
+// channel back its base data, so a link made early is never left behind.
+bool LinkInputs(const std::vector<Qor_Channel*>& channels, const ChannelChunk& chunk,
+                std::size_t index, std::string* error) {
+    Qor_Channel& channel = *channels[index];
+    for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
+        std::string fault = LinkFault(channels, chunk, index, slot);
+        if (!fault.empty()) {
+            return Fail(error, fault);
         }
+        const std::int32_t target = channel.LoadedLink(slot);
+        channel.LinkChild(slot,
+                          target == -1 ? nullptr : channels[static_cast<std::size_t>(target)]);
     }
-    for (const Link& link : links) {
-        link.channel->LinkChild(link.slot, link.input);
-    }
-    return true;
-}
-
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
-               std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return Fail(error, "cannot write " + path + ": " + std::strerror(errno));
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        // The write has failed already; a leftover temporary is the lesser harm.
-        static_cast<void>(std::remove(path.c_str()));
-        return Fail(error,
-                    "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno));
-    }
-    return true;
-}
-
-bool ReplaceFile(const std::string& from, const std::string& to, std::string* error) {
-#if defined(_WIN32)
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-        0) {
-        const DWORD code = GetLastError();
-        static_cast<void>(std::remove(from.c_str()));
-        return Fail(error,
-                    "cannot replace " + to + " (Windows error " + std::to_string(code) + ")");
-    }
-#else
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        const int code = errno;
-        static_cast<void>(std::remove(from.c_str()));
-        return Fail(error, "cannot replace " + to + ": " + std::strerror(code));
-    }
-#endif
     return true;
 }
 
@@ -332,78 +311,50 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
     return true;
 }
 
-bool SaveScene(Host& host, const std::string& path, std::string* error) {
-    std::vector<std::uint8_t> bytes;
-    if (!EncodeScene(host, bytes, error)) {
-        return false;
-    }
-    // The rename is what replaces an earlier file, and only once the new one is whole.
-    const std::string temporary = path + ".tmp";
-    return WriteFile(temporary, bytes, error) && ReplaceFile(temporary, path, error);
-}
-
 bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::string* error) {
     scene_structure::Structure structure;
-    if (!scene_structure::Read(data, size, structure, error)) {
+    if (!scene_structure::Read(data, size, false, structure, error)) {
         return false;
     }
 
     const std::vector<Qor_Channel*> before = host.Channels();
-    PendingLoad pending(host);
+    const std::size_t count = structure.channels.size();
+    host.ReserveChannels(count);
+    PendingLoad pending(host, count);
     std::vector<Qor_Channel*> channels;
+    channels.reserve(count);
+    std::vector<const BlockWidths*> widths;
+    widths.reserve(count);
     bool graphicsTaken = false;
     for (const ChannelChunk& chunk : structure.channels) {
-        Qor_Channel* channel = ChannelFor(host, chunk, graphicsTaken, pending, error);
+        const BlockWidths* known = nullptr;
+        Qor_Channel* channel = ChannelFor(host, chunk, graphicsTaken, pending, &known, error);
         if (channel == nullptr) {
             return false;
         }
         channels.push_back(channel);
+        widths.push_back(known);
     }
-    std::vector<const BlockWidths*> widths;
     if (!CheckWidths(channels, structure.channels, widths, error)) {
         return false;
     }
+    // One pass that loads each channel and links its inputs: all were made
+    // before, so every link can be checked against its target's type.
     for (std::size_t index = 0; index < channels.size(); ++index) {
         if (!LoadChannel(host, *channels[index], structure.channels[index], *widths[index], index,
-                         error)) {
+                         error) ||
+            !LinkInputs(channels, structure.channels[index], index, error)) {
             return false;
         }
     }
-    if (!LinkInputs(channels, structure.channels, error)) {
-        return false;
-    }
     pending.Commit(before);
-    return true;
-}
-
-bool LoadScene(Host& host, const std::string& path, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
-    }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[16384];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    }
-    const bool readError = std::ferror(file) != 0;
-    // Nothing was written through the file, so closing it cannot lose data.
-    static_cast<void>(std::fclose(file));
-    if (readError) {
-        return Fail(error, "cannot read " + path);
-    }
-    std::string why;
-    if (!DecodeScene(host, bytes.data(), bytes.size(), &why)) {
-        return Fail(error, path + ": " + why);
-    }
     return true;
 }
 
 bool ListScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,
                std::vector<SceneChunk>& chunks, std::string* error) {
     scene_structure::Structure structure;
-    const bool whole = scene_structure::Read(data, size, structure, error);
+    const bool whole = scene_structure::Read(data, size, true, structure, error);
     if (version != nullptr) {
         *version = structure.version;
     }

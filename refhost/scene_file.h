@@ -25,9 +25,28 @@ namespace refhost {
 // (may be null) set and bytes left as they were, when a channel fails to save.
 QOR_HOST_API bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* error);
 
-// EncodeScene, then writes a temporary file beside path and renames it over
-// path, so a failed save leaves any earlier file in place.
+// EncodeScene, then writes a uniquely named temporary file beside path,
+// flushes it and renames it over path, so a failed or concurrent save leaves
+// a whole earlier or a whole new file and nothing else. A symbolic link at
+// path is kept and the file it leads to replaced; a target that is not a
+// regular file (a folder, a FIFO, a device) is refused and left alone; an
+// existing file keeps its permission bits. False, with *error (may be null)
+// naming path and the reason, when anything fails.
 QOR_HOST_API bool SaveScene(Host& host, const std::string& path, std::string* error);
+
+// The largest scene file the host reads: 256 MiB, about 1.4 million material
+// channels. A load takes up to four times the file's size in memory, which
+// a 32-bit host must still find.
+inline constexpr std::uint64_t kMaxSceneFileSize = std::uint64_t{256} << 20;
+
+// Reads the scene file at path into bytes. Only a regular file is read: a
+// FIFO, a device or a folder is refused before any read, a file larger than
+// kMaxSceneFileSize before anything is allocated for it, and one with a
+// wrong magic or version before more than its first 16 bytes are read.
+// False, with *error (may be null) naming path and the reason, and bytes
+// left as they were, on any of these or a failed open or read.
+QOR_HOST_API bool ReadSceneFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                                std::string* error);
 
 // Creates the scene's channels in host (by registered type; the graphics
 // channel's chunk maps to host's own graphics channel), loads each, then

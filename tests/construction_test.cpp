@@ -265,6 +265,9 @@ TEST(Deletion, OfAChannelDeletedThroughDllInterfaceFreesItsStorage) {
         GTEST_SKIP() << "the module's allocator is private to it in this build";
     }
     refhost::Host host;
+    // The host stores each distinct slot declaration once per process, at
+    // the first channel that makes it; later channels share it.
+    delete InitDLL();
     counting_allocator::Reset();
     counting_allocator::Count(true);
     DllInterface* channel = InitDLL();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -83,23 +84,44 @@ TEST(FuzzReplay, EverySeedChannelLoadsAndPassesEveryCheck) {
     }
 }
 
-TEST(FuzzReplay, EveryKeptSceneInputPassesEveryCheck) {
-    fuzz_checks::SceneLoadHarness harness;
-    for (const fs::path& input : FilesIn(kFuzzFolder / "regressions" / "scene_load")) {
+// A kept input must also pass within the time a fuzz run gives one input
+// (scripts/fuzz.sh, -timeout), so that one kept for being slow stays fixed.
+constexpr double kInputTimeLimitSeconds = 10.0;
+
+template <typename Harness>
+void ReplayKeptInputs(const char* target) {
+    Harness harness;
+    for (const fs::path& input : FilesIn(kFuzzFolder / "regressions" / target)) {
         SCOPED_TRACE(input.filename().string());
         const Bytes bytes = ReadFile(input);
+        const auto start = std::chrono::steady_clock::now();
         const Lines faults = harness.Run(bytes.data(), bytes.size());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         EXPECT_TRUE(faults.empty()) << FaultText(faults);
+        EXPECT_LT(took.count(), kInputTimeLimitSeconds);
     }
 }
 
+TEST(FuzzReplay, EveryKeptSceneInputPassesEveryCheck) {
+    ReplayKeptInputs<fuzz_checks::SceneLoadHarness>("scene_load");
+}
+
 TEST(FuzzReplay, EveryKeptChannelInputPassesEveryCheck) {
-    fuzz_checks::ChannelLoadHarness harness;
-    for (const fs::path& input : FilesIn(kFuzzFolder / "regressions" / "channel_load")) {
-        SCOPED_TRACE(input.filename().string());
-        const Bytes bytes = ReadFile(input);
-        const Lines faults = harness.Run(bytes.data(), bytes.size());
-        EXPECT_TRUE(faults.empty()) << FaultText(faults);
+    ReplayKeptInputs<fuzz_checks::ChannelLoadHarness>("channel_load");
+}
+
+// libFuzzer merges seeds that reach the same code; each seed should bring
+// something of its own, and at the least no two may be the same bytes.
+TEST(FuzzReplay, EverySeedIsDistinct) {
+    for (const char* target : {"scene_load", "channel_load"}) {
+        SCOPED_TRACE(target);
+        std::vector<Bytes> seen;
+        for (const fs::path& seed : FilesIn(kFuzzFolder / "corpus" / target)) {
+            const Bytes bytes = ReadFile(seed);
+            EXPECT_EQ(std::find(seen.begin(), seen.end(), bytes), seen.end())
+                << seed.filename().string() << " repeats an earlier seed";
+            seen.push_back(bytes);
+        }
     }
 }
 
@@ -162,6 +184,57 @@ TEST(FuzzChecks, NoticeALoadThatWritesBeyondAMember) {
             << FaultText(faults);
         delete channel;
     }
+}
+
+// A material channel whose load, when it fails, writes into the first
+// material channel ever made: a rejected scene that changes the host's own,
+// which the scene harness is there to notice.
+class MeddlingMaterial : public Mev_DX8_MaterialChannel {
+public:
+    MeddlingMaterial() {
+        if (first_ == nullptr) {
+            first_ = this;
+        }
+    }
+    ~MeddlingMaterial() override {
+        if (first_ == this) {
+            first_ = nullptr;
+        }
+    }
+    bool LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) override {
+        const bool loaded = Mev_DX8_MaterialChannel::LoadChannel(loader, group);
+        if (!loaded && first_ != nullptr && first_ != this) {
+            first_->textureBlendFactor += 1.0f;
+        }
+        return loaded;
+    }
+
+private:
+    static MeddlingMaterial* first_;
+};
+
+MeddlingMaterial* MeddlingMaterial::first_ = nullptr;
+
+TEST(FuzzChecks, NoticeARejectedSceneThatChangesTheHostsOwn) {
+    const std::vector<fs::path> seeds = FilesIn(kFuzzFolder / "corpus" / "scene_load");
+    ASSERT_FALSE(seeds.empty());
+    Bytes damaged = ReadFile(seeds.front());
+    // The material channel's name no longer ends in a NUL, so that its base
+    // data fails to load and its load answers false.
+    const char kName[] = "NAME\x0D\0\0\0DX8 Material";
+    const auto name = std::search(damaged.begin(), damaged.end(), kName, kName + sizeof kName - 1);
+    ASSERT_NE(name, damaged.end());
+    *(name + 8 + 12) = 'x';
+    fuzz_checks::SceneLoadHarness harness([] { return new MeddlingMaterial(); });
+    const Lines faults = harness.Run(damaged.data(), damaged.size());
+    EXPECT_FALSE(harness.Decoded());
+    EXPECT_NE(std::find(faults.begin(), faults.end(), "a rejected scene changed channel 1"),
+              faults.end())
+        << FaultText(faults);
+    EXPECT_NE(std::find(faults.begin(), faults.end(),
+                        "a rejected scene changed the host's encoded scene"),
+              faults.end())
+        << FaultText(faults);
 }
 
 }  // namespace

@@ -91,4 +91,22 @@ TEST(SlotRecords, DifferOnlyInTheFieldsThatNameTheSlot) {
     }
 }
 
+// A channel keeps no records of its own: every channel of the type points at
+// the host's one copy of each declaration and of the type record, which is
+// what keeps a channel small at scale.
+TEST(SlotRecords, AreSharedByEveryChannelOfTheType) {
+    MaterialWorld first(WorldOptions{true, true, false});
+    MaterialWorld second(WorldOptions{true, true, false});
+    for (int slot = 0; slot < 6; ++slot) {
+        EXPECT_EQ(first.channel->ChildDeclaration(slot), second.channel->ChildDeclaration(slot))
+            << "slot " << slot;
+    }
+    EXPECT_EQ(&first.channel->TypeRecord(), &second.channel->TypeRecord());
+    const Mev_DX8_MaterialChannel copy(*first.channel);
+    EXPECT_EQ(copy.ChildDeclaration(3), first.channel->ChildDeclaration(3));
+    if (sizeof(void*) == 8) {
+        EXPECT_LE(sizeof(Mev_DX8_MaterialChannel), 512u);
+    }
+}
+
 }  // namespace

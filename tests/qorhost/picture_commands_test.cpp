@@ -137,7 +137,7 @@ TEST(PreviewMaterial, ASceneWithoutAMaterialOrThatDoesNotLoadSaysSo) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {empty, empty + ": the scene holds no \"DX8 Material\" channel"},
         {cut, cut + ": "},
-        {missing, missing + ": cannot be opened"},
+        {missing, "cannot open " + missing + ": "},
     };
     for (const auto& [path, message] : cases) {
         SCOPED_TRACE(path);

@@ -1,5 +1,7 @@
 #include "tests/qorhost/run_qorhost.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "refhost/module_library.h"
@@ -19,9 +21,12 @@ constexpr const char* kModuleSuffix = ".so";
 
 }  // namespace
 
-qorhost::ChildResult RunQorhost(const std::vector<std::string>& arguments) {
-    return qorhost::RunChild(refhost::PathBesideExecutable(kProgram), arguments, 300.0);
+qorhost::ChildResult RunQorhost(const std::vector<std::string>& arguments,
+                                double timeLimitSeconds) {
+    return qorhost::RunChild(QorhostPath(), arguments, timeLimitSeconds);
 }
+
+std::string QorhostPath() { return refhost::PathBesideExecutable(kProgram); }
 
 std::string ModulePath() {
     return refhost::PathBesideExecutable(

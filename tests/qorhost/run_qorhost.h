@@ -8,8 +8,11 @@
 
 namespace qorhost_test {
 
-// qorhost beside the test program, run with arguments; at most five minutes.
-qorhost::ChildResult RunQorhost(const std::vector<std::string>& arguments);
+// qorhost beside the test program, run with arguments; by default at most
+// five minutes.
+qorhost::ChildResult RunQorhost(const std::vector<std::string>& arguments,
+                                double timeLimitSeconds = 300.0);
+std::string QorhostPath();
 
 // The real module beside the test program.
 std::string ModulePath();

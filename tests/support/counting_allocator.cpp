@@ -1,5 +1,7 @@
 #include "tests/support/counting_allocator.h"
 
+#include <malloc.h>  // the held size of an allocation: malloc_usable_size, _msize
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -9,12 +11,48 @@ namespace {
 std::atomic<long> allocations{0};
 std::atomic<bool> counting{false};
 std::atomic<bool> failNothrow{false};
+std::atomic<std::size_t> largest{0};
+
+// Bytes held, as the allocator rounds them, at any time and at most since
+// the last ResetPeak.
+std::atomic<long long> liveBytes{0};
+std::atomic<long long> peakBytes{0};
+
+std::size_t HeldSize(void* storage) {
+#if defined(_WIN32)
+    return _msize(storage);
+#else
+    return malloc_usable_size(storage);
+#endif
+}
+
+void Release(void* storage) {
+    if (storage != nullptr) {
+        liveBytes.fetch_sub(static_cast<long long>(HeldSize(storage)), std::memory_order_relaxed);
+        std::free(storage);
+    }
+}
+
+void* Hold(void* storage) {
+    if (storage != nullptr) {
+        const long long live = liveBytes.fetch_add(static_cast<long long>(HeldSize(storage)),
+                                                   std::memory_order_relaxed) +
+                               static_cast<long long>(HeldSize(storage));
+        long long peak = peakBytes.load(std::memory_order_relaxed);
+        while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+        }
+    }
+    return storage;
+}
 
 void* Allocate(std::size_t size) {
     if (counting.load(std::memory_order_relaxed)) {
         allocations.fetch_add(1, std::memory_order_relaxed);
+        std::size_t seen = largest.load(std::memory_order_relaxed);
+        while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+        }
     }
-    return std::malloc(size == 0 ? 1 : size);
+    return Hold(std::malloc(size == 0 ? 1 : size));
 }
 
 }  // namespace
@@ -22,7 +60,14 @@ void* Allocate(std::size_t size) {
 namespace counting_allocator {
 
 long Allocations() { return allocations.load(); }
-void Reset() { allocations.store(0); }
+std::size_t LargestAllocation() { return largest.load(); }
+long long LiveBytes() { return liveBytes.load(); }
+long long PeakBytes() { return peakBytes.load(); }
+void ResetPeak() { peakBytes.store(liveBytes.load()); }
+void Reset() {
+    allocations.store(0);
+    largest.store(0);
+}
 void Count(bool on) { counting.store(on); }
 void FailNothrow(bool on) { failNothrow.store(on); }
 
@@ -48,9 +93,9 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
     return operator new(size, tag);
 }
 
-void operator delete(void* storage) noexcept { std::free(storage); }
-void operator delete[](void* storage) noexcept { std::free(storage); }
-void operator delete(void* storage, std::size_t) noexcept { std::free(storage); }
-void operator delete[](void* storage, std::size_t) noexcept { std::free(storage); }
-void operator delete(void* storage, const std::nothrow_t&) noexcept { std::free(storage); }
-void operator delete[](void* storage, const std::nothrow_t&) noexcept { std::free(storage); }
+void operator delete(void* storage) noexcept { Release(storage); }
+void operator delete[](void* storage) noexcept { Release(storage); }
+void operator delete(void* storage, std::size_t) noexcept { Release(storage); }
+void operator delete[](void* storage, std::size_t) noexcept { Release(storage); }
+void operator delete(void* storage, const std::nothrow_t&) noexcept { Release(storage); }
+void operator delete[](void* storage, const std::nothrow_t&) noexcept { Release(storage); }

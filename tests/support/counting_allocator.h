@@ -4,10 +4,19 @@
 // program's allocator (the native build).
 #pragma once
 
+#include <cstddef>
+
 namespace counting_allocator {
 
 // Allocations of any form made since the last Reset.
 long Allocations();
+// The size of the largest counted allocation since the last Reset.
+std::size_t LargestAllocation();
+// Bytes the program's allocations hold now, and the most they held since the
+// last ResetPeak (counted always, whether counting is on or not).
+long long LiveBytes();
+long long PeakBytes();
+void ResetPeak();
 void Reset();
 // While true, every allocation is counted.
 void Count(bool on);

@@ -13,7 +13,6 @@
 #include "tools/qorhost/commands.h"
 #include "tools/qorhost/float_text.h"
 #include "tools/qorhost/material_fields.h"
-#include "tools/qorhost/whole_file.h"
 
 namespace qorhost {
 
@@ -112,7 +111,7 @@ std::string PieceLine(int indent, const std::string& tag, std::size_t offset, st
 int Dump(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(path, &bytes, &error)) {
+    if (!refhost::ReadSceneFile(path, bytes, &error)) {
         return Failure(error);
     }
     std::uint32_t version = 0;

@@ -1,6 +1,7 @@
 #include "tools/qorhost/material_module.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "host/guids.h"
@@ -10,13 +11,10 @@ namespace qorhost {
 
 namespace {
 
+// Only looks: nothing is opened, so a FIFO planted there cannot block.
 bool FileExists(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    static_cast<void>(std::fclose(file));
-    return true;
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
 }
 
 }  // namespace
@@ -66,11 +64,6 @@ std::string DescriptorFault(const ChannelType* type) {
 
 std::unique_ptr<refhost::ModuleLibrary> OpenMaterialModule(const std::string& path,
                                                            std::string* error) {
-    // Told apart here: the loader's own wording for a missing file differs by platform.
-    if (!FileExists(path)) {
-        *error = path + ": no such file";
-        return nullptr;
-    }
     const std::string loadable = LoadablePath(path);
     std::unique_ptr<refhost::ModuleLibrary> module = refhost::ModuleLibrary::Open(loadable, error);
     if (module == nullptr) {

@@ -8,7 +8,6 @@
 #include "refhost/dependency_list.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/default_scene.h"
-#include "tools/qorhost/whole_file.h"
 
 namespace qorhost {
 
@@ -66,7 +65,7 @@ Qor_Channel* LoadSceneMaterial(refhost::Host& host, const refhost::ModuleLibrary
                                const MaterialSource& source, std::string* error) {
     const std::string& path = source.scenePath;
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes, error)) {
+    if (!refhost::ReadSceneFile(path, bytes, error)) {
         return nullptr;
     }
     RegisterModule(host, module);

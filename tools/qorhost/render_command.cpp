@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tools/qorhost/commands.h"
+#include "tools/qorhost/crash_reporting.h"
 #include "tools/qorhost/default_scene.h"
 #include "tools/qorhost/frame_loop.h"
 #include "tools/qorhost/material_module.h"
@@ -26,6 +27,7 @@ int Render(const RenderRequest& request) {
     if (module == nullptr) {
         return Failure(error);
     }
+    ReportCrashesOf(request.modulePath, "render");
     // The host goes before the module: its channels' code lives in the module.
     refhost::Host host;
     if (host.Graphics() == nullptr || host.Graphics()->Device() == nullptr) {

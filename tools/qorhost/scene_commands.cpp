@@ -7,6 +7,7 @@
 #include "refhost/dependency_list.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands.h"
+#include "tools/qorhost/crash_reporting.h"
 #include "tools/qorhost/default_scene.h"
 #include "tools/qorhost/frame_loop.h"
 #include "tools/qorhost/material_module.h"
@@ -28,6 +29,7 @@ int Save(const SaveRequest& request) {
     if (module == nullptr) {
         return Failure(error);
     }
+    ReportCrashesOf(request.modulePath, "save");
     refhost::Host host;
     host.EchoMessages(stderr);
     Qor_Channel* material = BuildDefaultScene(host, *module, &error);
@@ -59,6 +61,7 @@ int Load(const LoadRequest& request) {
     if (module == nullptr) {
         return Failure(error);
     }
+    ReportCrashesOf(request.modulePath, "load");
     refhost::Host host;
     if (request.trace) {
         host.Calls().SetEcho(stdout);

@@ -1,0 +1,178 @@
+// What a scene file says cannot make the host spend more than the file's own
+// size allows: many blocks load in time linear in their number, a header's
+// channel count is checked against the chunks and never used to take room,
+// and sizes that overrun are errors, not allocations.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plugin/entry_points.h"
+#include "refhost/block_loader.h"
+#include "refhost/block_widths.h"
+#include "refhost/host.h"
+#include "refhost/scene_file.h"
+#include "tests/support/counting_allocator.h"
+#include "tests/support/material_world.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void AppendU32(Bytes& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+void AppendPiece(Bytes& bytes, const char* tag, std::uint32_t size) {
+    bytes.insert(bytes.end(), tag, tag + 4);
+    AppendU32(bytes, size);
+}
+
+bool Mentions(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// count empty blocks with distinct tags, each four printable characters.
+Bytes DistinctEmptyBlocks(std::uint32_t count) {
+    Bytes bytes;
+    bytes.reserve(static_cast<std::size_t>(count) * 8);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const char tag[5] = {static_cast<char>('!' + i % 90), static_cast<char>('!' + i / 90 % 90),
+                             static_cast<char>('!' + i / 8100 % 90),
+                             static_cast<char>('!' + i / 729000 % 90), '\0'};
+        AppendPiece(bytes, tag, 0);
+    }
+    return bytes;
+}
+
+// The default scene's header and graphics chunk followed by one chunk of
+// `blocks`, announced as one of `announced` channels.
+Bytes SceneWithChunk(const Bytes& blocks, std::uint32_t announced, std::uint32_t chunks) {
+    Bytes bytes;
+    AppendPiece(bytes, "QSCN", 8);
+    AppendU32(bytes, 1);
+    AppendU32(bytes, announced);
+    for (std::uint32_t i = 0; i < chunks; ++i) {
+        AppendPiece(bytes, "CHAN", static_cast<std::uint32_t>(blocks.size()));
+        bytes.insert(bytes.end(), blocks.begin(), blocks.end());
+    }
+    return bytes;
+}
+
+double SecondsFor(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Not a measurement (bench/ has those): a guard set far above a linear
+// load's time and far below a quadratic one's, which took 19 s here.
+constexpr double kLinearGuardSeconds = 3.0;
+constexpr std::uint32_t kManyBlocks = 100000;
+
+TEST(SceneBounds, ALoaderOverManyDistinctBlocksFindsEveryRepeatInLinearTime) {
+    Bytes blocks = DistinctEmptyBlocks(kManyBlocks);
+    // Two repeats at the end: of the first block and of one in the middle.
+    const Bytes first(blocks.begin(), blocks.begin() + 8);
+    const Bytes middle(blocks.begin() + 8 * 5000, blocks.begin() + 8 * 5001);
+    blocks.insert(blocks.end(), middle.begin(), middle.end());
+    blocks.insert(blocks.end(), first.begin(), first.end());
+    const refhost::BlockWidths widths = refhost::BlockWidths::Base();
+
+    std::vector<refhost::LoadError> errors;
+    const double seconds = SecondsFor([&] {
+        refhost::BlockLoader loader(blocks.data(), blocks.size(), widths, 100);
+        errors = loader.Errors();
+    });
+
+    EXPECT_LT(seconds, kLinearGuardSeconds);
+    ASSERT_EQ(errors.size(), 2u);
+    const std::size_t end = 100 + 8 * std::size_t{kManyBlocks};
+    EXPECT_EQ(errors[0].offset, end);
+    EXPECT_TRUE(
+        Mentions(errors[0].message, "repeats the one at offset " + std::to_string(100 + 8 * 5000)))
+        << errors[0].message;
+    EXPECT_EQ(errors[1].offset, end + 8);
+    EXPECT_TRUE(Mentions(errors[1].message, "repeats the one at offset 100")) << errors[1].message;
+}
+
+TEST(SceneBounds, AChunkOfManyDistinctEmptyBlocksIsRefusedInLinearTime) {
+    const Bytes scene = SceneWithChunk(DistinctEmptyBlocks(kManyBlocks), 1, 1);
+    MaterialWorld world;
+    world.host.Calls().Stop();
+    const std::size_t channelsBefore = world.host.Channels().size();
+    std::string error;
+    bool loaded = true;
+    const double seconds = SecondsFor(
+        [&] { loaded = refhost::DecodeScene(world.host, scene.data(), scene.size(), &error); });
+    EXPECT_LT(seconds, kLinearGuardSeconds);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(Mentions(error, "channel chunk at offset 16")) << error;
+    EXPECT_EQ(world.host.Channels().size(), channelsBefore);
+}
+
+struct CountCase {
+    const char* name;
+    std::uint32_t announced;
+    std::uint32_t chunks;
+    const char* errorPart;
+};
+
+// The header's count is compared with the chunks, and told either way.
+TEST(SceneBounds, AChannelCountThatDisagreesWithTheFileSaysWhichWay) {
+    const CountCase cases[] = {
+        {"fewer chunks", 3, 2,
+         "the header at offset 8 announces 3 channels, but the file holds 2 and ends at offset "
+         "32: fewer chunks than announced"},
+        {"more chunks", 1, 2,
+         "the header at offset 8 announces 1 channels, but the file holds 2 channel chunks: more "
+         "chunks than announced"},
+        {"no chunks", 0xFFFFFFFFu, 0, "announces 4294967295 channels, but the file holds 0"},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes scene = SceneWithChunk({}, c.announced, c.chunks);
+        refhost::Host host;
+        std::string error;
+        counting_allocator::Scope counting;
+        EXPECT_FALSE(refhost::DecodeScene(host, scene.data(), scene.size(), &error));
+        EXPECT_TRUE(Mentions(error, c.errorPart)) << error;
+        EXPECT_LT(counting_allocator::LargestAllocation(), 1024u)
+            << "room taken for what the header announces";
+    }
+}
+
+// Sizes that claim more than the file holds are errors before any room is
+// taken for them, at either level.
+TEST(SceneBounds, SizesThatOverrunTheFileTakeNoRoom) {
+    struct Case {
+        const char* name;
+        Bytes scene;
+        const char* errorPart;
+    };
+    Bytes hugeBlock;
+    AppendPiece(hugeBlock, "MATV", 0xFFFFFFF0u);
+    Bytes hugeChunk = SceneWithChunk({}, 1, 0);
+    AppendPiece(hugeChunk, "CHAN", 0xFFFFFFF0u);
+    const Case cases[] = {
+        {"a chunk", hugeChunk, "claims 4294967280 bytes"},
+        {"a block", SceneWithChunk(hugeBlock, 1, 1), "claims 4294967280 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refhost::Host host;
+        std::string error;
+        counting_allocator::Scope counting;
+        EXPECT_FALSE(refhost::DecodeScene(host, c.scene.data(), c.scene.size(), &error));
+        EXPECT_TRUE(Mentions(error, c.errorPart)) << error;
+        EXPECT_LT(counting_allocator::LargestAllocation(), 1024u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,413 @@
+// Scene files on disk as a careless or hostile user meets them: whatever lies
+// at the path is read only if it is a regular file, and only as far as its
+// head allows; a save writes nowhere but the target, keeps its permissions,
+// leaves nothing behind when it fails and never shows a reader half a scene.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin/entry_points.h"
+#include "refhost/host.h"
+#include "refhost/scene_file.h"
+#include "tests/support/counting_allocator.h"
+#include "tests/support/material_world.h"
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+bool Mentions(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+[[maybe_unused]] Bytes FileBytes(const fs::path& path) {
+    Bytes bytes;
+    if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(file)) != EOF) {
+            bytes.push_back(static_cast<std::uint8_t>(c));
+        }
+        static_cast<void>(std::fclose(file));
+    }
+    return bytes;
+}
+
+bool WriteBytes(const fs::path& path, const Bytes& bytes) {
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// The names in folder, so that a test sees every file a save left behind.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder of its own for each test, removed with everything in it.
+class SceneFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::path(testing::TempDir()) /
+                 (std::string("scene_disk_") +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        ASSERT_TRUE(fs::create_directories(folder));
+        world.host.Calls().Stop();
+        std::string error;
+        ASSERT_TRUE(refhost::EncodeScene(world.host, scene, &error)) << error;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder, ignored);
+    }
+
+    std::string Path(const char* name) const { return (folder / name).string(); }
+
+    fs::path folder;
+    MaterialWorld world;
+    Bytes scene;
+};
+
+// ---- Reading ----
+
+using SceneFileReading = SceneFolder;
+
+TEST_F(SceneFileReading, AFileThatIsNotRegularIsRefusedAtOnceNamingWhatItIs) {
+    struct Case {
+        std::string path;
+        const char* kind;
+    };
+    std::vector<Case> cases = {{folder.string(), "a directory"}};
+#if !defined(_WIN32)
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Without a writer, a blocking open or read of either would never return.
+    cases.push_back({fifo, "a FIFO"});
+    cases.push_back({"/dev/zero", "a character device"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Bytes bytes{1, 2, 3};
+        std::string error;
+        EXPECT_FALSE(refhost::ReadSceneFile(c.path, bytes, &error));
+        EXPECT_EQ(error, c.path + " is " + c.kind + ", not a regular file");
+        EXPECT_EQ(bytes, (Bytes{1, 2, 3}));
+
+        refhost::Host host;
+        error.clear();
+        EXPECT_FALSE(refhost::LoadScene(host, c.path, &error));
+        EXPECT_TRUE(Mentions(error, c.kind)) << error;
+    }
+}
+
+TEST_F(SceneFileReading, AFileThatCannotBeOpenedGivesTheReason) {
+    const std::string missing = Path("missing.qsc");
+    refhost::Host host;
+    std::string error;
+    EXPECT_FALSE(refhost::LoadScene(host, missing, &error));
+    EXPECT_EQ(error, "cannot open " + missing + ": no such file or directory");
+}
+
+// Another kind of file is told by its first 16 bytes; nothing the size of
+// the file is allocated for it, however large it is.
+TEST_F(SceneFileReading, AWrongMagicOrVersionIsToldBeforeTheRestIsRead) {
+    struct Case {
+        const char* what;
+        Bytes head;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"wrong magic", {'R', 'S', 'C', 'N', 8, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "wrong magic"},
+        {"unknown version",
+         {'Q', 'S', 'C', 'N', 8, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0},
+         "unknown version 9 at offset 8"},
+    };
+    constexpr std::uintmax_t kLarge = 64u << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path("large.bin");
+        ASSERT_TRUE(WriteBytes(path, c.head));
+        fs::resize_file(path, kLarge);  // sparse where the file system allows
+        Bytes bytes;
+        std::string error;
+        counting_allocator::Scope counting;
+        EXPECT_FALSE(refhost::ReadSceneFile(path, bytes, &error));
+        EXPECT_LT(counting_allocator::LargestAllocation(), 4096u);
+        EXPECT_TRUE(Mentions(error, path + ": ")) << error;
+        EXPECT_TRUE(Mentions(error, c.errorPart)) << error;
+    }
+}
+
+TEST_F(SceneFileReading, AFileOverTheLimitIsRefusedBeforeAnythingIsAllocatedForIt) {
+    const std::string path = Path("huge.qsc");
+    ASSERT_TRUE(WriteBytes(path, Bytes(scene.begin(), scene.begin() + 16)));
+    fs::resize_file(path, refhost::kMaxSceneFileSize + 1);
+    Bytes bytes;
+    std::string error;
+    counting_allocator::Scope counting;
+    EXPECT_FALSE(refhost::ReadSceneFile(path, bytes, &error));
+    EXPECT_LT(counting_allocator::LargestAllocation(), 4096u);
+    EXPECT_EQ(error, path + " holds " + std::to_string(refhost::kMaxSceneFileSize + 1) +
+                         " bytes, more than the " + std::to_string(refhost::kMaxSceneFileSize) +
+                         " a scene file may hold");
+}
+
+TEST_F(SceneFileReading, AWholeFileIsReadToItsLastByte) {
+    const std::string path = Path("scene.qsc");
+    ASSERT_TRUE(WriteBytes(path, scene));
+    Bytes bytes;
+    std::string error;
+    ASSERT_TRUE(refhost::ReadSceneFile(path, bytes, &error)) << error;
+    EXPECT_EQ(bytes, scene);
+    // Shorter than its head: read whole, for the decoder to call it truncated.
+    ASSERT_TRUE(WriteBytes(path, Bytes(scene.begin(), scene.begin() + 11)));
+    ASSERT_TRUE(refhost::ReadSceneFile(path, bytes, &error)) << error;
+    EXPECT_EQ(bytes.size(), 11u);
+}
+
+// ---- Saving ----
+
+using SceneFileSaving = SceneFolder;
+
+// Symbolic links need privileges on Windows; there the temporary's unique
+// name alone keeps a save from meeting one.
+#if !defined(_WIN32)
+TEST_F(SceneFileSaving, ALinkPlantedWhereATemporaryMightGoIsNeverFollowed) {
+    const std::string path = Path("scene.qsc");
+    const std::string victim = Path("victim");
+    ASSERT_TRUE(WriteBytes(victim, {'k', 'e', 'e', 'p'}));
+    fs::create_symlink(victim, path + ".tmp");
+    std::string error;
+    ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
+    EXPECT_EQ(FileBytes(path), scene);
+    EXPECT_EQ(FileBytes(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(fs::is_symlink(path + ".tmp"));
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"scene.qsc", "scene.qsc.tmp", "victim"}));
+}
+
+TEST_F(SceneFileSaving, ASymbolicLinkIsKeptAndTheFileItLeadsToReplaced) {
+    const std::string real = Path("real.qsc");
+    const std::string link = Path("link.qsc");
+    ASSERT_TRUE(WriteBytes(real, {'o', 'l', 'd'}));
+    fs::create_symlink("real.qsc", link);  // relative, as links usually are
+    std::string error;
+    ASSERT_TRUE(refhost::SaveScene(world.host, link, &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(FileBytes(real), scene);
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"link.qsc", "real.qsc"}));
+
+    // A link that leads nowhere is refused: where it points is not known to
+    // be a place the user meant to write.
+    const std::string dangling = Path("dangling.qsc");
+    fs::create_symlink(Path("nowhere/scene.qsc"), dangling);
+    EXPECT_FALSE(refhost::SaveScene(world.host, dangling, &error));
+    EXPECT_TRUE(Mentions(error, dangling + ": it is a symbolic link that leads to no file"))
+        << error;
+    EXPECT_TRUE(fs::is_symlink(dangling));
+}
+
+#endif
+
+TEST_F(SceneFileSaving, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
+    struct Case {
+        std::string path;
+        const char* kind;
+        fs::file_type type;
+    };
+    std::vector<Case> cases;
+    const std::string directory = Path("directory.qsc");
+    fs::create_directory(directory);
+    cases.push_back({directory, "a directory", fs::file_type::directory});
+#if !defined(_WIN32)
+    const std::string fifo = Path("fifo.qsc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({fifo, "a FIFO", fs::file_type::fifo});
+    // A device node of the null device, where the test may make one (as root).
+    const std::string device = Path("device.qsc");
+    if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        cases.push_back({device, "a character device", fs::file_type::character});
+    }
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::vector<std::string> before = Names(folder);
+        std::string error;
+        EXPECT_FALSE(refhost::SaveScene(world.host, c.path, &error));
+        EXPECT_TRUE(Mentions(error, c.path)) << error;
+        EXPECT_TRUE(Mentions(error, std::string("it is ") + c.kind + ", not a regular file"))
+            << error;
+        EXPECT_EQ(fs::symlink_status(c.path).type(), c.type);
+        EXPECT_EQ(Names(folder), before) << "a temporary was left behind";
+    }
+}
+
+#if !defined(_WIN32)
+TEST_F(SceneFileSaving, AnExistingFileKeepsItsPermissionBits) {
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0444}, mode_t{0751}}) {
+        SCOPED_TRACE(mode);
+        const std::string path = Path("scene.qsc");
+        ASSERT_TRUE(WriteBytes(path, {'o', 'l', 'd'}));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        std::string error;
+        ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
+        struct stat status;
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        EXPECT_EQ(FileBytes(path), scene);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+    }
+}
+
+// A save killed before its rename leaves the earlier file whole and at most
+// its temporary, which the next save removes; a temporary of a live process
+// (another save under way) and every other name stay.
+TEST_F(SceneFileSaving, TemporariesOfKilledSavesAreRemovedByTheNextSave) {
+    const std::string path = Path("scene.qsc");
+    std::string error;
+    ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        for (;;) {
+            refhost::SaveScene(world.host, path, nullptr);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(::kill(saver, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    EXPECT_EQ(FileBytes(path), scene);
+
+    const std::string killed = "scene.qsc.tmp-" + std::to_string(saver) + "-7-0";
+    const std::string live = "scene.qsc.tmp-" + std::to_string(::getpid()) + "-999-0";
+    for (const std::string& name : {killed, live, std::string("scene.qsc.tmp-notes")}) {
+        ASSERT_TRUE(WriteBytes(folder / name, {'h', 'a', 'l', 'f'}));
+    }
+    ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"scene.qsc", live, "scene.qsc.tmp-notes"}));
+    EXPECT_EQ(FileBytes(path), scene);
+}
+
+// A write that the system refuses (here: beyond the file size limit, as on a
+// full disk) fails the save, keeps the earlier file and leaves no temporary.
+TEST_F(SceneFileSaving, AFailedWriteKeepsTheEarlierFileAndRemovesTheTemporary) {
+    const std::string path = Path("scene.qsc");
+    const Bytes earlier = {'o', 'l', 'd'};
+    ASSERT_TRUE(WriteBytes(path, earlier));
+    rlimit limit;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small = {scene.size() / 2, limit.rlim_max};
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool saved = refhost::SaveScene(world.host, path, &error);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, "cannot write " + path + ": file too large");
+    EXPECT_EQ(FileBytes(path), earlier);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"scene.qsc"});
+}
+#endif
+
+// Savers of one file never share a temporary, so every save succeeds, and a
+// reader only ever finds one whole scene or the other.
+TEST_F(SceneFileSaving, ConcurrentSavesAllSucceedAndAReaderSeesOnlyWholeScenes) {
+    const std::string path = Path("scene.qsc");
+    MaterialWorld other;
+    other.host.Calls().Stop();
+    other.channel->SetMaterialValue(9, 99.0f);
+    other.channel->CallChannel();
+    Bytes otherScene;
+    std::string error;
+    ASSERT_TRUE(refhost::EncodeScene(other.host, otherScene, &error)) << error;
+    ASSERT_NE(otherScene, scene);
+    ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
+
+    constexpr int kSavers = 8;
+    constexpr int kSavesEach = 25;
+    std::atomic<int> failures{0};
+    std::atomic<bool> saving{true};
+    std::atomic<int> reads{0};
+    std::atomic<int> unopened{0};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        // The host's own reader, which under Windows shares the file for
+        // deletion, so that it does not keep a save from replacing it.
+        while (saving.load()) {
+#if defined(_WIN32)
+            // Windows refuses to replace a file while it is open, so a save
+            // waits for the reader (briefly); a reader that never paused
+            // would hold every save off.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+#endif
+            Bytes seen;
+            if (!refhost::ReadSceneFile(path, seen, nullptr)) {
+                unopened.fetch_add(1);
+                continue;
+            }
+            reads.fetch_add(1);
+            if (seen != scene && seen != otherScene) {
+                torn.fetch_add(1);
+            }
+        }
+    });
+    std::vector<std::thread> savers;
+    for (int saver = 0; saver < kSavers; ++saver) {
+        savers.emplace_back([&, saver] {
+            refhost::Host& host = saver % 2 == 0 ? world.host : other.host;
+            for (int i = 0; i < kSavesEach; ++i) {
+                std::string why;
+                if (!refhost::SaveScene(host, path, &why)) {
+                    failures.fetch_add(1);
+                    ADD_FAILURE() << why;
+                }
+            }
+        });
+    }
+    for (std::thread& saver : savers) {
+        saver.join();
+    }
+    saving.store(false);
+    reader.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(torn.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_GT(reads.load(), 0);
+#if !defined(_WIN32)
+    // The rename replaces the file in one step: it is always there. Windows
+    // refuses an open while the file is being replaced, which is no torn read.
+    EXPECT_EQ(unopened.load(), 0);
+#endif
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"scene.qsc"});
+}
+
+}  // namespace
