@@ -9,6 +9,7 @@
 
 namespace qorhost {
 
+#if defined(QORHOST_INSTALLED_MODULE_DIR)
 namespace {
 
 // Only looks: nothing is opened, so a FIFO planted there cannot block.
@@ -18,6 +19,7 @@ bool FileExists(const std::string& path) {
 }
 
 }  // namespace
+#endif
 
 std::string DefaultModulePath() {
     const std::string name = refhost::ModuleFileName("376A9C13-8D66-49EC-BAE5-D59BE13BC519");
