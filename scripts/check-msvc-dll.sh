@@ -114,8 +114,11 @@ else
 fi
 host_imports=$(sed -n "/DLL Name: $(basename "$host_library")/,/^\$/p" <<<"$private" |
   awk 'NF == 2 && $1 ~ /^[0-9]+$/ { print $2 }')
-not_host=$(grep -vE '(Qor_Channel|ShowDebugMessage)@@' <<<"$host_imports" | tr '\n' ' ')
-expect "imports from the host library only Qor_Channel and ShowDebugMessage ($(wc -l <<<"$host_imports") names)" \
+# DllInterface's destructor and Qor_Channel's virtual operations come in
+# with the local copies of their tables that this ABI makes in an importing
+# binary, for instance where an inline base copy constructor sets them.
+not_host=$(grep -vE '(DllInterface|Qor_Channel|ShowDebugMessage)@@' <<<"$host_imports" | tr '\n' ' ')
+expect "imports from the host library only DllInterface, Qor_Channel and ShowDebugMessage ($(wc -l <<<"$host_imports") names)" \
   test -z "$not_host"
 
 if [ "$faults" -ne 0 ]; then

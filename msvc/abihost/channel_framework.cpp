@@ -9,6 +9,7 @@
 #include "host/qor_channel.h"
 #include "msvc/abihost/abi_host.h"
 #include "msvc/abihost/call_journal.h"
+#include "msvc/abihost/shared_records.h"
 
 namespace {
 
@@ -68,9 +69,9 @@ DllInterface::DllInterface() : host(ChannelHost::Current()) {}
 DllInterface::~DllInterface() = default;
 
 Qor_Channel::Qor_Channel()
-    : name_{},
+    : typeRecord_(shared_records::DefaultType()),
+      name_{},
       childCount_(0),
-      declared_{},
       declarations_{},
       children_{},
       loadedLinks_{},
@@ -101,7 +102,7 @@ void Qor_Channel::DoEvent(int event, unsigned long value) {
 ChannelType Qor_Channel::GetChannelType() {
     TextLine line;
     RecordCall(host, line.Add(name_).Add(".GetChannelType"));
-    return typeRecord_;
+    return *typeRecord_;
 }
 
 // The base data of this host is the channel's name, its whole field: inputs
@@ -172,8 +173,9 @@ void Qor_Channel::SetChildCreateType(ChildCreation record, int slot) {
     if (!ValidSlot(slot, childCount_)) {
         return;
     }
-    declarations_[slot] = record;
-    declared_[slot] = true;
+    // Without storage for it the slot stays undeclared, which the host's
+    // lookups then report.
+    declarations_[slot] = shared_records::Keep(record);
 }
 
 void Qor_Channel::SetChannelName(const char* name) {
@@ -216,7 +218,7 @@ bool Qor_Channel::CheckRenderCount() {
 int Qor_Channel::ChildCreationCount() const { return childCount_; }
 
 const ChildCreation* Qor_Channel::ChildDeclaration(int slot) const {
-    return ValidSlot(slot, childCount_) && declared_[slot] ? &declarations_[slot] : nullptr;
+    return ValidSlot(slot, childCount_) ? declarations_[slot] : nullptr;
 }
 
 bool Qor_Channel::LinkChild(int slot, Qor_Channel* input) {
@@ -233,9 +235,13 @@ Qor_Channel* Qor_Channel::LinkedChild(int slot) const {
 
 const char* Qor_Channel::ChannelName() const { return name_; }
 
-void Qor_Channel::SetTypeRecord(const ChannelType& type) { typeRecord_ = type; }
+void Qor_Channel::SetTypeRecord(const ChannelType& type) {
+    if (const ChannelType* kept = shared_records::Keep(type)) {
+        typeRecord_ = kept;
+    }
+}
 
-const ChannelType& Qor_Channel::TypeRecord() const { return typeRecord_; }
+const ChannelType& Qor_Channel::TypeRecord() const { return *typeRecord_; }
 
 std::int32_t Qor_Channel::LoadedLink(int slot) const {
     return ValidSlot(slot, kMaxChildSlots) ? loadedLinks_[slot] : -1;
