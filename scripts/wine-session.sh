@@ -56,8 +56,8 @@ start_wine_session() {
 # seconds after its last client. --persistent then fails at once, so this
 # waits (at most 10 seconds each time) for that server to end and tries again.
 start_persistent_wineserver() {
-  local build=$1 attempt
-  for attempt in 1 2 3 4 5; do
+  local build=$1
+  for _ in 1 2 3 4 5; do
     if wineserver --persistent 2>"$build/wineserver.log"; then
       return 0
     fi
