@@ -8,21 +8,23 @@
 // vector returned through memory, a stored member) it copies the four bytes
 // there. Reading the source as volatile bytes keeps the compiler from
 // folding the copy back into a float load, which it does with a plain
-// memcpy at -O2. Elsewhere a float copy keeps its bits as it is.
+// memcpy at -O2. The four reads are written out rather than looped: a
+// by-value argument that the compiler copies on entry (the three vectors of
+// SetMaterialStruct, which clang hands over as separate floats in the
+// platform's usual ABI) is then read at fixed offsets, so the optimiser at
+// -Os too reads the argument where it lies instead of an x87 copy of it.
+// Elsewhere a float copy keeps its bits as it is.
 #pragma once
 
-#include <cstddef>
 #include <cstring>
 
 namespace float_bits {
 
 #if (defined(__i386__) || defined(_M_IX86)) && !defined(__SSE_MATH__)
 inline void Copy(float& to, const float& from) {
+    static_assert(sizeof(float) == 4, "a float is four bytes");
     const volatile unsigned char* source = reinterpret_cast<const volatile unsigned char*>(&from);
-    unsigned char bytes[sizeof(float)];
-    for (std::size_t i = 0; i < sizeof bytes; ++i) {
-        bytes[i] = source[i];
-    }
+    const unsigned char bytes[sizeof(float)] = {source[0], source[1], source[2], source[3]};
     std::memcpy(&to, bytes, sizeof bytes);
 }
 #else

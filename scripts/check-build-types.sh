@@ -7,7 +7,8 @@
 #   scripts/check-build-types.sh [--with-tests] [TOOLCHAIN...]
 #
 # TOOLCHAIN: gcc (native g++), clang (native clang++), mingw (the Windows
-# build); gcc and mingw unless named. The tests, the benchmarks and their
+# build), msvc (the MSVC-ABI build: clang for i686-pc-windows-msvc and
+# lld-link); gcc, mingw and msvc unless named. The tests, the benchmarks and their
 # broken modules are left out unless --with-tests is given. JOBS (default:
 # the number of processors) is shared among the builds.
 set -euo pipefail
@@ -20,15 +21,15 @@ if [ "${1:-}" = "--with-tests" ]; then
 fi
 toolchains=("$@")
 if [ ${#toolchains[@]} -eq 0 ]; then
-  toolchains=(gcc mingw)
+  toolchains=(gcc mingw msvc)
 fi
 types=(Debug Release RelWithDebInfo MinSizeRel)
 
 builds=()
 for toolchain in "${toolchains[@]}"; do
   case "$toolchain" in
-    gcc | clang | mingw) ;;
-    *) echo "error: unknown toolchain \"$toolchain\" (gcc, clang or mingw)" >&2; exit 2 ;;
+    gcc | clang | mingw | msvc) ;;
+    *) echo "error: unknown toolchain \"$toolchain\" (gcc, clang, mingw or msvc)" >&2; exit 2 ;;
   esac
   for type in "${types[@]}"; do
     builds+=("$toolchain-$type")
@@ -49,6 +50,7 @@ build_one() {
     gcc) options+=(-DCMAKE_CXX_COMPILER=g++) ;;
     clang) options+=(-DCMAKE_CXX_COMPILER=clang++) ;;
     mingw) options+=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake") ;;
+    msvc) options+=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/clang-msvc-i686.cmake") ;;
   esac
   mkdir -p "$dir"
   {

@@ -4,12 +4,13 @@
 # table names the module by its file name and holds GetType and InitDLL
 # undecorated, the whole class under the platform's decorated names and
 # nothing else (no GNU-mangled name), and which imports only the listed
-# KERNEL32.dll functions and the host library.
-# Usage: check-msvc-dll.sh OBJDUMP READOBJ MODULE.dll MAX_BYTES HOST_LIBRARY.dll
+# KERNEL32.dll functions and the host library; and which carries the
+# VERSIONINFO resource of the project's VERSION (check-version-resource.sh).
+# Usage: check-msvc-dll.sh OBJDUMP READOBJ MODULE.dll MAX_BYTES HOST_LIBRARY.dll VERSION
 # Prints each fault found and exits 1 if there was any.
 set -uo pipefail
-if [ $# -ne 5 ]; then
-  echo "usage: $0 OBJDUMP READOBJ MODULE.dll MAX_BYTES HOST_LIBRARY.dll" >&2
+if [ $# -ne 6 ]; then
+  echo "usage: $0 OBJDUMP READOBJ MODULE.dll MAX_BYTES HOST_LIBRARY.dll VERSION" >&2
   exit 2
 fi
 objdump=$1
@@ -17,6 +18,7 @@ readobj=$2
 module=$3
 max_bytes=$4
 host_library=$5
+version=$6
 
 headers=$("$readobj" --file-headers "$module") || { echo "FAIL: $readobj --file-headers $module failed"; exit 1; }
 private=$("$objdump" -p "$module") || { echo "FAIL: $objdump -p $module failed"; exit 1; }
@@ -120,6 +122,15 @@ host_imports=$(sed -n "/DLL Name: $(basename "$host_library")/,/^\$/p" <<<"$priv
 not_host=$(grep -vE '(DllInterface|Qor_Channel|ShowDebugMessage)@@' <<<"$host_imports" | tr '\n' ' ')
 expect "imports from the host library only DllInterface, Qor_Channel and ShowDebugMessage ($(wc -l <<<"$host_imports") names)" \
   test -z "$not_host"
+
+# The version, where Windows shows it in the file's properties.
+version_report=$("$(dirname "$0")/check-version-resource.sh" "$readobj" "$module" "$version")
+version_status=$?
+echo "$version_report"
+faults=$((faults + $(grep -c '^FAIL' <<<"$version_report")))
+if [ "$version_status" -ne 0 ] && ! grep -q '^FAIL' <<<"$version_report"; then
+  fail "the version resource could not be checked"
+fi
 
 if [ "$faults" -ne 0 ]; then
   echo "$faults fault(s) in $module"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds every build and runs
-# every suite (the native and Windows ones install, package and use the
-# installed package too), builds every build type of the native and Windows
-# toolchains, and leaves the source tree as it found it. Stops at the first
-# failure.
+# every suite (each build installs and packages, and the native and Windows
+# ones use the installed package too), builds every build type of the
+# native, Windows and MSVC-ABI toolchains, and leaves the source tree as it
+# found it. Stops at the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -42,10 +42,7 @@ start_wine_session() {
   # The prefix is made once. Every Wine process then talks to one
   # wineserver, kept running (with Wine's services) until the end.
   mkdir -p "$WINEPREFIX"
-  if ! wineserver --persistent; then
-    echo "error: no wineserver could be started for $WINEPREFIX" >&2
-    exit 1
-  fi
+  start_persistent_wineserver "$build"
   if ! wineboot --init >"$build/wineboot.log" 2>&1 </dev/null; then
     echo "error: wineboot could not prepare $WINEPREFIX; its output ($build/wineboot.log):" >&2
     cat "$build/wineboot.log" >&2
@@ -53,8 +50,28 @@ start_wine_session() {
   fi
 }
 
+# A wineserver of the prefix may still be running when the session starts:
+# the one an earlier session stopped, while its last Wine processes end, or
+# one that a Wine process outside a session started and that lingers a few
+# seconds after its last client. --persistent then fails at once, so this
+# waits (at most 10 seconds each time) for that server to end and tries again.
+start_persistent_wineserver() {
+  local build=$1
+  for _ in 1 2 3 4 5; do
+    if wineserver --persistent 2>"$build/wineserver.log"; then
+      return 0
+    fi
+    timeout 10 wineserver -w 2>/dev/null || sleep 0.5
+  done
+  echo "error: no wineserver could be started for $WINEPREFIX (5 attempts); its last words:" >&2
+  cat "$build/wineserver.log" >&2
+  exit 1
+}
+
 stop_wine_session() {
   wineserver -k 2>/dev/null || true
+  # Gone before the next session of the prefix starts its own.
+  timeout 10 wineserver -w 2>/dev/null || true
   if [ -n "${wine_session_xvfb_pid:-}" ]; then
     kill "$wine_session_xvfb_pid" 2>/dev/null || true
     wait "$wine_session_xvfb_pid" 2>/dev/null || true
