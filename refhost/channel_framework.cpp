@@ -1,5 +1,5 @@
-// The host library's channel base, host object and message: DllInterface,
-// Qor_Channel, ChannelHost and ShowDebugMessage.
+// The host library's channel base, Qor_Channel (the host object and the
+// root class are in host_object.cpp).
 
 #include <algorithm>
 #include <cstring>
@@ -13,41 +13,11 @@
 
 namespace {
 
-ChannelHost* currentHost = nullptr;
-
 bool ValidSlot(int slot, int count) { return slot >= 0 && slot < count; }
 
 }  // namespace
 
-// ---- ChannelHost and ShowDebugMessage ----
-
-ShowDebugMessage::ShowDebugMessage(ChannelHost* owner) : owner_(owner) {}
-
-void ShowDebugMessage::operator()(const char* text) {
-    if (text != nullptr && owner_ != nullptr) {
-        owner_->ReceiveDebugMessage(text);
-    }
-}
-
-ChannelHost::ChannelHost() : debugMessage(this), journal_(nullptr), frameNumber_(1) {}
-
-ChannelHost::~ChannelHost() {
-    if (currentHost == this) {
-        currentHost = nullptr;
-    }
-}
-
-ChannelHost* ChannelHost::Current() { return currentHost; }
-
-void ChannelHost::MakeCurrent(ChannelHost* host) { currentHost = host; }
-
-QorFileSaver::~QorFileSaver() = default;
-
-// ---- DllInterface and Qor_Channel ----
-
-DllInterface::DllInterface() : host(ChannelHost::Current()) {}
-
-DllInterface::~DllInterface() = default;
+// ---- Qor_Channel ----
 
 Qor_Channel::Qor_Channel()
     : typeRecord_(refhost::record_pool::DefaultType()),

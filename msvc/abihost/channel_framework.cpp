@@ -1,6 +1,6 @@
-// The channel base, the host object and its message, as host/ declares them:
-// DllInterface, Qor_Channel, ChannelHost, ShowDebugMessage, and the saver's
-// and loader's destructors.
+// The channel base, Qor_Channel, as host/ declares it, with this host's
+// journal. The host object, its message and the root class are the reference
+// host's own refhost/host_object.cpp, which needs no standard library.
 
 #include <cstring>
 
@@ -12,8 +12,6 @@
 #include "msvc/abihost/shared_records.h"
 
 namespace {
-
-ChannelHost* currentHost = nullptr;
 
 bool ValidSlot(int slot, int count) { return slot >= 0 && slot < count; }
 
@@ -38,35 +36,7 @@ bool Qor_List::Add(const GUID& type) {
     return true;
 }
 
-// ---- ChannelHost and ShowDebugMessage ----
-
-ShowDebugMessage::ShowDebugMessage(ChannelHost* owner) : owner_(owner) {}
-
-void ShowDebugMessage::operator()(const char* text) {
-    if (text != nullptr && owner_ != nullptr) {
-        owner_->ReceiveDebugMessage(text);
-    }
-}
-
-ChannelHost::ChannelHost() : debugMessage(this), journal_(nullptr), frameNumber_(1) {}
-
-ChannelHost::~ChannelHost() {
-    if (currentHost == this) {
-        currentHost = nullptr;
-    }
-}
-
-ChannelHost* ChannelHost::Current() { return currentHost; }
-
-void ChannelHost::MakeCurrent(ChannelHost* host) { currentHost = host; }
-
-QorFileSaver::~QorFileSaver() = default;
-
-// ---- DllInterface and Qor_Channel ----
-
-DllInterface::DllInterface() : host(ChannelHost::Current()) {}
-
-DllInterface::~DllInterface() = default;
+// ---- Qor_Channel ----
 
 Qor_Channel::Qor_Channel()
     : typeRecord_(shared_records::DefaultType()),
