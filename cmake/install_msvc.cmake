@@ -49,21 +49,8 @@ install(TARGETS dx8_material
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md
   DESTINATION . COMPONENT plugin EXCLUDE_FROM_ALL)
 
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME dx8_material)
-set(CPACK_PACKAGE_VENDOR "The dx8_material authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "The DX8 Material channel module")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
-set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(${CMAKE_SOURCE_DIR}/cmake/plugin_zip.cmake)
 # lld-link writes the debug information into the .pdb beside the DLL, which
-# the plugin folder leaves out; the DLL has nothing to strip.
-set(CPACK_STRIP_FILES OFF)
-set(CPACK_COMPONENTS_ALL plugin)
-# "-msvc" tells it from the GNU Windows build's ZIP of the same version.
-set(DX8_PLUGIN_ZIP_NAME dx8_material-${PROJECT_VERSION}-win32-msvc)
-set(CPACK_PACKAGE_FILE_NAME ${DX8_PLUGIN_ZIP_NAME})
-set(CPACK_ARCHIVE_PLUGIN_FILE_NAME ${DX8_PLUGIN_ZIP_NAME})
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
-include(CPack)
+# the plugin folder leaves out; the DLL has nothing to strip. "-msvc" tells
+# the ZIP from the GNU Windows build's of the same version.
+dx8_plugin_zip(win32-msvc OFF)
