@@ -11,6 +11,7 @@
 
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
+#include "tests/qorhost/png_picture.h"
 #include "tests/qorhost/run_qorhost.h"
 #include "tools/qorhost/default_scene.h"
 #include "tools/qorhost/device_report.h"
@@ -20,17 +21,14 @@
 #if defined(_WIN32)
 #include "tests/support/pixel_colours.h"
 #include "tools/qorhost/sheet_layout.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
 #endif
 
 namespace {
 
 using qorhost::ChildResult;
 using qorhost_test::Describe;
+using qorhost_test::Picture;
+using qorhost_test::ReadPng;
 using qorhost_test::RunQorhost;
 
 // A scene file of two material channels, each with its six inputs, told
@@ -152,27 +150,6 @@ TEST(PreviewMaterial, ASceneWithoutAMaterialOrThatDoesNotLoadSaysSo) {
 }
 
 #if defined(_WIN32)
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0xFFRRGGBB
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-Picture ReadPng(const std::string& path) {
-    Picture picture;
-    int channels = 0;
-    unsigned char* rgb = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
-    if (rgb == nullptr) {
-        return Picture();
-    }
-    for (int at = 0; at < picture.width * picture.height; ++at) {
-        picture.pixels.push_back(Rgb(rgb[at * 3], rgb[at * 3 + 1], rgb[at * 3 + 2]));
-    }
-    stbi_image_free(rgb);
-    return picture;
-}
-
 // Runs qorhost with arguments and "-o FILE" and reads the picture it wrote.
 Picture Draw(const std::string& file, std::vector<std::string> arguments) {
     const std::string path = qorhost_test::ScratchFile(file);

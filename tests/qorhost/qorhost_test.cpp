@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "refhost/module_library.h"
+#include "tests/qorhost/png_picture.h"
 #include "tests/qorhost/run_qorhost.h"
 #include "tools/qorhost/module_version.h"
-
-#if defined(_WIN32)
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
-#endif
 
 namespace {
 
@@ -27,6 +21,8 @@ using qorhost::ChildResult;
 using qorhost_test::BrokenModulePath;
 using qorhost_test::Describe;
 using qorhost_test::ModulePath;
+using qorhost_test::Picture;
+using qorhost_test::ReadPng;
 using qorhost_test::RunQorhost;
 
 constexpr int kFailure = 1;
@@ -614,32 +610,10 @@ TEST(QorhostScene, ADamagedFileGivesTheLoadersErrorAndNothingElse) {
 }
 
 #if defined(_WIN32)
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    // The pixel at x, y as 0xRRGGBB.
-    std::uint32_t At(int x, int y) const {
-        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-        return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 |
-               p[2];
-    }
-};
-
-Picture ReadPng(const std::string& path) {
-    Picture picture;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
-    if (pixels != nullptr) {
-        picture.rgb.assign(pixels, pixels + picture.width * picture.height * 3);
-        stbi_image_free(pixels);
-    }
-    return picture;
-}
-
+// Red, green and blue only: a picture's pixels carry an opaque alpha.
 std::string Hex(std::uint32_t colour) {
     char text[16];
-    std::snprintf(text, sizeof text, "0x%06lX", static_cast<unsigned long>(colour));
+    std::snprintf(text, sizeof text, "0x%06lX", static_cast<unsigned long>(colour & 0xFFFFFF));
     return text;
 }
 
