@@ -1,5 +1,6 @@
-// The host library's channel base, Qor_Channel (the host object and the
-// root class are in host_object.cpp).
+// The host library's channel base, Qor_Channel, with its journal (the host
+// object and the root class are in host_object.cpp, what the host reads of
+// a channel's slots and links in channel_links.cpp).
 
 #include <algorithm>
 #include <cstring>
@@ -181,32 +182,6 @@ bool Qor_Channel::CheckRenderCount() {
     return true;
 }
 
-int Qor_Channel::ChildCreationCount() const { return childCount_; }
-
-const ChildCreation* Qor_Channel::ChildDeclaration(int slot) const {
-    return ValidSlot(slot, childCount_) ? declarations_[slot] : nullptr;
-}
-
-bool Qor_Channel::LinkChild(int slot, Qor_Channel* input) {
-    if (!ValidSlot(slot, childCount_)) {
-        return false;
-    }
-    children_[slot] = input;
-    return true;
-}
-
-Qor_Channel* Qor_Channel::LinkedChild(int slot) const {
-    return ValidSlot(slot, childCount_) ? children_[slot] : nullptr;
-}
-
-const char* Qor_Channel::ChannelName() const { return name_; }
-
 void Qor_Channel::SetTypeRecord(const ChannelType& type) {
     typeRecord_ = refhost::record_pool::Intern(type);
-}
-
-const ChannelType& Qor_Channel::TypeRecord() const { return *typeRecord_; }
-
-std::int32_t Qor_Channel::LoadedLink(int slot) const {
-    return ValidSlot(slot, kMaxChildSlots) ? loadedLinks_[slot] : -1;
 }

@@ -1,6 +1,8 @@
 // The channel base, Qor_Channel, as host/ declares it, with this host's
-// journal. The host object, its message and the root class are the reference
-// host's own refhost/host_object.cpp, which needs no standard library.
+// journal. The host object, its message and the root class, and what the
+// host reads of a channel's slots and links, are the reference host's own
+// refhost/host_object.cpp and refhost/channel_links.cpp, which need no
+// standard library.
 
 #include <cstring>
 
@@ -185,34 +187,8 @@ bool Qor_Channel::CheckRenderCount() {
     return true;
 }
 
-int Qor_Channel::ChildCreationCount() const { return childCount_; }
-
-const ChildCreation* Qor_Channel::ChildDeclaration(int slot) const {
-    return ValidSlot(slot, childCount_) ? declarations_[slot] : nullptr;
-}
-
-bool Qor_Channel::LinkChild(int slot, Qor_Channel* input) {
-    if (!ValidSlot(slot, childCount_)) {
-        return false;
-    }
-    children_[slot] = input;
-    return true;
-}
-
-Qor_Channel* Qor_Channel::LinkedChild(int slot) const {
-    return ValidSlot(slot, childCount_) ? children_[slot] : nullptr;
-}
-
-const char* Qor_Channel::ChannelName() const { return name_; }
-
 void Qor_Channel::SetTypeRecord(const ChannelType& type) {
     if (const ChannelType* kept = shared_records::Keep(type)) {
         typeRecord_ = kept;
     }
-}
-
-const ChannelType& Qor_Channel::TypeRecord() const { return *typeRecord_; }
-
-std::int32_t Qor_Channel::LoadedLink(int slot) const {
-    return ValidSlot(slot, kMaxChildSlots) ? loadedLinks_[slot] : -1;
 }
