@@ -22,6 +22,7 @@ if(WIN32)
   # The host library creates a real Direct3D 8 device when a host asks for one,
   # and puts a recorder in front of it.
   target_sources(refhost PRIVATE
+    refhost/pe_imports.cpp
     refhost/windows_device.cpp
     refhost/windows_recording_device.cpp)
   # Public: its headers hand Direct3D 8 interfaces and their IIDs to its users.
