@@ -12,7 +12,7 @@
 #include "msvc/abihost/abi_host.h"
 #include "msvc/abihost/text_line.h"
 #include "msvc/check/check.h"
-#include "msvc/runtime/program.h"
+#include "host/platform/msvc/runtime/program.h"
 
 namespace {
 
