@@ -1,4 +1,20 @@
 # What differs between the native and the Windows build, in one place.
+
+# A source whose platforms differ is two files, NAME_posix.cpp and
+# NAME_windows.cpp, with no #if between halves; this adds the build's half of
+# each NAME (relative to the calling folder) to target.
+if(WIN32)
+  set(DX8_PLATFORM_HALF windows)
+else()
+  set(DX8_PLATFORM_HALF posix)
+endif()
+function(dx8_platform_sources target)
+  foreach(name IN LISTS ARGN)
+    target_sources(${target} PRIVATE ${name}_${DX8_PLATFORM_HALF}.cpp)
+  endforeach()
+endfunction()
+dx8_platform_sources(refhost refhost/module_library)
+
 if(WIN32)
   # GUID_NULL lives in the platform's uuid library.
   target_link_libraries(refhost PUBLIC uuid)
