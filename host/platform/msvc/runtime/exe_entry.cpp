@@ -2,8 +2,8 @@
 // linker expects of a console program.
 #include <windows.h>
 
-#include "msvc/runtime/initializers.h"
-#include "msvc/runtime/program.h"
+#include "host/platform/msvc/runtime/initializers.h"
+#include "host/platform/msvc/runtime/program.h"
 
 extern "C" void __cdecl mainCRTStartup() {
     msvc_runtime::RunStaticInitializers();

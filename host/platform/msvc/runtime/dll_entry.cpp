@@ -3,7 +3,7 @@
 // DLL's own DllMain. Nothing is registered for process detach.
 #include <windows.h>
 
-#include "msvc/runtime/initializers.h"
+#include "host/platform/msvc/runtime/initializers.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
 
