@@ -23,5 +23,17 @@ output=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 trap 'rm -f "$output"' EXIT
 wine "$@" >"$output" 2>&1 </dev/null
 status=$?
+# A fault of the Windows program itself ends it with an exception code, not a
+# signal: Wine handles the program's faults as Windows does. A Wine process
+# that dies by a signal (SIGKILL or SIGSEGV, seen as the program ends, on a
+# machine under heavy load) died in Wine's own exit, after the program had
+# finished; such a run says nothing of the program, so it runs once more.
+if [ "$status" -gt 128 ]; then
+  echo "wine-run: Wine died by signal $((status - 128)) running $*; its output," \
+    "then a second run:"
+  cat "$output"
+  wine "$@" >"$output" 2>&1 </dev/null
+  status=$?
+fi
 cat "$output"
 exit "$status"
