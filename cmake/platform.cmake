@@ -30,9 +30,9 @@ if(WIN32)
   dx8_add_version_resource(refhost "Reference host library")
 
   # Tests run under Wine, in a private prefix inside the build folder, with
-  # Wine's own diagnostics off (scripts/wine-run.sh).
+  # Wine's own diagnostics off (scripts/lib/wine-run.sh).
   if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR
-        ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
+        ${CMAKE_SOURCE_DIR}/scripts/lib/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
   endif()
 endif()

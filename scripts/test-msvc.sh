@@ -7,7 +7,7 @@
 # folder (build/windows-msvc/wineprefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/wine-session.sh
+. scripts/lib/wine-session.sh
 
 start_wine_session build/windows-msvc
 cmake --workflow --preset windows-msvc

@@ -7,7 +7,7 @@
 # no device is a broken setup, not a pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/wine-session.sh
+. scripts/lib/wine-session.sh
 
 start_wine_session build/windows
 cmake --workflow --preset windows
