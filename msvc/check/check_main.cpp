@@ -9,10 +9,10 @@
 #include <cstring>
 #include <new>
 
+#include "host/platform/msvc/runtime/program.h"
 #include "msvc/abihost/abi_host.h"
 #include "msvc/abihost/text_line.h"
 #include "msvc/check/check.h"
-#include "msvc/runtime/program.h"
 
 namespace {
 

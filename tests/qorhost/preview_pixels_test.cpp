@@ -15,7 +15,7 @@
 #include "tests/qorhost/run_qorhost.h"
 #include "tests/support/device_tests.h"
 #include "tests/support/pixel_colours.h"
-#include "tools/qorhost/preview_renderer.h"
+#include "tools/qorhost/preview/preview_renderer.h"
 
 namespace {
 
