@@ -9,5 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/wine-session.sh
 
+# Every test starts its own Wine process: they run side by side.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 start_wine_session build/windows-msvc
 cmake --workflow --preset windows-msvc

@@ -1,7 +1,7 @@
 # Sourced by the test command: runs named stages in the background, at most
 # a given number at a time, each with its whole output in its own log file,
-# and prints one line per stage when it ends: its result, its time and what
-# its log counts. A failed stage prints the end of its log after its line.
+# and prints one line per stage when it ends: its result, its time, the
+# processor time it took and what its log counts. A failed stage prints the end of its log after its line.
 #
 #   . scripts/lib/stages.sh
 #   stages_init build/logs 3        # log folder, stages at a time
@@ -29,7 +29,15 @@ stage() {
   (
     start=$(date +%s)
     if "$@" >"$log" 2>&1 </dev/null; then status=0; else status=$?; fi
-    echo "$status $(($(date +%s) - start))" >"$log.result"
+    # The processor time of all the stage ran (user and system), from the
+    # second line of `times`: what the stage costs on a machine of its own.
+    # (Written to a file: in a command substitution it would be the
+    # substitution's own, with no children.)
+    times >"$log.times"
+    cpu=$(awk 'NR == 2 {
+      for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] }
+      printf "%d", total }' "$log.times")
+    echo "$status $(($(date +%s) - start)) $cpu" >"$log.result"
     exit "$status"
   ) &
   stages_running+=("$name:$!")
@@ -63,10 +71,11 @@ stages_wait() {
 }
 
 stages_report() {
-  local name=$1 log=$stages_log_dir/$1.log status seconds
-  read -r status seconds <"$log.result" 2>/dev/null || {
+  local name=$1 log=$stages_log_dir/$1.log status seconds cpu
+  read -r status seconds cpu <"$log.result" 2>/dev/null || {
     status=1
     seconds=0
+    cpu=0
   }
   local result=passed
   if [ "$status" -ne 0 ]; then
@@ -75,8 +84,8 @@ stages_report() {
   else
     stages_passed+=("$name")
   fi
-  printf '%-12s %-6s %3dm%02ds  %s  (%s)\n' "$name" "$result" $((seconds / 60)) \
-    $((seconds % 60)) "$(stages_counts "$log")" "$log"
+  printf '%-12s %-6s %3dm%02ds (processors %3dm%02ds)  %s  (%s)\n' "$name" "$result" \
+    $((seconds / 60)) $((seconds % 60)) $((cpu / 60)) $((cpu % 60)) "$(stages_counts "$log")" "$log"
   if [ "$status" -ne 0 ]; then
     echo "---- the end of $log:"
     tail -n 40 "$log"
