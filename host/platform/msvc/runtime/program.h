@@ -4,8 +4,8 @@
 
 namespace msvc_runtime {
 
-// The program itself; its answer is the process's exit code. Programs of this
-// build take no arguments.
+// The program itself; its answer is the process's exit code. A program that
+// takes arguments reads them from GetCommandLineA.
 int ProgramMain();
 
 }  // namespace msvc_runtime

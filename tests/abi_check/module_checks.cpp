@@ -7,8 +7,8 @@
 
 #include "channel/material_channel.h"
 #include "host/guids.h"
-#include "msvc/check/check.h"
-#include "msvc/check/slot_call.h"
+#include "tests/abi_check/check.h"
+#include "tests/abi_check/slot_call.h"
 
 namespace abi_check {
 
@@ -181,6 +181,10 @@ void CopyAssignment(const Context& context, Checker& checker) {
 }
 
 void SubclassInAnotherModule(const Context& context, Checker& checker) {
+    if (context.makeDerived == nullptr) {
+        checker.Skip(context.derivedMissing);
+        return;
+    }
     World* world = MakeWorld(context, kWithGraphics | kWithInputs);
     Qor_Channel* derived = world != nullptr ? context.makeDerived() : nullptr;
     if (checker.Expect(derived != nullptr, "the derived module made no channel")) {

@@ -24,24 +24,32 @@ struct Context {
     GetTypeFunction getType;
     InitDllFunction initDll;
     // The derived module: a subclass of the exported class, in another DLL.
+    // Both null when it is not bound to the module checked; derivedMissing
+    // then says why.
     MakeDerivedFunction makeDerived;
     DerivedCallsFunction derivedCalls;
+    const char* derivedMissing;
     // Wine's real device; owned by the program.
     IDirect3DDevice8* device;
 };
 
-// Collects the faults of one check.
+// Collects the faults of one check, or why it could not run.
 class Checker {
 public:
-    Checker() : faults_(0) {}
+    Checker() : faults_(0), skipped_(false) {}
     // False: what is recorded as a fault of this check.
     bool Expect(bool holds, const TextLine& what);
     bool Expect(bool holds, const char* what);
+    // The check cannot run here, for reason; it neither passes nor fails.
+    void Skip(const char* reason);
     int Faults() const { return faults_; }
+    bool Skipped() const { return skipped_; }
+    // The first fault, or the reason of a skip.
     const char* FirstFault() const { return first_.Text(); }
 
 private:
     int faults_;
+    bool skipped_;
     TextLine first_;
 };
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "msvc/check/check.h"
+#include "tests/abi_check/check.h"
 
 namespace abi_check {
 
@@ -15,6 +15,11 @@ bool Checker::Expect(bool holds, const TextLine& what) {
         ++faults_;
     }
     return holds;
+}
+
+void Checker::Skip(const char* reason) {
+    skipped_ = true;
+    first_ = TextLine().Add(reason);
 }
 
 bool Checker::Expect(bool holds, const char* what) {

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "channel/material_channel.h"
-#include "msvc/check/check.h"
+#include "tests/abi_check/check.h"
 
 namespace abi_check {
 

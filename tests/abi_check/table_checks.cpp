@@ -7,8 +7,8 @@
 
 #include "channel/material_channel.h"
 #include "host/guids.h"
-#include "msvc/check/check.h"
-#include "msvc/check/slot_call.h"
+#include "tests/abi_check/check.h"
+#include "tests/abi_check/slot_call.h"
 
 namespace abi_check {
 
