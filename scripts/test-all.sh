@@ -28,7 +28,7 @@ jobs=${JOBS:-$(nproc)}
 # the other waits on Wine or a single-threaded step) without holding the
 # memory of many compilers at once; above, every stage starts at once.
 if [ "$jobs" -ge 8 ]; then
-  at_once=7
+  at_once=8
 else
   at_once=2
 fi
@@ -47,6 +47,7 @@ stage windows scripts/test-windows.sh
 stage lint scripts/lint.sh
 stage native cmake --workflow --preset native
 stage msvc scripts/test-msvc.sh
+stage clang-cl scripts/test-clang-cl.sh
 stage fuzz scripts/fuzz.sh
 status=0
 stages_wait || status=1
