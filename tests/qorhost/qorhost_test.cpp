@@ -581,8 +581,8 @@ TEST(QorhostValidate, AModuleThatCannotLoadSaysWhyOnceAndSkipsTheRest) {
         ++told;
     }
     EXPECT_EQ(told, 1u) << text.output;
-    EXPECT_TRUE(Says(text.output, "0 passed, 1 failed, " + std::to_string(names.size() - 1) +
-                                      " skipped"))
+    EXPECT_TRUE(
+        Says(text.output, "0 passed, 1 failed, " + std::to_string(names.size() - 1) + " skipped"))
         << text.output;
 
     const ValidateJson json = RunValidateJson({missing, "--check", "descriptor"});
@@ -595,9 +595,8 @@ TEST(QorhostValidate, AModuleThatCannotLoadSaysWhyOnceAndSkipsTheRest) {
 // --check takes names and patterns, --seed the start of the random inputs,
 // which a failure names so that it can be run again.
 TEST(QorhostValidate, CheckAndSeedChooseWhatRuns) {
-    const ValidateJson chosen =
-        RunValidateJson({ModulePath(), "--check", "construct-*", "--check", "descriptor",
-                         "--seed", "4294967295"});
+    const ValidateJson chosen = RunValidateJson(
+        {ModulePath(), "--check", "construct-*", "--check", "descriptor", "--seed", "4294967295"});
     ASSERT_FALSE(chosen.document.is_discarded());
     EXPECT_EQ(chosen.statuses,
               (std::map<std::string, std::string>{{"descriptor", "passed"},
@@ -607,8 +606,8 @@ TEST(QorhostValidate, CheckAndSeedChooseWhatRuns) {
     for (const nlohmann::json& check : chosen.document.at("checks")) {
         EXPECT_EQ(check.at("seed"), 4294967295u) << check.dump();
     }
-    const ValidateJson seeded = RunValidateJson(
-        {BrokenModulePath("specular-from-zero"), "--check", "evaluate-?andom-inputs", "--seed", "42"});
+    const ValidateJson seeded = RunValidateJson({BrokenModulePath("specular-from-zero"), "--check",
+                                                 "evaluate-?andom-inputs", "--seed", "42"});
     ASSERT_FALSE(seeded.document.is_discarded());
     EXPECT_TRUE(Says(seeded.messages.at("evaluate-random-inputs"), "(seed 42,"))
         << seeded.messages.at("evaluate-random-inputs");
@@ -630,9 +629,8 @@ std::string Attribute(const std::string& xml, std::size_t element, const std::st
 TEST(QorhostValidate, JUnitAndTheComparedBytesOfAFailedRoundTrip) {
     const std::string junit = qorhost_test::ScratchFile("validate.xml");
     const std::string kept = qorhost_test::ScratchFile("kept");
-    const ChildResult result =
-        RunQorhost({"validate", BrokenModulePath("quiets-nan-on-save"), "--junit", junit,
-                    "--artifacts", kept});
+    const ChildResult result = RunQorhost({"validate", BrokenModulePath("quiets-nan-on-save"),
+                                           "--junit", junit, "--artifacts", kept});
     EXPECT_EQ(result.exitCode, kFailure) << Describe(result);
     const std::vector<unsigned char> bytes = qorhost_test::ReadFileBytes(junit);
     const std::string xml(bytes.begin(), bytes.end());

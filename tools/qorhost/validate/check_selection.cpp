@@ -34,11 +34,9 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
 bool SelectChecks(const std::vector<std::string>& patterns,
                   std::vector<const ValidateCheck*>* selected, std::string* unmatched) {
     for (const std::string& pattern : patterns) {
-        const bool matches =
-            std::any_of(ValidateChecks().begin(), ValidateChecks().end(),
-                        [&pattern](const ValidateCheck& check) {
-                            return MatchesPattern(pattern, check.name);
-                        });
+        const bool matches = std::any_of(
+            ValidateChecks().begin(), ValidateChecks().end(),
+            [&pattern](const ValidateCheck& check) { return MatchesPattern(pattern, check.name); });
         if (!matches) {
             *unmatched = pattern;
             return false;

@@ -48,8 +48,8 @@ std::string KeepComparedBytes(const CheckContext& context, const std::string& na
     }
     const std::filesystem::path expectedPath = folder / (name + ".expected.qsc");
     const std::filesystem::path actualPath = folder / (name + ".actual.qsc");
-    for (const auto& [path, bytes] : {std::make_pair(expectedPath, &expected),
-                                      std::make_pair(actualPath, &actual)}) {
+    for (const auto& [path, bytes] :
+         {std::make_pair(expectedPath, &expected), std::make_pair(actualPath, &actual)}) {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(bytes->data()),
                    static_cast<std::streamsize>(bytes->size()));

@@ -240,9 +240,9 @@ bool CheckSaveLoadBitExact(const CheckContext& context, std::string* failure) {
         }
         const std::string difference = Difference(given, ReadBlocks(saved, savedOffsets));
         if (!difference.empty()) {
-            return Fail(failure, where + difference + "\n" +
-                                     KeepComparedBytes(context, "save-load-bit-exact", scene,
-                                                       saved));
+            return Fail(failure,
+                        where + difference + "\n" +
+                            KeepComparedBytes(context, "save-load-bit-exact", scene, saved));
         }
         // And once more from what the module saved: the same file, byte for byte.
         std::vector<std::uint8_t> again;

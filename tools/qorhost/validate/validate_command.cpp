@@ -77,8 +77,7 @@ Verdict RunInChild(const ValidateCheck& check, const CheckContext& context,
         case ChildResult::Outcome::kCrashed:
             return {CheckStatus::kCrashed, WithOutput("crashed: " + child.description, output)};
         case ChildResult::Outcome::kTimedOut:
-            return {CheckStatus::kTimedOut,
-                    WithOutput("time limit: " + child.description, output)};
+            return {CheckStatus::kTimedOut, WithOutput("time limit: " + child.description, output)};
         case ChildResult::Outcome::kNotStarted: break;
     }
     return {CheckStatus::kFailed, "the check could not be run: " + child.description};
@@ -118,8 +117,8 @@ std::string NewArtifactFolder() {
 CheckRecord RunOne(const ValidateCheck& check, const ValidateRequest& request,
                    const CheckContext& context) {
     const auto start = std::chrono::steady_clock::now();
-    const Verdict verdict = request.inProcess ? RunHere(check, context)
-                                              : RunInChild(check, context, request.timeLimit);
+    const Verdict verdict =
+        request.inProcess ? RunHere(check, context) : RunInChild(check, context, request.timeLimit);
     CheckRecord record;
     record.name = check.name;
     record.summary = check.summary;
@@ -167,7 +166,7 @@ int Validate(const ValidateRequest& request) {
     const auto report = [&](const CheckRecord& record) {
         run.records.push_back(record);
         if (text && (record.status != CheckStatus::kPassed || !request.onlyFailed)) {
-            std::fputs(RecordText(record).c_str(), stdout);
+            static_cast<void>(std::fputs(RecordText(record).c_str(), stdout));
             static_cast<void>(std::fflush(stdout));
         }
     };
@@ -202,7 +201,7 @@ int Validate(const ValidateRequest& request) {
     if (text) {
         std::printf("%s\n", CountsText(counts).c_str());
     } else {
-        std::fputs(RunJson(run).c_str(), stdout);
+        static_cast<void>(std::fputs(RunJson(run).c_str(), stdout));
     }
     static_cast<void>(std::fflush(stdout));
     std::string error;
@@ -235,7 +234,8 @@ int RunOneCheck(CheckRequest& request) {
 
 // A seed is any 32-bit unsigned number; a long may hold only 31 bits.
 bool ParseSeed(const std::string& text, long long* seed) {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) {
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
     const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
@@ -278,7 +278,8 @@ void AddValidateCommand(CommandLine& line) {
         ->default_str("every check");
     AddSeedOption(command, &request->seed);
     AddFormatOption(command, &request->format);
-    command.add_option("--junit", request->junitPath, "also write the verdicts to FILE as JUnit XML")
+    command
+        .add_option("--junit", request->junitPath, "also write the verdicts to FILE as JUnit XML")
         ->type_name("FILE");
     command
         .add_option("--artifacts", request->artifactFolder,

@@ -39,8 +39,8 @@ std::string XmlText(const std::string& text) {
             default:
                 if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
                     char code[8];
-                    static_cast<void>(std::snprintf(code, sizeof code, "\\x%02X",
-                                                    static_cast<unsigned char>(c)));
+                    static_cast<void>(
+                        std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(c)));
                     escaped += code;
                 } else {
                     escaped += c;
@@ -120,9 +120,8 @@ std::string RunJson(const ValidateRun& run) {
     }
     const CheckCounts counts = CountChecks(run.records);
     const nlohmann::ordered_json document = {
-        {"module", run.modulePath},   {"seed", run.seed},
-        {"checks", checks},           {"passed", counts.passed},
-        {"failed", counts.failed},    {"crashed", counts.crashed},
+        {"module", run.modulePath},     {"seed", run.seed},          {"checks", checks},
+        {"passed", counts.passed},      {"failed", counts.failed},   {"crashed", counts.crashed},
         {"timed_out", counts.timedOut}, {"skipped", counts.skipped},
     };
     // A path or a module's message need not be UTF-8: such bytes become U+FFFD.
@@ -137,10 +136,10 @@ std::string RunJUnit(const ValidateRun& run) {
     }
     const std::string errors = std::to_string(counts.crashed + counts.timedOut);
     const std::string failures = std::to_string(counts.failed - counts.crashed - counts.timedOut);
-    const std::string totals = " tests=\"" + std::to_string(run.records.size()) +
-                               "\" failures=\"" + failures + "\" errors=\"" + errors +
-                               "\" skipped=\"" + std::to_string(counts.skipped) + "\" time=\"" +
-                               Seconds(total) + "\"";
+    const std::string totals = " tests=\"" + std::to_string(run.records.size()) + "\" failures=\"" +
+                               failures + "\" errors=\"" + errors + "\" skipped=\"" +
+                               std::to_string(counts.skipped) + "\" time=\"" + Seconds(total) +
+                               "\"";
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" + totals +
                       ">\n  <testsuite name=\"qorhost validate\"" + totals + ">\n" +
                       "    <properties>\n      <property name=\"module\" value=\"" +
