@@ -116,9 +116,12 @@ Function Next(const char* name) {
 
 }  // namespace
 
+// Every build hides what it does not export; these must be seen to stand in.
+#define QOR_FAULT_SHIM_EXPORT __attribute__((visibility("default")))
+
 extern "C" {
 
-int open(const char* path, int flags, ...) {
+QOR_FAULT_SHIM_EXPORT int open(const char* path, int flags, ...) {
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0) {
         va_list arguments;
@@ -130,7 +133,7 @@ int open(const char* path, int flags, ...) {
     return Fails("open", false) ? -1 : real(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...) {
+QOR_FAULT_SHIM_EXPORT int open64(const char* path, int flags, ...) {
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0) {
         va_list arguments;
@@ -142,7 +145,7 @@ int open64(const char* path, int flags, ...) {
     return Fails("open", false) ? -1 : real(path, flags, mode);
 }
 
-ssize_t write(int descriptor, const void* data, size_t size) {
+QOR_FAULT_SHIM_EXPORT ssize_t write(int descriptor, const void* data, size_t size) {
     static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
     if (descriptor <= STDERR_FILENO) {
         return real(descriptor, data, size);  // the program's own messages
@@ -161,39 +164,39 @@ ssize_t write(int descriptor, const void* data, size_t size) {
     }
 }
 
-int fsync(int descriptor) {
+QOR_FAULT_SHIM_EXPORT int fsync(int descriptor) {
     static auto real = Next<int (*)(int)>("fsync");
     return Fails("fsync", false) ? -1 : real(descriptor);
 }
 
-int fchmod(int descriptor, mode_t mode) {
+QOR_FAULT_SHIM_EXPORT int fchmod(int descriptor, mode_t mode) {
     static auto real = Next<int (*)(int, mode_t)>("fchmod");
     return Fails("fchmod", false) ? -1 : real(descriptor, mode);
 }
 
-int fchown(int descriptor, uid_t owner, gid_t group) {
+QOR_FAULT_SHIM_EXPORT int fchown(int descriptor, uid_t owner, gid_t group) {
     static auto real = Next<int (*)(int, uid_t, gid_t)>("fchown");
     return Fails("fchown", false) ? -1 : real(descriptor, owner, group);
 }
 
-int flock(int descriptor, int operation) {
+QOR_FAULT_SHIM_EXPORT int flock(int descriptor, int operation) {
     static auto real = Next<int (*)(int, int)>("flock");
     return Fails("flock", false) ? -1 : real(descriptor, operation);
 }
 
-int rename(const char* from, const char* to) {
+QOR_FAULT_SHIM_EXPORT int rename(const char* from, const char* to) {
     static auto real = Next<int (*)(const char*, const char*)>("rename");
     return Fails("rename", false) ? -1 : real(from, to);
 }
 
-int unlink(const char* path) {
+QOR_FAULT_SHIM_EXPORT int unlink(const char* path) {
     static auto real = Next<int (*)(const char*)>("unlink");
     return Fails("unlink", false) ? -1 : real(path);
 }
 
 // As Linux does, a close that reports an error has released the descriptor
 // all the same.
-int close(int descriptor) {
+QOR_FAULT_SHIM_EXPORT int close(int descriptor) {
     static auto real = Next<int (*)(int)>("close");
     if (descriptor <= STDERR_FILENO) {
         return real(descriptor);

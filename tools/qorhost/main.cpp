@@ -4,6 +4,7 @@
 #include "tools/qorhost/command_line.h"
 #include "tools/qorhost/commands.h"
 #include "tools/qorhost/crash_reporting.h"
+#include "tools/qorhost/standard_output.h"
 
 int main(int argc, char** argv) {
     qorhost::ReportCrashesByExitCode();
@@ -17,5 +18,5 @@ int main(int argc, char** argv) {
     qorhost::AddDumpCommand(line);
     qorhost::AddValidateCommand(line);
     qorhost::AddValidateCheckCommand(line);
-    return line.Run(argc, argv);
+    return qorhost::FinishStandardOutput(line.Run(argc, argv));
 }
