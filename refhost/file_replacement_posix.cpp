@@ -81,8 +81,9 @@ public:
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
             std::string name =
                 folder + "/" +
-                temporary_name::For(base, limit,
-                                    temporary_name::NextUnique(static_cast<unsigned long>(::getpid())));
+                temporary_name::For(
+                    base, limit,
+                    temporary_name::NextUnique(static_cast<unsigned long>(::getpid())));
             const int descriptor = RetryInterrupted([&name] {
                 return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             });
@@ -199,8 +200,8 @@ std::string TargetRefusal(const std::string& path, const std::string& target,
     // Replacing the file would leave its other names with the old scene.
     if (status.st_nlink > 1) {
         return "cannot write " + path + ": it has " + std::to_string(status.st_nlink) +
-               " hard links, which a save would split, leaving the others with the old " +
-               "scene" + left + " (save to a new name and copy that over it, or remove the " +
+               " hard links, which a save would split, leaving the others with the old " + "scene" +
+               left + " (save to a new name and copy that over it, or remove the " +
                "other links first)";
     }
     return std::string();
@@ -218,9 +219,8 @@ bool KeepOwner(int descriptor, const struct stat& status) {
     if (errno != EPERM) {
         return false;
     }
-    if (RetryInterrupted([&] {
-            return ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
-        }) == 0 ||
+    if (RetryInterrupted(
+            [&] { return ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid); }) == 0 ||
         errno == EPERM) {
         return true;
     }
@@ -255,8 +255,8 @@ void RemoveIfStale(const std::string& candidate, const std::string& signature) {
 
 // Removes the temporaries of saves of this target that were killed before
 // their rename. Any other file, a live save's temporary among them, stays.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& base,
-                            std::size_t limit, const std::string& signature) {
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base, std::size_t limit,
+                            const std::string& signature) {
     DIR* entries = ::opendir(folder.c_str());
     if (entries == nullptr) {
         return;
@@ -296,8 +296,8 @@ bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std:
     // back, after fchown, which may clear the set-user-id bits.
     const int descriptor = temporary.Descriptor();
     if ((exists && !KeepOwner(descriptor, status)) ||
-        (exists && RetryInterrupted([&] { return ::fchmod(descriptor, status.st_mode & 07777); }) !=
-                       0) ||
+        (exists &&
+         RetryInterrupted([&] { return ::fchmod(descriptor, status.st_mode & 07777); }) != 0) ||
         !WriteAll(descriptor, data, size) ||
         RetryInterrupted([descriptor] { return ::fsync(descriptor); }) != 0) {
         return Refuse(error, "cannot write " + path + ": " + ErrnoReason(errno));
@@ -315,9 +315,8 @@ bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std:
                                std::string(reinterpret_cast<const char*>(data), kSignatureSize));
     }
     // The rename lives in the folder: flushed, it survives a power cut.
-    const int folderDescriptor = RetryInterrupted([&folder] {
-        return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    });
+    const int folderDescriptor = RetryInterrupted(
+        [&folder] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (folderDescriptor < 0) {
         return Refuse(error, path + " was written, but its folder cannot be opened to flush it: " +
                                  ErrnoReason(errno));

@@ -26,9 +26,7 @@ bool Refuse(std::string* error, std::string what) {
 }
 
 // Where the folder part of path ends: the last separator, or npos.
-std::string::size_type LastSeparator(const std::string& path) {
-    return path.find_last_of("/\\");
-}
+std::string::size_type LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
 // path's folder with its separator ("C:\scenes\"), or "" for the current one.
 std::string FolderOf(const std::string& path) {
@@ -125,8 +123,9 @@ public:
                                              temporary_name::NextUnique(GetCurrentProcessId()));
             // Others may read it (a save that tells whether it is stale)
             // and it may be moved while open; nobody else writes it.
-            HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            HANDLE file =
+                CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (file == INVALID_HANDLE_VALUE) {
                 *failure = GetLastError();
                 if (*failure == ERROR_FILE_EXISTS || *failure == ERROR_ALREADY_EXISTS) {
@@ -165,11 +164,11 @@ void RemoveIfStale(const std::string& candidate, const std::string& signature) {
     }
     char head[16];
     DWORD read = 0;
-    const bool stale = GetFileType(file) == FILE_TYPE_DISK &&
-                       Lock(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY) &&
-                       ReadFile(file, head, static_cast<DWORD>(signature.size()), &read, nullptr) != 0 &&
-                       read == signature.size() &&
-                       std::memcmp(head, signature.data(), signature.size()) == 0;
+    const bool stale =
+        GetFileType(file) == FILE_TYPE_DISK &&
+        Lock(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY) &&
+        ReadFile(file, head, static_cast<DWORD>(signature.size()), &read, nullptr) != 0 &&
+        read == signature.size() && std::memcmp(head, signature.data(), signature.size()) == 0;
     if (stale) {
         // Through the handle that holds the lock, not by the name.
         FILE_DISPOSITION_INFO disposition = {};

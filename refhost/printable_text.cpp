@@ -69,8 +69,8 @@ std::string PrintableText(const std::string& text) {
         const std::size_t length = SequenceLength(text, at);
         // U+0080 to U+009F are the C1 controls; a terminal may take U+009B
         // for the start of an escape sequence.
-        const bool control = length == 2 && byte == 0xC2 &&
-                             static_cast<unsigned char>(text[at + 1]) < 0xA0;
+        const bool control =
+            length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
         if (length == 0 || control) {
             for (std::size_t i = 0; i < (length == 0 ? 1 : length); ++i) {
                 AppendHex(out, static_cast<unsigned char>(text[at + i]));

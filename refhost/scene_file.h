@@ -85,10 +85,10 @@ QOR_HOST_API bool ListScene(const std::uint8_t* data, std::size_t size, std::uin
 
 // One piece of a scene file as WalkScene meets it.
 struct ScenePiece {
-    bool block;           // false: a chunk of the file; true: a block of the channel chunk before
-    std::string tag;      // the four bytes as they stand
-    std::size_t offset;   // of the payload
-    std::uint32_t size;   // of the payload
+    bool block;          // false: a chunk of the file; true: a block of the channel chunk before
+    std::string tag;     // the four bytes as they stand
+    std::size_t offset;  // of the payload
+    std::uint32_t size;  // of the payload
 };
 
 // Checks the structure as ListScene does and, only when it is whole, hands

@@ -16,8 +16,8 @@ std::string WindowsReason(unsigned long code) {
     std::string reason(text, length);
     // The system's text is a sentence with a full stop and a line end; in a
     // message it follows a colon.
-    while (!reason.empty() && (std::isspace(static_cast<unsigned char>(reason.back())) != 0 ||
-                               reason.back() == '.')) {
+    while (!reason.empty() &&
+           (std::isspace(static_cast<unsigned char>(reason.back())) != 0 || reason.back() == '.')) {
         reason.pop_back();
     }
     if (reason.empty()) {

@@ -53,8 +53,8 @@ bool IsOneOf(const std::string& name, const std::string& base, std::size_t limit
 
 std::uint64_t NextUnique(unsigned long processId) {
     static std::atomic<std::uint64_t> counter{0};
-    const auto clock = static_cast<std::uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto clock =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     // 48 bits are kept: the process id in the high 20, the count and the
     // clock mixed in the low 28.
     const std::uint64_t mixed = (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^ clock;

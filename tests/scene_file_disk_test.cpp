@@ -136,7 +136,15 @@ TEST_F(SceneFileReading, AFileThatCannotBeOpenedGivesTheReason) {
     refhost::Host host;
     std::string error;
     EXPECT_FALSE(refhost::LoadScene(host, missing, &error));
+#if defined(_WIN32)
+    // The system's own words for ERROR_FILE_NOT_FOUND, and its code.
+    const std::string prefix = "cannot open " + missing + ": ";
+    EXPECT_EQ(error.compare(0, prefix.size(), prefix), 0) << error;
+    EXPECT_GT(error.size(), prefix.size() + 4) << error;
+    EXPECT_EQ(error.substr(error.size() - 4), " [2]") << error;
+#else
     EXPECT_EQ(error, "cannot open " + missing + ": no such file or directory");
+#endif
 }
 
 // Another kind of file is told by its first 16 bytes; nothing the size of
@@ -335,8 +343,8 @@ TEST_F(SceneFileSaving, OnlyAnUnlockedTemporaryOfThisTargetHoldingASceneIsRemove
     const Case cases[] = {
         {"scene.qsc.tmp-0123456789ab", scene, false, true},
         {"scene.qsc.tmp-00000000cafe", {'Q', 'S', 'C', 'N'}, false, true},
-        {"scene.qsc.tmp-fedcba987654", scene, true, false},   // a live save, in any namespace
-        {"scene.qsc.tmp-2023-12-31", scene, false, false},    // the user's copy
+        {"scene.qsc.tmp-fedcba987654", scene, true, false},  // a live save, in any namespace
+        {"scene.qsc.tmp-2023-12-31", scene, false, false},   // the user's copy
         {"scene.qsc.tmp-1999-old-version.txt", notes, false, false},
         {"scene.qsc.tmp-0123456789ab.txt", scene, false, false},
         {"scene.qsc.tmp-0123456789AB", scene, false, false},  // not as a save names it

@@ -53,9 +53,10 @@ Plan ReadPlan() {
         Kind kind;
         int errnum;
     };
-    static const Named kKinds[] = {{"eio", Kind::kErrno, EIO},         {"enospc", Kind::kErrno, ENOSPC},
-                                   {"edquot", Kind::kErrno, EDQUOT},   {"eintr", Kind::kInterrupt, EINTR},
-                                   {"short", Kind::kShort, 0},         {"zero", Kind::kZero, 0}};
+    static const Named kKinds[] = {
+        {"eio", Kind::kErrno, EIO},       {"enospc", Kind::kErrno, ENOSPC},
+        {"edquot", Kind::kErrno, EDQUOT}, {"eintr", Kind::kInterrupt, EINTR},
+        {"short", Kind::kShort, 0},       {"zero", Kind::kZero, 0}};
     for (const Named& named : kKinds) {
         if (std::strcmp(kind, named.name) == 0) {
             plan.kind = named.kind;

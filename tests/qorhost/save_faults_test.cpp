@@ -29,9 +29,12 @@ struct FaultKind {
 };
 
 const FaultKind kKinds[] = {
-    {"eio", "input/output error", false},   {"enospc", "no space left on device", false},
-    {"edquot", "disk quota exceeded", false}, {"eintr", nullptr, false},
-    {"short", nullptr, true},               {"zero", "no space left on device", true},
+    {"eio", "input/output error", false},
+    {"enospc", "no space left on device", false},
+    {"edquot", "disk quota exceeded", false},
+    {"eintr", nullptr, false},
+    {"short", nullptr, true},
+    {"zero", "no space left on device", true},
 };
 
 std::vector<std::string> Lines(const std::string& path) {

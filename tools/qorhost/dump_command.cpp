@@ -84,8 +84,7 @@ std::string DecodedStructureBlock(const refhost::ScenePiece& block, const std::u
     }
     if (tag == "NAME" && block.size > 0 && payload[block.size - 1] == '\0') {
         return "                \"" +
-               refhost::PrintableText(std::string(reinterpret_cast<const char*>(payload))) +
-               "\"\n";
+               refhost::PrintableText(std::string(reinterpret_cast<const char*>(payload))) + "\"\n";
     }
     if (tag == "LINK" && block.size % 4 == 0) {
         std::string text = "               ";

@@ -27,7 +27,8 @@ int UsageError(const std::string& message) {
 }
 
 int Failure(const std::string& message) {
-    static_cast<void>(std::fprintf(stderr, "qorhost: %s\n", refhost::PrintableText(message).c_str()));
+    static_cast<void>(
+        std::fprintf(stderr, "qorhost: %s\n", refhost::PrintableText(message).c_str()));
     return kExitFailure;
 }
 
