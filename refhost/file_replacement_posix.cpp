@@ -97,11 +97,8 @@ public:
             name_ = std::move(name);
             // Blocking: a save that checks whether this is stale holds the
             // lock only for as long as it reads the first bytes.
-            if (RetryInterrupted([descriptor] { return ::flock(descriptor, LOCK_EX); }) != 0 &&
-                !LocksUnsupported(errno)) {
-                return false;
-            }
-            return true;
+            return RetryInterrupted([descriptor] { return ::flock(descriptor, LOCK_EX); }) == 0 ||
+                   LocksUnsupported(errno);
         }
         return false;
     }
@@ -238,7 +235,7 @@ void RemoveIfStale(const std::string& candidate, const std::string& signature) {
     }
     struct stat opened;
     struct stat named;
-    char head[16];
+    char head[16] = {};
     const bool stale =
         ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
         RetryInterrupted([descriptor] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) == 0 &&

@@ -162,7 +162,7 @@ void RemoveIfStale(const std::string& candidate, const std::string& signature) {
     if (file == INVALID_HANDLE_VALUE) {
         return;
     }
-    char head[16];
+    char head[16] = {};
     DWORD read = 0;
     const bool stale =
         GetFileType(file) == FILE_TYPE_DISK &&
