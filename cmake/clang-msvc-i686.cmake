@@ -5,8 +5,8 @@
 #
 # There is no C++ standard library and no C runtime start-up for this target:
 # the few standard headers come from host/platform/msvc/, the few runtime
-# functions from msvc/runtime/, and import libraries from small .def files
-# (msvc/imports/) made with llvm-dlltool. See docs/msvc-abi.md.
+# functions from host/platform/msvc/runtime/, and import libraries from small
+# .def files (cmake/imports/) made with llvm-dlltool. See docs/msvc-abi.md.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 
@@ -36,7 +36,7 @@ foreach(builtin
 endforeach()
 
 # _CRTIMP empty: the C runtime's declarations are plain, so that what the
-# binaries use of it binds to msvc/runtime/ and never to a C runtime DLL.
+# binaries use of it binds to host/platform/msvc/runtime/ and never to a C runtime DLL.
 set(DX8_MSVC_FLAGS "-nostdinc++ -fno-exceptions -D_CRTIMP= ${DX8_WINE_BUILTIN_RENAMES}")
 string(APPEND DX8_MSVC_FLAGS " -isystem ${DX8_WINE_INCLUDE_DIR}/windows -isystem ${DX8_WINE_INCLUDE_DIR}/msvcrt")
 # Resources are preprocessed with the same Windows headers (winver.h).

@@ -21,10 +21,11 @@ target_include_directories(dx8_material INTERFACE $<INSTALL_INTERFACE:${DX8_INST
 install(TARGETS dx8_material EXPORT dx8_materialTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-# host/ whole: its platform layer holds the standard-header shim
+# host/ but the runtime's sources: its platform layer holds the standard-header shim
 # (host/platform/msvc/, files without an extension) that a consumer without
 # a C++ standard library needs, as this build does.
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host
+  PATTERN runtime EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/channel/material_channel.h
   DESTINATION ${DX8_INSTALL_INCLUDEDIR}/channel)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md

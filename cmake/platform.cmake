@@ -1,4 +1,20 @@
-# What differs between the native and the Windows build, in one place.
+# What differs between the native and the GNU Windows build, in one place.
+
+# A source whose platforms differ is two files, NAME_posix.cpp and
+# NAME_windows.cpp, with no #if between halves; this adds the build's half of
+# each NAME (relative to the calling folder) to target.
+if(WIN32)
+  set(DX8_PLATFORM_HALF windows)
+else()
+  set(DX8_PLATFORM_HALF posix)
+endif()
+function(dx8_platform_sources target)
+  foreach(name IN LISTS ARGN)
+    target_sources(${target} PRIVATE ${name}_${DX8_PLATFORM_HALF}.cpp)
+  endforeach()
+endfunction()
+dx8_platform_sources(refhost refhost/module_library refhost/file_replacement refhost/regular_file)
+
 if(WIN32)
   # GUID_NULL lives in the platform's uuid library.
   target_link_libraries(refhost PUBLIC uuid)
@@ -6,8 +22,9 @@ if(WIN32)
   # The host library creates a real Direct3D 8 device when a host asks for one,
   # and puts a recorder in front of it.
   target_sources(refhost PRIVATE
-    refhost/windows_device.cpp
-    refhost/windows_recording_device.cpp)
+    ${CMAKE_SOURCE_DIR}/refhost/system_reason_windows.cpp
+    ${CMAKE_SOURCE_DIR}/refhost/windows_device.cpp
+    ${CMAKE_SOURCE_DIR}/refhost/windows_recording_device.cpp)
   # Public: its headers hand Direct3D 8 interfaces and their IIDs to its users.
   target_link_libraries(refhost PUBLIC d3d8 dxguid)
 
@@ -21,18 +38,4 @@ if(WIN32)
   target_link_options(dx8_material PRIVATE ${DX8_STATIC_RUNTIME})
   # Tests and tools, added after this point.
   add_link_options(${DX8_STATIC_RUNTIME})
-
-  # Both DLLs carry the project's version where Windows shows it, in the
-  # file's properties.
-  enable_language(RC)
-  include(${CMAKE_CURRENT_LIST_DIR}/version_resource.cmake)
-  dx8_add_version_resource(dx8_material "DX8 Material channel module")
-  dx8_add_version_resource(refhost "Reference host library")
-
-  # Tests run under Wine, in a private prefix inside the build folder, with
-  # Wine's own diagnostics off (scripts/wine-run.sh).
-  if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
-  endif()
 endif()

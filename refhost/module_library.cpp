@@ -3,58 +3,14 @@
 #include <utility>
 
 #include "refhost/host.h"
+#include "refhost/module_loading.h"
 #include "refhost/regular_file.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#include <unistd.h>
-#endif
 
 namespace refhost {
 
-namespace {
-
-#if defined(_WIN32)
-void* LoadModule(const std::string& path) { return LoadLibraryA(path.c_str()); }
-
-void* FindEntry(void* handle, const char* name) {
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
-}
-
-void UnloadModule(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
-
-std::string LoadFailure() {
-    return "cannot be loaded (Windows error " + std::to_string(GetLastError()) + ")";
-}
-#else
-void* LoadModule(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
-
-void* FindEntry(void* handle, const char* name) { return dlsym(handle, name); }
-
-void UnloadModule(void* handle) { dlclose(handle); }
-
-std::string LoadFailure() {
-    const char* reason = dlerror();
-    return std::string("cannot be loaded: ") + (reason != nullptr ? reason : "unknown reason");
-}
-#endif
-
-}  // namespace
-
 std::string PathBesideExecutable(const std::string& fileName) {
-#if defined(_WIN32)
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string executable(path, length < sizeof path ? length : 0);
-    const std::string::size_type slash = executable.find_last_of("\\/");
-#else
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    std::string executable(path, length > 0 ? static_cast<std::size_t>(length) : 0);
-    const std::string::size_type slash = executable.rfind('/');
-#endif
+    const std::string executable = module_loading::ExecutablePath();
+    const std::string::size_type slash = module_loading::LastSeparator(executable);
     if (slash == std::string::npos) {
         return fileName;
     }
@@ -62,11 +18,7 @@ std::string PathBesideExecutable(const std::string& fileName) {
 }
 
 std::string ModuleFileName(const std::string& guidText) {
-#if defined(_WIN32)
-    return guidText + ".dll";
-#else
-    return guidText + ".so";
-#endif
+    return guidText + module_loading::kModuleSuffix;
 }
 
 std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std::string* error) {
@@ -84,23 +36,23 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std:
         }
         return nullptr;
     }
-    void* handle = LoadModule(path);
+    void* handle = module_loading::Load(path);
     if (handle == nullptr) {
         if (error != nullptr) {
-            *error = path + ": " + LoadFailure();
+            *error = path + ": " + module_loading::LoadFailure(path);
         }
         return nullptr;
     }
     const char* missing = nullptr;
-    void* getType = FindEntry(handle, "GetType");
-    void* initDll = FindEntry(handle, "InitDLL");
+    void* getType = module_loading::FindEntry(handle, "GetType");
+    void* initDll = module_loading::FindEntry(handle, "InitDLL");
     if (getType == nullptr) {
         missing = "GetType";
     } else if (initDll == nullptr) {
         missing = "InitDLL";
     }
     if (missing != nullptr) {
-        UnloadModule(handle);
+        module_loading::Unload(handle);
         if (error != nullptr) {
             *error = path + ": exports no function named " + missing;
         }
@@ -117,7 +69,7 @@ ModuleLibrary::ModuleLibrary(std::string path, void* handle, GetTypeFunction get
                              InitDllFunction initDll)
     : path_(std::move(path)), handle_(handle), getType_(getType), initDll_(initDll) {}
 
-ModuleLibrary::~ModuleLibrary() { UnloadModule(handle_); }
+ModuleLibrary::~ModuleLibrary() { module_loading::Unload(handle_); }
 
 void ModuleLibrary::RegisterWith(Host& host) const {
     InitDllFunction initDll = initDll_;

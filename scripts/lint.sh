@@ -28,7 +28,7 @@ python3 - "${analysed_dirs[@]}" <<'PY'
 import json, os, sys
 root = os.getcwd()
 dirs = tuple(os.path.join(root, d) + os.sep for d in sys.argv[1:])
-skipped = (os.path.join(root, "tools/qorhost/stb_image_write.cpp"),)
+skipped = (os.path.join(root, "tools/qorhost/preview/stb_image_write.cpp"),)
 entries = json.load(open("build/lint/compile_commands.json"))
 kept = [e for e in entries if e["file"].startswith(dirs) and e["file"] not in skipped]
 json.dump(kept, open("build/lint/cppcheck_commands.json", "w"), indent=1)

@@ -13,14 +13,14 @@
 #include "refhost/scene_file.h"
 #include "tests/qorhost/png_picture.h"
 #include "tests/qorhost/run_qorhost.h"
-#include "tools/qorhost/default_scene.h"
-#include "tools/qorhost/device_report.h"
-#include "tools/qorhost/material_module.h"
-#include "tools/qorhost/preview_material.h"
+#include "tools/qorhost/material/default_scene.h"
+#include "tools/qorhost/material/device_report.h"
+#include "tools/qorhost/material/material_module.h"
+#include "tools/qorhost/preview/preview_material.h"
 
 #if defined(_WIN32)
 #include "tests/support/pixel_colours.h"
-#include "tools/qorhost/sheet_layout.h"
+#include "tools/qorhost/preview/sheet_layout.h"
 #endif
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "tests/qorhost/run_qorhost.h"
 #include "tests/support/pixel_colours.h"
-#include "tools/qorhost/preview_renderer.h"
+#include "tools/qorhost/preview/preview_renderer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "refhost/module_library.h"
 #include "tests/qorhost/png_picture.h"
 #include "tests/qorhost/run_qorhost.h"
-#include "tools/qorhost/module_version.h"
+#include "tools/qorhost/system/module_version.h"
 
 namespace {
 

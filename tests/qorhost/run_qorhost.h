@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/qorhost/child_process.h"
+#include "tools/qorhost/system/child_process.h"
 
 namespace qorhost_test {
 

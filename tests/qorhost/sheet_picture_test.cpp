@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/qorhost/sheet_layout.h"
-#include "tools/qorhost/sheet_text.h"
+#include "tools/qorhost/preview/sheet_layout.h"
+#include "tools/qorhost/preview/sheet_text.h"
 
 namespace {
 

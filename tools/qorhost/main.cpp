@@ -1,10 +1,10 @@
 // qorhost: loads channel modules as the engine does, renders, previews,
 // saves, loads, dumps and validates with them.
 
-#include "tools/qorhost/command_line.h"
-#include "tools/qorhost/commands.h"
-#include "tools/qorhost/crash_reporting.h"
-#include "tools/qorhost/standard_output.h"
+#include "tools/qorhost/commands/command_line.h"
+#include "tools/qorhost/commands/commands.h"
+#include "tools/qorhost/commands/standard_output.h"
+#include "tools/qorhost/system/crash_reporting.h"
 
 int main(int argc, char** argv) {
     qorhost::ReportCrashesByExitCode();

@@ -1,0 +1,26 @@
+# The compile and link options every target of the build shares: warnings,
+# and the sanitizers when DX8_SANITIZE names some.
+
+# For C++ only: the Windows builds also compile resource scripts.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wextra>
+                    $<$<COMPILE_LANGUAGE:CXX>:-Wpedantic>)
+if(DX8_WARNINGS_AS_ERRORS)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Werror>)
+endif()
+
+# A sanitized build stops at the first report, keeps frame pointers for the
+# stacks it prints, and is optimised a little so that it runs the suites in
+# reasonable time.
+if(DX8_SANITIZE)
+  if(DX8_MSVC_ABI)
+    message(FATAL_ERROR "DX8_SANITIZE: the build in the platform's C++ ABI has no sanitizer runtime")
+  endif()
+  add_compile_options(-fsanitize=${DX8_SANITIZE} -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer -O1)
+  add_link_options(-fsanitize=${DX8_SANITIZE})
+endif()
+# Every source of a fuzzing build is instrumented for coverage; only the
+# fuzz targets link libFuzzer's main (fuzz/).
+if(DX8_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

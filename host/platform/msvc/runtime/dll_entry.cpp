@@ -1,0 +1,15 @@
+// The entry point of every DLL of the MSVC-ABI build, under the name the
+// linker expects of one: the static initializers at process attach, then the
+// DLL's own DllMain. Nothing is registered for process detach.
+#include <windows.h>
+
+#include "host/platform/msvc/runtime/initializers.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+
+extern "C" BOOL WINAPI _DllMainCRTStartup(HINSTANCE module, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        msvc_runtime::RunStaticInitializers();
+    }
+    return DllMain(module, reason, reserved);
+}

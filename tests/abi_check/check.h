@@ -1,0 +1,108 @@
+// The check program of the MSVC-ABI build: what every check is given and how
+// it reports. Each check is a function in a named table; it builds the small
+// world it needs, calls the module the way an MSVC-ABI host does, and
+// records each expectation that does not hold.
+#pragma once
+
+#include <windows.h>
+
+#include "host/channel_type.h"
+#include "host/qor_channel.h"
+#include "msvc/abihost/abi_host.h"
+#include "msvc/abihost/text_line.h"
+
+namespace abi_check {
+
+using GetTypeFunction = ChannelType* (*)();
+using InitDllFunction = Qor_Channel* (*)();
+using MakeDerivedFunction = Qor_Channel* (*)();
+using DerivedCallsFunction = int (*)(Qor_Channel*);
+
+// What the program found in the module, by name, and the device it opened.
+struct Context {
+    HMODULE module;
+    GetTypeFunction getType;
+    InitDllFunction initDll;
+    // The derived module: a subclass of the exported class, in another DLL.
+    // Both null when it is not bound to the module checked; derivedMissing
+    // then says why.
+    MakeDerivedFunction makeDerived;
+    DerivedCallsFunction derivedCalls;
+    const char* derivedMissing;
+    // Wine's real device; owned by the program.
+    IDirect3DDevice8* device;
+};
+
+// Collects the faults of one check, or why it could not run.
+class Checker {
+public:
+    Checker() : faults_(0), skipped_(false) {}
+    // False: what is recorded as a fault of this check.
+    bool Expect(bool holds, const TextLine& what);
+    bool Expect(bool holds, const char* what);
+    // The check cannot run here, for reason; it neither passes nor fails.
+    void Skip(const char* reason);
+    int Faults() const { return faults_; }
+    bool Skipped() const { return skipped_; }
+    // The first fault, or the reason of a skip.
+    const char* FirstFault() const { return first_.Text(); }
+
+private:
+    int faults_;
+    bool skipped_;
+    TextLine first_;
+};
+
+struct NamedCheck {
+    const char* name;
+    void (*run)(const Context& context, Checker& checker);
+};
+
+// The tables of checks, one per group, each closed by an entry with a null name.
+extern const NamedCheck kModuleChecks[];
+extern const NamedCheck kTableChecks[];
+extern const NamedCheck kDeviceChecks[];
+
+// What a world is made with; or-ed together.
+enum WorldOption : unsigned {
+    kNoGraphics = 0,
+    kWithGraphics = 1,       // the host has a graphics channel on the device
+    kWithInputs = 2,         // the six inputs are linked into their slots
+    kRecordConstruction = 4  // the journal records from before InitDLL on
+};
+
+// A host, a graphics channel on the context's device, six inputs and one
+// channel made by InitDLL. Lives on the heap: channels are large and this
+// build has no stack probes.
+struct World {
+    World(const Context& context, unsigned options);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    abihost::CheckHost host;
+    abihost::DeviceGraphics graphics;
+    abihost::VectorInput diffuse;
+    abihost::VectorInput emissive;
+    abihost::VectorInput specular;
+    abihost::ValueInput power;
+    abihost::ValueInput alpha;
+    abihost::ValueInput factor;
+    // Null when InitDLL answered null; deleted by the world unless a check
+    // took it (and set this to null).
+    Qor_Channel* channel;
+};
+
+// Makes a world, or null when there is no storage.
+World* MakeWorld(const Context& context, unsigned options);
+
+// The material one evaluation of a world's six inputs gives.
+D3DMATERIAL8 EvaluatedMaterial();
+
+// The journal, line by line, against expected; each difference is a fault.
+void ExpectJournal(Checker& checker, CallJournal& journal, const char* const* expected, int count);
+
+// True when both hold the same bytes.
+bool SameBytes(const void* a, const void* b, unsigned long size);
+
+}  // namespace abi_check

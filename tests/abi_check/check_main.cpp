@@ -1,0 +1,189 @@
+// The ABI check program: the validator of the MSVC-ABI module to ship. Reads
+// its command line, judges the file it is given before loading it, loads it
+// as a host does, finds its entry points by name, opens Wine's (or Windows')
+// real Direct3D 8 device, runs every named check and prints one line per
+// check, then "N passed, N failed, N skipped". Exit code 0 when every check
+// passed, 1 when one failed, 2 on a bad command line, a file that is not such
+// a module, or a module or device that could not be had.
+
+#include <windows.h>
+
+#include <cstring>
+#include <new>
+
+#include "host/platform/msvc/runtime/program.h"
+#include "msvc/abihost/abi_host.h"
+#include "msvc/abihost/text_line.h"
+#include "tests/abi_check/check.h"
+#include "tests/abi_check/command_line.h"
+#include "tests/abi_check/module_file.h"
+#include "tests/abi_check/module_loading.h"
+#include "tests/abi_check/output.h"
+
+namespace {
+
+using abi_check::PrintLine;
+
+const char kDerivedModuleFile[] = "derived_channel.dll";
+
+const abi_check::NamedCheck* const kGroups[] = {abi_check::kModuleChecks, abi_check::kTableChecks,
+                                                abi_check::kDeviceChecks};
+
+template <typename Function>
+bool Find(HMODULE module, const char* name, Function* function) {
+    FARPROC address = GetProcAddress(module, name);
+    std::memcpy(function, &address, sizeof address);
+    return address != nullptr;
+}
+
+// The derived module, linked against the module by its file name, is only
+// bound to the module checked when that one is the module of that name
+// already loaded; otherwise the checks that need it are skipped.
+void LoadDerivedModule(abi_check::Context* context) {
+    abi_check::Path folder;
+    abi_check::Path path;
+    if (GetModuleHandleA(abi_check::kModuleFileName) != context->module) {
+        context->derivedMissing =
+            "derived_channel.dll binds to the module by the file name "
+            "376A9C13-8D66-49EC-BAE5-D59BE13BC519.dll, and the file checked has another name";
+        return;
+    }
+    const std::size_t length = std::strlen(kDerivedModuleFile);
+    if (!abi_check::ProgramFolder(&folder) ||
+        std::strlen(folder.text) + length >= sizeof path.text) {
+        context->derivedMissing = "the folder of this program could not be found";
+        return;
+    }
+    std::memcpy(path.text, folder.text, std::strlen(folder.text) + 1);
+    std::memcpy(path.text + std::strlen(folder.text), kDerivedModuleFile, length + 1);
+    HMODULE derived = LoadLibraryExA(path.text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (derived == nullptr || !Find(derived, "MakeDerivedChannel", &context->makeDerived) ||
+        !Find(derived, "DerivedChannelCalls", &context->derivedCalls)) {
+        context->makeDerived = nullptr;
+        context->derivedCalls = nullptr;
+        context->derivedMissing =
+            "derived_channel.dll, beside this program, did not load with "
+            "its two functions";
+    }
+}
+
+// The check running now, so that a crash can be told as its failure.
+const char* runningCheck = "loading the modules";
+int passedSoFar = 0;
+int failedSoFar = 0;
+
+// A crash inside a check (a call through the wrong slot unbalances the stack,
+// for instance) fails that check and ends the program with a report, rather
+// than handing the process to a debugger.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
+    PrintLine(
+        "FAIL ", runningCheck, ": crashed (exception 0x",
+        TextLine().AddHex(static_cast<std::uint32_t>(exception->ExceptionRecord->ExceptionCode), 8),
+        ")");
+    PrintLine(abi_check::Number(passedSoFar), " passed, ", abi_check::Number(failedSoFar + 1),
+              " failed; the remaining checks did not run");
+    ExitProcess(1);
+}
+
+struct Tally {
+    int passed = 0;
+    int failed = 0;
+    int skipped = 0;
+};
+
+void RunGroup(const abi_check::NamedCheck* checks, const abi_check::Context& context,
+              Tally* tally) {
+    for (const abi_check::NamedCheck* check = checks; check->name != nullptr; ++check) {
+        abi_check::Checker checker;
+        runningCheck = check->name;
+        check->run(context, checker);
+        if (checker.Faults() != 0) {
+            ++tally->failed;
+            ++failedSoFar;
+            TextLine more;
+            if (checker.Faults() > 1) {
+                more.Add(" (and ").AddInt(checker.Faults() - 1).Add(" more)");
+            }
+            PrintLine("FAIL ", check->name, ": ", checker.FirstFault(), more);
+        } else if (checker.Skipped()) {
+            ++tally->skipped;
+            PrintLine("skip ", check->name, ": ", checker.FirstFault());
+        } else {
+            ++tally->passed;
+            ++passedSoFar;
+            PrintLine("ok   ", check->name);
+        }
+    }
+}
+
+void ListChecks() {
+    for (const abi_check::NamedCheck* group : kGroups) {
+        for (const abi_check::NamedCheck* check = group; check->name != nullptr; ++check) {
+            PrintLine(check->name);
+        }
+    }
+}
+
+}  // namespace
+
+int msvc_runtime::ProgramMain() {
+    const abi_check::CommandLine line(GetCommandLineA());
+    abi_check::Options options;
+    if (!abi_check::ReadOptions(line, &options)) {
+        if (options.offending != nullptr) {
+            PrintLine("error: ", options.error, " \"", options.offending, "\"");
+        } else {
+            PrintLine("error: ", options.error);
+        }
+        abi_check::Write(abi_check::kUsage);
+        return 2;
+    }
+    if (options.help) {
+        abi_check::Write(abi_check::kUsage);
+        return 0;
+    }
+    if (options.list) {
+        ListChecks();
+        return 0;
+    }
+
+    abi_check::Path path;
+    if (!abi_check::ModulePath(options.module, &path)) {
+        return 2;
+    }
+    PrintLine("checking ", path.text);
+    abi_check::ModuleFile* file = new (std::nothrow) abi_check::ModuleFile();
+    if (file == nullptr) {
+        PrintLine("error: no storage to read the file");
+        return 2;
+    }
+    file->Read(path.text);
+    SetUnhandledExceptionFilter(ReportCrash);
+    abi_check::Context context = {};
+    context.module = abi_check::IsCheckableModule(*file, path.text)
+                         ? abi_check::LoadModule(path.text, *file)
+                         : nullptr;
+    delete file;
+    if (context.module == nullptr || !Find(context.module, "GetType", &context.getType) ||
+        !Find(context.module, "InitDLL", &context.initDll)) {
+        return 2;
+    }
+    LoadDerivedModule(&context);
+
+    abihost::WindowDevice* device = new (std::nothrow) abihost::WindowDevice();
+    TextLine error;
+    if (device == nullptr || !device->Open(&error)) {
+        PrintLine("error: no Direct3D 8 device: ", error);
+        return 2;
+    }
+    context.device = device->Device();
+
+    Tally tally;
+    for (const abi_check::NamedCheck* group : kGroups) {
+        RunGroup(group, context, &tally);
+    }
+    PrintLine(abi_check::Number(tally.passed), " passed, ", abi_check::Number(tally.failed),
+              " failed, ", abi_check::Number(tally.skipped), " skipped");
+    delete device;
+    return tally.failed == 0 ? 0 : 1;
+}

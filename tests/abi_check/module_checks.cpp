@@ -1,0 +1,299 @@
+// The module as a whole: its descriptor, what construction asks of the host,
+// the copy operations reached through their exported names, a subclass in
+// another module, and deletion through the host's base class.
+
+#include <cstring>
+#include <new>
+
+#include "channel/material_channel.h"
+#include "host/guids.h"
+#include "tests/abi_check/check.h"
+#include "tests/abi_check/slot_call.h"
+
+namespace abi_check {
+
+namespace {
+
+// {376A9C13-8D66-49EC-BAE5-D59BE13BC519} in the Windows in-memory layout.
+const unsigned char kMaterialGuidBytes[16] = {0x13, 0x9C, 0x6A, 0x37, 0x66, 0x8D, 0xEC, 0x49,
+                                              0xBA, 0xE5, 0xD5, 0x9B, 0xE1, 0x3B, 0xC5, 0x19};
+
+void* ExportedAddress(const Context& context, const char* name) {
+    FARPROC address = GetProcAddress(context.module, name);
+    void* pointer = nullptr;
+    std::memcpy(&pointer, &address, sizeof address);
+    return pointer;
+}
+
+void DescriptorBytes(const Context& context, Checker& checker) {
+    ChannelType* first = context.getType();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(first);
+    checker.Expect(SameBytes(bytes, "DX8 Material", 13),
+                   "name is not \"DX8 Material\" and its NUL");
+    checker.Expect(SameBytes(bytes + 80, kMaterialGuidBytes, 16),
+                   "typeGuid at 80 is not the type's");
+    checker.Expect(SameBytes(bytes + 96, kMaterialGuidBytes, 16),
+                   "kindGuid at 96 is not the type's");
+    const unsigned char hostValues[17] = {1, 0, 0, 0, 50, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    checker.Expect(SameBytes(bytes + 112, hostValues, sizeof hostValues),
+                   "bytes 112 to 128 are not 1, 50, 1, 0 and false");
+
+    // What the host wrote stays, but for the name's first 13 bytes, the GUIDs and hostValue3.
+    std::memset(first->name, 'X', 20);
+    first->hostValue1 = 7;
+    first->hostValue3 = 9;
+    first->hostFlag = true;
+    ChannelType* second = context.getType();
+    checker.Expect(second == first, "two calls answered two addresses");
+    checker.Expect(SameBytes(bytes, "DX8 Material", 13) && bytes[13] == 'X' && bytes[19] == 'X',
+                   "the name was not rewritten in its first 13 bytes only");
+    checker.Expect(second->hostValue3 == 1 && second->hostValue1 == 7 && second->hostFlag,
+                   "hostValue3 was not set again, or the host's own values were not kept");
+    first->hostValue1 = 1;
+    first->hostFlag = false;
+}
+
+const char* const kConstructionCalls[] = {
+    "Qor_Channel()",
+    "GetChannelByGuid({E2D1C95B-1B84-4D94-A373-BEBABADF7AEE}, 0)",
+    "SetChildCreationCount(6)",
+    "SetChildCreateType(\"Diffuse\", 0)",
+    "SetChildCreateType(\"Emmisive\", 1)",
+    "SetChildCreateType(\"Specular\", 2)",
+    "SetChildCreateType(\"Power\", 3)",
+    "SetChildCreateType(\"Alpha Diffuse\", 4)",
+    "SetChildCreateType(\"Texture Blend Factor\", 5)",
+    "SetChannelName(\"DX8 Material\")",
+};
+
+void ExpectConstructedValues(Checker& checker, const Mev_DX8_MaterialChannel& channel) {
+    D3DMATERIAL8 expected = {};
+    expected.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
+    checker.Expect(SameBytes(&channel.material, &expected, sizeof expected),
+                   "the material is not zero with a white ambient");
+    checker.Expect(channel.textureBlendFactor == 0.0f && channel.alphaDiffuse == 0.0f,
+                   "the stored floats are not 0");
+}
+
+void ConstructionWithGraphics(const Context& context, Checker& checker) {
+    World* world = MakeWorld(context, kWithGraphics | kRecordConstruction);
+    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
+        ExpectJournal(checker, world->host.Calls(), kConstructionCalls, 10);
+        const auto& channel = *static_cast<Mev_DX8_MaterialChannel*>(world->channel);
+        checker.Expect(channel.graphics == &world->graphics, "graphics is not the host's answer");
+        checker.Expect(world->host.MessageCount() == 0, "a message was shown");
+        ExpectConstructedValues(checker, channel);
+        // One record, field by field as the host reads it.
+        const ChildCreation* record = world->channel->ChildDeclaration(4);
+        checker.Expect(record != nullptr && std::strcmp(record->childType.name, "Value") == 0 &&
+                           SameGuid(record->childType.typeGuid, kValueChannelGuid) &&
+                           SameGuid(record->childType.kindGuid, kOnesGuid) &&
+                           record->childType.hostValue2 == 50 && record->slotIndex == 4 &&
+                           record->slotFlag1 == 0 && record->slotFlag2 == 1 &&
+                           std::strcmp(record->displayName, "Alpha Diffuse") == 0 &&
+                           SameGuid(record->slotGuid, GUID_NULL) && record->slotValue2 == 1,
+                       "the record of slot 4 is not the declared one");
+    }
+    delete world;
+}
+
+void ConstructionWithoutGraphics(const Context& context, Checker& checker) {
+    World* world = MakeWorld(context, kNoGraphics | kRecordConstruction);
+    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
+        const char* expected[11];
+        expected[0] = kConstructionCalls[0];
+        expected[1] = kConstructionCalls[1];
+        expected[2] = "debugMessage(\"Couldn't initialize Direct Graphics !\")";
+        for (int i = 2; i < 10; ++i) {
+            expected[i + 1] = kConstructionCalls[i];
+        }
+        ExpectJournal(checker, world->host.Calls(), expected, 11);
+        const auto& channel = *static_cast<Mev_DX8_MaterialChannel*>(world->channel);
+        checker.Expect(channel.graphics == nullptr, "graphics is not null");
+        checker.Expect(world->host.MessageCount() == 1, "the message was not shown exactly once");
+        ExpectConstructedValues(checker, channel);
+    }
+    delete world;
+}
+
+// Distinct values in every member the copy operations copy.
+void FillMembers(Mev_DX8_MaterialChannel& channel) {
+    float* values = &channel.material.Diffuse.r;
+    for (int i = 0; i < 17; ++i) {
+        values[i] = 1.5f + static_cast<float>(i);
+    }
+    channel.textureBlendFactor = 0.75f;
+    channel.alphaDiffuse = 0.625f;
+}
+
+bool SameMembers(const Mev_DX8_MaterialChannel& a, const Mev_DX8_MaterialChannel& b) {
+    return SameBytes(&a.material, &b.material, sizeof a.material) && a.graphics == b.graphics &&
+           a.textureBlendFactor == b.textureBlendFactor && a.alphaDiffuse == b.alphaDiffuse;
+}
+
+void CopyConstructor(const Context& context, Checker& checker) {
+    World* world = MakeWorld(context, kWithGraphics | kWithInputs);
+    void* constructor = ExportedAddress(context, "??0Mev_DX8_MaterialChannel@@QAE@ABV0@@Z");
+    void* destructor = ExportedAddress(context, "??1Mev_DX8_MaterialChannel@@UAE@XZ");
+    unsigned char* storage = new (std::nothrow) unsigned char[sizeof(Mev_DX8_MaterialChannel)];
+    if (checker.Expect(world != nullptr && world->channel != nullptr && storage != nullptr,
+                       "no world could be made") &&
+        checker.Expect(constructor != nullptr && destructor != nullptr,
+                       "the copy constructor or the destructor is not exported")) {
+        auto& original = *static_cast<Mev_DX8_MaterialChannel*>(world->channel);
+        FillMembers(original);
+        void* answer = CallMember<void*, const void*>(storage, constructor, &original);
+        auto& copy = *reinterpret_cast<Mev_DX8_MaterialChannel*>(storage);
+        checker.Expect(answer == storage, "the constructor did not answer the new object");
+        checker.Expect(TableOf(&copy) == TableOf(&original), "the copy has another table");
+        checker.Expect(SameMembers(copy, original), "the copy's members differ");
+        checker.Expect(copy.LinkedChild(0) == &world->diffuse &&
+                           std::strcmp(copy.ChannelName(), "DX8 Material") == 0,
+                       "the base part was not copied");
+        copy.material.Diffuse.r = -1.0f;
+        checker.Expect(original.material.Diffuse.r == 1.5f,
+                       "writing the copy changed the original");
+        CallMember<void>(storage, destructor);
+    }
+    delete[] storage;
+    delete world;
+}
+
+void CopyAssignment(const Context& context, Checker& checker) {
+    World* world = MakeWorld(context, kWithGraphics | kWithInputs);
+    void* assignment = ExportedAddress(context, "??4Mev_DX8_MaterialChannel@@QAEAAV0@ABV0@@Z");
+    Qor_Channel* target = world != nullptr ? context.initDll() : nullptr;
+    if (checker.Expect(world != nullptr && world->channel != nullptr && target != nullptr,
+                       "no world could be made") &&
+        checker.Expect(assignment != nullptr, "the copy assignment is not exported")) {
+        auto& source = *static_cast<Mev_DX8_MaterialChannel*>(world->channel);
+        auto& assigned = *static_cast<Mev_DX8_MaterialChannel*>(target);
+        FillMembers(source);
+        void* const* const table = TableOf(target);
+        void* answer = CallMember<void*, const void*>(target, assignment, &source);
+        checker.Expect(answer == target, "the assignment did not answer the channel assigned to");
+        checker.Expect(TableOf(target) == table, "the assignment changed the table");
+        checker.Expect(SameMembers(assigned, source), "the members differ after the assignment");
+        checker.Expect(assigned.LinkedChild(5) == &world->factor, "the base part was not assigned");
+    }
+    delete target;
+    delete world;
+}
+
+void SubclassInAnotherModule(const Context& context, Checker& checker) {
+    if (context.makeDerived == nullptr) {
+        checker.Skip(context.derivedMissing);
+        return;
+    }
+    World* world = MakeWorld(context, kWithGraphics | kWithInputs);
+    Qor_Channel* derived = world != nullptr ? context.makeDerived() : nullptr;
+    if (checker.Expect(derived != nullptr, "the derived module made no channel")) {
+        auto& channel = *static_cast<Mev_DX8_MaterialChannel*>(derived);
+        world->host.Calls().Start();
+        // The derived CallChannel sets the power to 42 and does nothing else.
+        channel.SetMaterial();
+        checker.Expect(context.derivedCalls(derived) == 1,
+                       "SetMaterial did not reach the replaced CallChannel");
+        const D3DMATERIAL8 material = channel.GetMaterial();
+        checker.Expect(context.derivedCalls(derived) == 2,
+                       "GetMaterial did not reach the replaced CallChannel");
+        checker.Expect(material.Power == 42.0f, "GetMaterial did not return what it set");
+        checker.Expect(
+            world->host.Calls().Count() == 0 && world->graphics.SetCount(D3DRS_TEXTUREFACTOR) == 0,
+            "the module's own evaluation ran");
+        world->host.Calls().Clear();
+        delete derived;
+        const char* const expected[] = {"~Qor_Channel()"};
+        ExpectJournal(checker, world->host.Calls(), expected, 1);
+    }
+    delete world;
+}
+
+void DeletionThroughBase(const Context& context, Checker& checker) {
+    World* world = MakeWorld(context, kWithGraphics | kWithInputs);
+    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
+        Qor_Channel* channel = world->channel;
+        world->channel = nullptr;
+        world->host.Calls().Start();
+        delete channel;
+        world->host.Calls().Stop();
+        const char* const expected[] = {"~Qor_Channel()"};
+        ExpectJournal(checker, world->host.Calls(), expected, 1);
+        // What the channel borrowed is still the host's.
+        checker.Expect(
+            world->graphics.GetDevice() == context.device && world->power.GetValue() == 12.5f,
+            "the graphics channel or an input did not survive the channel");
+    }
+    delete world;
+}
+
+// The run-time type information as the platform's compiler lays it out: the
+// word before the table's first slot points to the object's locator.
+struct TypeDescriptor {
+    const void* typeInfoTable;
+    void* spare;
+    char name[1];  // NUL-terminated, decorated
+};
+struct BaseClassDescriptor {
+    const TypeDescriptor* type;
+    std::uint32_t containedBases;
+    std::int32_t where[3];
+    std::uint32_t attributes;
+};
+struct ClassHierarchyDescriptor {
+    std::uint32_t signature;
+    std::uint32_t attributes;
+    std::uint32_t baseCount;
+    const BaseClassDescriptor* const* bases;
+};
+struct CompleteObjectLocator {
+    std::uint32_t signature;
+    std::uint32_t offset;
+    std::uint32_t constructorOffset;
+    const TypeDescriptor* type;
+    const ClassHierarchyDescriptor* hierarchy;
+};
+
+void TypeInformation(const Context& context, Checker& checker) {
+    World* world = MakeWorld(context, kWithGraphics);
+    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
+        const auto* locator =
+            static_cast<const CompleteObjectLocator*>(TableOf(world->channel)[-1]);
+        checker.Expect(locator->signature == 0 && locator->offset == 0,
+                       "the word before the table is no locator of a whole object");
+        checker.Expect(std::strcmp(locator->type->name, ".?AVMev_DX8_MaterialChannel@@") == 0,
+                       TextLine().Add("the locator names ").Add(locator->type->name));
+        // The class itself, then its bases, most derived first.
+        const char* const names[] = {".?AVMev_DX8_MaterialChannel@@", ".?AVQor_Channel@@",
+                                     ".?AVDllInterface@@"};
+        const ClassHierarchyDescriptor& hierarchy = *locator->hierarchy;
+        if (checker.Expect(hierarchy.baseCount == 3,
+                           TextLine()
+                               .Add("the hierarchy holds ")
+                               .AddInt(static_cast<std::int32_t>(hierarchy.baseCount))
+                               .Add(" classes, expected 3"))) {
+            for (int i = 0; i < 3; ++i) {
+                checker.Expect(std::strcmp(hierarchy.bases[i]->type->name, names[i]) == 0,
+                               TextLine().Add("class ").AddInt(i).Add(" is ").Add(
+                                   hierarchy.bases[i]->type->name));
+            }
+        }
+    }
+    delete world;
+}
+
+}  // namespace
+
+const NamedCheck kModuleChecks[] = {
+    {"Descriptor.BytesAndOneAddress", DescriptorBytes},
+    {"Construction.CallsInOrderWithGraphics", ConstructionWithGraphics},
+    {"Construction.CallsInOrderWithoutGraphics", ConstructionWithoutGraphics},
+    {"Copy.ConstructorThroughItsExport", CopyConstructor},
+    {"Copy.AssignmentThroughItsExport", CopyAssignment},
+    {"Subclass.ReplacedCallChannelReachedBySetMaterialAndGetMaterial", SubclassInAnotherModule},
+    {"Deletion.ThroughAQorChannelPointer", DeletionThroughBase},
+    {"TypeInformation.TheTableLeadsToTheClassAndItsBases", TypeInformation},
+    {nullptr, nullptr},
+};
+
+}  // namespace abi_check

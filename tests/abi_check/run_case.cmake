@@ -1,0 +1,57 @@
+# One run of the check program, held to its exit status and its output.
+#
+#   cmake -DEMULATOR=... -DPROGRAM=abi_check.exe "-DARGUMENTS=..." -DEXIT=N
+#         "-DOUTPUT=regex" [-DFIRST_LINE=regex]
+#         [-DPATCH_SOURCE=file -DPATCH_FROM=text -DPATCH_TO=text] -P run_case.cmake
+#
+# With PATCH_SOURCE, a copy of that file in which every PATCH_FROM is
+# replaced by PATCH_TO (same length) is written into a new temporary folder,
+# and @PATCHED@ in ARGUMENTS stands for it. The folder is removed afterwards.
+cmake_minimum_required(VERSION 3.25)
+
+set(scratch "")
+if(DEFINED PATCH_SOURCE)
+  if(DEFINED ENV{TMPDIR})
+    set(temporary $ENV{TMPDIR})
+  else()
+    set(temporary /tmp)
+  endif()
+  string(RANDOM LENGTH 12 suffix)
+  set(scratch ${temporary}/abi_check-case-${suffix})
+  file(MAKE_DIRECTORY ${scratch})
+  get_filename_component(name ${PATCH_SOURCE} NAME)
+  set(patched ${scratch}/${name})
+  # sed with the C locale copies every byte, NUL included.
+  string(REPLACE "." "\\." from_pattern "${PATCH_FROM}")
+  execute_process(COMMAND env LC_ALL=C sed "s/${from_pattern}/${PATCH_TO}/g" ${PATCH_SOURCE}
+    OUTPUT_FILE ${patched} RESULT_VARIABLE sed_status)
+  if(NOT sed_status EQUAL 0)
+    file(REMOVE_RECURSE ${scratch})
+    message(FATAL_ERROR "the copy of ${PATCH_SOURCE} could not be patched")
+  endif()
+  string(REPLACE "@PATCHED@" "${patched}" ARGUMENTS "${ARGUMENTS}")
+endif()
+
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGUMENTS}
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT scratch STREQUAL "")
+  file(REMOVE_RECURSE ${scratch})
+endif()
+message("${output}")
+
+set(faults "")
+if(NOT status STREQUAL "${EXIT}")
+  string(APPEND faults "exit status ${status}, expected ${EXIT}\n")
+endif()
+if(NOT output MATCHES "${OUTPUT}")
+  string(APPEND faults "no line matches \"${OUTPUT}\"\n")
+endif()
+if(DEFINED FIRST_LINE)
+  string(REGEX MATCH "^[^\n]*" first "${output}")
+  if(NOT first MATCHES "${FIRST_LINE}")
+    string(APPEND faults "the first line \"${first}\" does not match \"${FIRST_LINE}\"\n")
+  endif()
+endif()
+if(NOT faults STREQUAL "")
+  message(FATAL_ERROR "${faults}")
+endif()

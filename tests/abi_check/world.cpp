@@ -1,0 +1,96 @@
+// The world each check builds, and the checker's bookkeeping.
+
+#include <cstring>
+#include <new>
+
+#include "tests/abi_check/check.h"
+
+namespace abi_check {
+
+bool Checker::Expect(bool holds, const TextLine& what) {
+    if (!holds) {
+        if (faults_ == 0) {
+            first_ = what;
+        }
+        ++faults_;
+    }
+    return holds;
+}
+
+void Checker::Skip(const char* reason) {
+    skipped_ = true;
+    first_ = TextLine().Add(reason);
+}
+
+bool Checker::Expect(bool holds, const char* what) {
+    TextLine line;
+    return Expect(holds, line.Add(what));
+}
+
+// The inputs hold values no default and no other input holds, so that a
+// value read from the wrong slot shows.
+World::World(const Context& context, unsigned options)
+    : graphics(context.device),
+      diffuse({0.25f, 0.5f, 0.75f}, true),
+      emissive({0.125f, 0.0625f, 1.5f}, true),
+      specular({0.5f, 0.25f, 0.125f}, true),
+      power(12.5f),
+      alpha(0.375f),
+      factor(0.5f),
+      channel(nullptr) {
+    host.UseGraphics((options & kWithGraphics) != 0 ? &graphics : nullptr);
+    if ((options & kRecordConstruction) != 0) {
+        host.Calls().Start();
+    }
+    channel = context.initDll();
+    if (channel == nullptr) {
+        return;
+    }
+    channel->SetTypeRecord(*context.getType());
+    if ((options & kWithInputs) != 0) {
+        Qor_Channel* const inputs[6] = {&diffuse, &emissive, &specular, &power, &alpha, &factor};
+        for (int slot = 0; slot < 6; ++slot) {
+            channel->LinkChild(slot, inputs[slot]);
+        }
+    }
+}
+
+World::~World() {
+    host.Calls().Stop();
+    delete channel;
+}
+
+World* MakeWorld(const Context& context, unsigned options) {
+    return new (std::nothrow) World(context, options);
+}
+
+D3DMATERIAL8 EvaluatedMaterial() {
+    D3DMATERIAL8 material;
+    material.Diffuse = {0.25f, 0.5f, 0.75f, 0.375f};
+    material.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
+    material.Specular = {0.5f, 0.25f, 0.125f, 0.0f};
+    material.Emissive = {0.125f, 0.0625f, 1.5f, 0.0f};
+    material.Power = 12.5f;
+    return material;
+}
+
+void ExpectJournal(Checker& checker, CallJournal& journal, const char* const* expected, int count) {
+    for (int i = 0; i < count || i < journal.Count(); ++i) {
+        const char* actual = journal.Line(i);
+        const char* wanted = i < count ? expected[i] : "(nothing)";
+        if (i >= journal.Count()) {
+            actual = "(nothing)";
+        }
+        TextLine line;
+        line.Add("call ").AddInt(i).Add(": expected ").Add(wanted).Add(", got ").Add(actual);
+        if (!checker.Expect(std::strcmp(actual, wanted) == 0, line)) {
+            return;
+        }
+    }
+}
+
+bool SameBytes(const void* a, const void* b, unsigned long size) {
+    return std::memcmp(a, b, size) == 0;
+}
+
+}  // namespace abi_check

@@ -1,0 +1,88 @@
+# The test of the options that build the module for a real host. In a
+# temporary folder it configures and builds the module twice, as a host
+# developer would:
+#   1. DX8_HOST_LIBRARY_NAME=qorlib.dll: the stand-in host library is built
+#      as qorlib.dll, and the module imports qorlib.dll;
+#   2. DX8_HOST_INCLUDE_DIR at a copy of host/'s interface headers and
+#      DX8_HOST_IMPORT_LIBRARY at the first build's qorlib.lib: the module
+#      imports qorlib.dll, though its own stand-in would be abihost.dll, and
+#      it was compiled against the copy's headers and host/platform/ only;
+# and once more with a header missing from the copy, which must stop the
+# configure with the header's name. Each module passes the module-file check.
+#
+#   cmake -DSOURCE_DIR=... -DTOOLCHAIN_FILE=... -DBUILD_TYPE=...
+#         -DMODULE_CHECK="check-msvc-dll.sh;OBJDUMP;READOBJ" -DMAX_BYTES=... -DVERSION=...
+#         -P check_host_options.cmake
+foreach(variable SOURCE_DIR TOOLCHAIN_FILE BUILD_TYPE MODULE_CHECK MAX_BYTES VERSION)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "check_host_options.cmake needs -D${variable}=...")
+  endif()
+endforeach()
+
+include(${SOURCE_DIR}/tests/packaging/scratch_folder.cmake)
+set(module_file 376A9C13-8D66-49EC-BAE5-D59BE13BC519.dll)
+set(common -G Ninja -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+    -DDX8_BUILD_TESTS=OFF -DDX8_WARNINGS_AS_ERRORS=ON)
+
+function(build_module what build_dir)
+  run("${what}: configure" ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build_dir} ${common} ${ARGN})
+  run("${what}: build" ${CMAKE_COMMAND} --build ${build_dir} --target dx8_material)
+endfunction()
+
+function(check_module what build_dir host_dll)
+  run("${what}: the module file" ${MODULE_CHECK} ${build_dir}/bin/${module_file} ${MAX_BYTES}
+      ${host_dll} ${VERSION})
+  string(REGEX MATCH "ok: imports exactly: [^\n]*" imports "${run_output}")
+  message(STATUS "${what}: ${imports}")
+endfunction()
+
+# 1. The stand-in built under another name.
+set(named ${scratch}/named)
+build_module("DX8_HOST_LIBRARY_NAME" ${named} -DDX8_HOST_LIBRARY_NAME=qorlib.dll)
+set(import_library ${named}/msvc/abihost/qorlib.lib)
+if(NOT EXISTS ${named}/bin/qorlib.dll OR NOT EXISTS ${import_library})
+  fail("DX8_HOST_LIBRARY_NAME=qorlib.dll built no bin/qorlib.dll and msvc/abihost/qorlib.lib")
+endif()
+check_module("DX8_HOST_LIBRARY_NAME" ${named} qorlib.dll)
+
+# 2. Another library's headers and import library.
+set(headers ${scratch}/host_headers)
+file(GLOB interface_headers ${SOURCE_DIR}/host/*.h)
+file(COPY ${interface_headers} DESTINATION ${headers}/host)
+set(given ${scratch}/given)
+build_module("DX8_HOST_INCLUDE_DIR and DX8_HOST_IMPORT_LIBRARY" ${given}
+  -DDX8_HOST_INCLUDE_DIR=${headers} -DDX8_HOST_IMPORT_LIBRARY=${import_library})
+check_module("DX8_HOST_INCLUDE_DIR and DX8_HOST_IMPORT_LIBRARY" ${given} qorlib.dll)
+# What the compiler read, as Ninja recorded it for each of the module's objects.
+run("the headers the module was compiled against" ninja -C ${given} -t deps)
+set(deps "${run_output}")
+foreach(header IN LISTS interface_headers)
+  get_filename_component(name ${header} NAME)
+  if(deps MATCHES "${SOURCE_DIR}/host/${name}")
+    fail("the module read host/'s ${name}, not the one in DX8_HOST_INCLUDE_DIR")
+  endif()
+endforeach()
+string(REGEX MATCHALL "${headers}/host/[a-z0-9_]+\\.h" read_from_copy "${deps}")
+list(REMOVE_DUPLICATES read_from_copy)
+list(LENGTH read_from_copy copy_count)
+if(copy_count EQUAL 0)
+  fail("the module read no header of DX8_HOST_INCLUDE_DIR")
+endif()
+if(NOT deps MATCHES "_platform/host/platform/guid\\.h")
+  fail("the module did not take host/platform/ from its own tree")
+endif()
+message(STATUS "the module read ${copy_count} headers of DX8_HOST_INCLUDE_DIR, none of host/'s "
+               "interface headers, and its own host/platform/")
+
+# 3. A folder that lacks a header the module includes.
+file(REMOVE ${headers}/host/qor_channel.h)
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${scratch}/lacking ${common}
+                        -DDX8_HOST_INCLUDE_DIR=${headers}
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+# CMake wraps its messages: the words are compared with single spaces.
+string(REGEX REPLACE "[ \n]+" " " words "${output}")
+if(status EQUAL 0 OR NOT words MATCHES "has no host/qor_channel\\.h, which [a-z/_]+\\.h includes")
+  fail("a host headers folder without host/qor_channel.h was not refused by name:\n${output}")
+endif()
+message(STATUS "a folder without host/qor_channel.h is refused by name")
+file(REMOVE_RECURSE ${scratch})

@@ -1,0 +1,65 @@
+// qorhost render [MODULE] [VALUES] [--frames N] [--trace]
+
+#include <cstdio>
+#include <memory>
+
+#include "tools/qorhost/commands/commands.h"
+#include "tools/qorhost/commands/options.h"
+#include "tools/qorhost/material/default_scene.h"
+#include "tools/qorhost/material/frame_loop.h"
+#include "tools/qorhost/material/material_module.h"
+#include "tools/qorhost/system/crash_reporting.h"
+
+namespace qorhost {
+
+namespace {
+
+struct RenderRequest {
+    std::string modulePath = DefaultModulePath();
+    MaterialInputs inputs;
+    long frames = 1;
+    bool trace = false;
+};
+
+int Render(const RenderRequest& request) {
+    std::string error;
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
+    if (module == nullptr) {
+        return Failure(error);
+    }
+    ReportCrashesOf(request.modulePath, "render");
+    // The host goes before the module: its channels' code lives in the module.
+    refhost::Host host;
+    if (host.Graphics() == nullptr || host.Graphics()->Device() == nullptr) {
+        return Failure("the host has no device to render with");
+    }
+    if (request.trace) {
+        host.Calls().SetEcho(stdout);
+        host.Calls().Start();
+        host.EchoMessages(stdout);
+    } else {
+        host.EchoMessages(stderr);
+    }
+    Qor_Channel* material = BuildDefaultScene(host, *module, &error);
+    if (material == nullptr) {
+        return Failure(error);
+    }
+    WriteInputs(*material, request.inputs);
+    RenderFrames(host, *material, request.frames, stdout);
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void AddRenderCommand(CommandLine& line) {
+    auto request = std::make_shared<RenderRequest>();
+    CLI::App& command =
+        line.Add("render", "evaluate the default scene, print what reached the device",
+                 [request] { return Render(*request); });
+    AddModuleArgument(command, &request->modulePath);
+    AddMaterialValueOptions(command, &request->inputs);
+    AddFrameCountOption(command, &request->frames);
+    command.add_flag("--trace", request->trace, "print every call between host and module");
+}
+
+}  // namespace qorhost

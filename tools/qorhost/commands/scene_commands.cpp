@@ -1,0 +1,118 @@
+// qorhost save FILE [VALUES] [--module MODULE]
+// qorhost load FILE [--frames N] [--module MODULE] [--trace]
+
+#include <cstdio>
+#include <memory>
+
+#include "refhost/dependency_list.h"
+#include "refhost/printable_text.h"
+#include "refhost/scene_file.h"
+#include "tools/qorhost/commands/commands.h"
+#include "tools/qorhost/commands/options.h"
+#include "tools/qorhost/material/default_scene.h"
+#include "tools/qorhost/material/frame_loop.h"
+#include "tools/qorhost/material/material_module.h"
+#include "tools/qorhost/system/crash_reporting.h"
+
+namespace qorhost {
+
+namespace {
+
+struct SaveRequest {
+    std::string file;
+    std::string modulePath = DefaultModulePath();
+    MaterialInputs inputs;
+};
+
+int Save(const SaveRequest& request) {
+    std::string error;
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
+    if (module == nullptr) {
+        return Failure(error);
+    }
+    ReportCrashesOf(request.modulePath, "save");
+    refhost::Host host;
+    host.EchoMessages(stderr);
+    Qor_Channel* material = BuildDefaultScene(host, *module, &error);
+    if (material == nullptr) {
+        return Failure(error);
+    }
+    WriteInputs(*material, request.inputs);
+    // One frame, as the engine renders a scene before it is saved, so that
+    // the material block holds the values given.
+    material->CallChannel();
+    if (!refhost::SaveScene(host, request.file, &error)) {
+        return Failure(error);
+    }
+    std::printf("scene written to %s (%lu channels)\n",
+                refhost::PrintableText(request.file).c_str(),
+                static_cast<unsigned long>(host.Channels().size()));
+    return kExitSuccess;
+}
+
+struct LoadRequest {
+    std::string file;
+    std::string modulePath = DefaultModulePath();
+    long frames = 1;
+    bool trace = false;
+};
+
+int Load(const LoadRequest& request) {
+    std::string error;
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
+    if (module == nullptr) {
+        return Failure(error);
+    }
+    ReportCrashesOf(request.modulePath, "load");
+    refhost::Host host;
+    if (request.trace) {
+        host.Calls().SetEcho(stdout);
+        host.Calls().Start();
+    }
+    host.EchoMessages(stderr);
+    RegisterModule(host, *module);
+    if (!refhost::LoadScene(host, request.file, &error)) {
+        return Failure(error);
+    }
+    Qor_Channel* material = FindMaterialChannel(host);
+    if (material == nullptr) {
+        return Failure(request.file + ": the scene holds no \"DX8 Material\" channel");
+    }
+    // Set-up as after creation, less OneTimeInitialize: the loaded inputs
+    // keep their values.
+    Qor_List dependencies;
+    material->DoDependencyInit(&dependencies);
+    RenderFrames(host, *material, request.frames, stdout);
+    return kExitSuccess;
+}
+
+CLI::Option* AddModuleOption(CLI::App& command, std::string* path) {
+    return command.add_option("--module", *path, "the channel module")->type_name("MODULE");
+}
+
+}  // namespace
+
+void AddSaveCommand(CommandLine& line) {
+    auto request = std::make_shared<SaveRequest>();
+    CLI::App& command =
+        line.Add("save", "write the default scene to FILE", [request] { return Save(*request); });
+    command.add_option("FILE", request->file, "the path of the scene file to write")
+        ->type_name("")
+        ->required();
+    AddMaterialValueOptions(command, &request->inputs);
+    AddModuleOption(command, &request->modulePath);
+}
+
+void AddLoadCommand(CommandLine& line) {
+    auto request = std::make_shared<LoadRequest>();
+    CLI::App& command =
+        line.Add("load", "load a scene and render it", [request] { return Load(*request); });
+    command.add_option("FILE", request->file, "the path of a scene file")
+        ->type_name("")
+        ->required();
+    AddFrameCountOption(command, &request->frames);
+    AddModuleOption(command, &request->modulePath);
+    command.add_flag("--trace", request->trace, "print every call between host and module");
+}
+
+}  // namespace qorhost

@@ -1,0 +1,32 @@
+// The default scene: one material channel from the module, its six inputs
+// created from its declarations, and the host's graphics channel with a device.
+#pragma once
+
+#include <string>
+
+#include "host/qor_channel.h"
+#include "refhost/host.h"
+#include "refhost/module_library.h"
+#include "tools/qorhost/material/material_inputs.h"
+
+namespace qorhost {
+
+// Creates the material channel with the module's InitDLL in host (which owns
+// it), registers the module's type, creates the inputs, then runs
+// DoDependencyInit and OneTimeInitialize. Null, with *error set, when
+// InitDLL answers null or an input cannot be created.
+Qor_Channel* BuildDefaultScene(refhost::Host& host, const refhost::ModuleLibrary& module,
+                               std::string* error);
+
+// Registers the module's type with host, so that scene files can name it.
+void RegisterModule(refhost::Host& host, const refhost::ModuleLibrary& module);
+
+// Writes the given values into the inputs linked to material (host side,
+// as a user editing the scene would); unset values are left alone. An input
+// that is absent or not of the host's own kind is skipped.
+void WriteInputs(Qor_Channel& material, const MaterialInputs& values);
+
+// The first channel of host of the material type, or null.
+Qor_Channel* FindMaterialChannel(const refhost::Host& host);
+
+}  // namespace qorhost

@@ -1,0 +1,61 @@
+#include "tools/qorhost/preview/preview_renderer.h"
+
+#if defined(_WIN32)
+
+#include <cstdio>
+#include <utility>
+
+#include "refhost/host.h"
+#include "tools/qorhost/material/material_module.h"
+#include "tools/qorhost/preview/preview_drawing.h"
+
+namespace qorhost {
+
+namespace {
+
+void ApplyMaterial(void* material) { static_cast<Qor_Channel*>(material)->CallChannel(); }
+
+}  // namespace
+
+PreviewRenderer::PreviewRenderer(std::unique_ptr<refhost::ModuleLibrary> module,
+                                 std::unique_ptr<refhost::WindowsDevice> device, int size)
+    : module_(std::move(module)), device_(std::move(device)), size_(size) {}
+
+std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& modulePath, int size,
+                                                       std::string* error) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(modulePath, error);
+    if (module == nullptr) {
+        return nullptr;
+    }
+    std::string why;
+    std::unique_ptr<refhost::WindowsDevice> device = refhost::CreateWindowsDevice(size, size, &why);
+    if (device == nullptr) {
+        *error = "a preview needs a Direct3D 8 device: " + why;
+        return nullptr;
+    }
+    return std::unique_ptr<PreviewRenderer>(
+        new PreviewRenderer(std::move(module), std::move(device), size));
+}
+
+bool PreviewRenderer::Render(const MaterialSource& source, bool blend,
+                             std::vector<std::uint32_t>* pixels, std::string* error) {
+    // The channel draws straight on this device; the host makes none of its own.
+    refhost::Host host(refhost::HostOptions{true, false});
+    host.Graphics()->UseDevice(device_->Device());
+    host.EchoMessages(stderr);
+    Qor_Channel* material = SetUpPreviewMaterial(host, *module_, source, error);
+    if (material == nullptr) {
+        return false;
+    }
+    std::string why;
+    if (!DrawPreview(device_->Device(), size_, blend, ApplyMaterial, material, &why) ||
+        !device_->ReadBackBuffer(pixels, &why)) {
+        *error = "preview: " + why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qorhost
+
+#endif

@@ -1,0 +1,147 @@
+// qorhost sheet [MODULE] [VALUES] --across NAME=V1,V2,... [--down NAME=V1,V2,...]
+//               -o FILE.png [--size N] [--blend]
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "tools/qorhost/commands/commands.h"
+#include "tools/qorhost/commands/options.h"
+#include "tools/qorhost/material/material_module.h"
+#include "tools/qorhost/preview/sheet_layout.h"
+#include "tools/qorhost/preview/sheet_sweep.h"
+
+#if defined(_WIN32)
+#include <cstdint>
+#include <vector>
+
+#include "tools/qorhost/preview/png_file.h"
+#include "tools/qorhost/preview/preview_renderer.h"
+#endif
+
+namespace qorhost {
+
+namespace {
+
+constexpr long kSmallestCell = 32;
+constexpr long kLargestCell = 1024;
+
+struct SheetRequest {
+    std::string modulePath;
+    MaterialInputs base;
+    std::optional<Sweep> across;
+    std::optional<Sweep> down;
+    std::string output;
+    long size = 128;
+    bool blend = false;
+};
+
+SheetLayout RequestLayout(const SheetRequest& request) {
+    return LayOutSheet(
+        static_cast<int>(request.size), static_cast<int>(request.across->values.size()),
+        request.down ? static_cast<int>(request.down->values.size()) : 1, request.down ? 2 : 1);
+}
+
+#if defined(_WIN32)
+// Renders every cell with one renderer and labels it with its swept values.
+bool DrawCells(PreviewRenderer& renderer, const SheetRequest& request, SheetPicture* sheet,
+               std::string* error) {
+    const SheetLayout& layout = sheet->Layout();
+    std::vector<std::uint32_t> cell;
+    for (int row = 0; row < layout.rows; ++row) {
+        for (int column = 0; column < layout.columns; ++column) {
+            MaterialSource source;
+            source.values = WithSweptValue(request.base, *request.across, column);
+            std::vector<std::string> label = {SweptValueLabel(*request.across, column)};
+            if (request.down) {
+                source.values = WithSweptValue(source.values, *request.down, row);
+                label.push_back(SweptValueLabel(*request.down, row));
+            }
+            if (!renderer.Render(source, request.blend, &cell, error)) {
+                return false;
+            }
+            sheet->PlaceCell(column, row, cell);
+            sheet->LabelCell(column, row, label);
+        }
+    }
+    return true;
+}
+#endif
+
+int Sheet(const SheetRequest& request) {
+    if (request.output.empty()) {
+        return UsageError("sheet needs -o FILE.png");
+    }
+    if (request.down && request.down->name == request.across->name) {
+        return UsageError("--across and --down both sweep " + request.across->name);
+    }
+    const SheetLayout layout = RequestLayout(request);
+    if (layout.Width() > kLargestSheet || layout.Height() > kLargestSheet) {
+        return UsageError("the sheet would be " + std::to_string(layout.Width()) + " x " +
+                          std::to_string(layout.Height()) + " pixels, more than " +
+                          std::to_string(kLargestSheet) + " either way: fewer values or --size");
+    }
+#if defined(_WIN32)
+    std::string error;
+    std::unique_ptr<PreviewRenderer> renderer =
+        PreviewRenderer::Open(request.modulePath, layout.cellSize, &error);
+    if (renderer == nullptr) {
+        return Failure(error);
+    }
+    SheetPicture sheet(layout);
+    if (!DrawCells(*renderer, request, &sheet, &error) ||
+        !WritePng(request.output, layout.Width(), layout.Height(), sheet.Pixels(), &error)) {
+        return Failure(error);
+    }
+    std::printf("sheet written to %s (%d x %d cells of %d pixels, %d x %d)\n",
+                request.output.c_str(), layout.columns, layout.rows, layout.cellSize,
+                layout.Width(), layout.Height());
+    return kExitSuccess;
+#else
+    return Failure(
+        "sheet needs the Windows build: run build/windows/bin/qorhost.exe sheet under Wine "
+        "with an X display, as scripts/run-main.sh does");
+#endif
+}
+
+CLI::Option* AddSweepOption(CLI::App& command, const std::string& name,
+                            std::optional<Sweep>* target, const std::string& help) {
+    return command
+        .add_option_function<std::string>(
+            name,
+            [name, target](const std::string& text) {
+                Sweep sweep;
+                std::string error;
+                if (!ParseSweep(text, &sweep, &error)) {
+                    throw BadArgument(name + ": " + error);
+                }
+                *target = sweep;
+            },
+            help)
+        ->type_name("NAME=V1,V2,...");
+}
+
+}  // namespace
+
+void AddSheetCommand(CommandLine& line) {
+    auto request = std::make_shared<SheetRequest>();
+    request->modulePath = DefaultModulePath();
+    CLI::App& command = line.Add("sheet", "a grid of previews, one a swept value (Windows build)",
+                                 [request] { return Sheet(*request); });
+    AddModuleArgument(command, &request->modulePath);
+    AddMaterialValueOptions(command, &request->base);
+    AddSweepOption(command, "--across", &request->across,
+                   "the value that changes from column to column; NAME is diffuse, emissive, "
+                   "specular (red, green and blue alike), power, alpha or texture-factor")
+        ->required();
+    AddSweepOption(command, "--down", &request->down,
+                   "the value that changes from row to row, NAME as for --across");
+    command.add_option("-o,--output", request->output, "the PNG file to write")
+        ->type_name("FILE.png");
+    AddCountOption(command, "--size", kSmallestCell, kLargestCell, "a whole number of pixels",
+                   &request->size, "each cell's picture's width and height in pixels");
+    command.add_flag("--blend", request->blend,
+                     "blend each sphere over the checkerboard by its diffuse alpha");
+}
+
+}  // namespace qorhost

@@ -1,0 +1,76 @@
+#include "tools/qorhost/validate/check_support.h"
+
+#include <cmath>
+#include <limits>
+
+#include "tools/qorhost/material/float_text.h"
+#include "tools/qorhost/material/material_module.h"
+
+namespace qorhost {
+
+const char* const kMaterialSlotNames[kMaterialSlotCount] = {
+    "Diffuse", "Emmisive", "Specular", "Power", "Alpha Diffuse", "Texture Blend Factor"};
+
+bool SlotIsVector(int slot) { return slot <= 2; }
+
+std::unique_ptr<refhost::ModuleLibrary> OpenForCheck(const std::string& path,
+                                                     std::string* failure) {
+    return refhost::ModuleLibrary::Open(LoadablePath(path), failure);
+}
+
+Qor_Channel* NewChannelWithInputs(refhost::Host& host, const refhost::ModuleLibrary& module,
+                                  std::string* failure) {
+    Qor_Channel* channel = host.Adopt(module.InitDLL(), *module.GetType());
+    if (channel == nullptr) {
+        Fail(failure, "InitDLL answered null");
+        return nullptr;
+    }
+    std::string error;
+    if (!host.CreateInputs(*channel, &error)) {
+        Fail(failure, "the inputs could not be created: " + error);
+        return nullptr;
+    }
+    return channel;
+}
+
+bool Fail(std::string* failure, const std::string& text) {
+    *failure = text;
+    return false;
+}
+
+std::uint32_t FloatSource::NextBits() {
+    // xorshift32: small, fast and the same on every platform.
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+}
+
+std::uint32_t FloatSource::NextFloatBits() {
+    static const std::uint32_t kEdgeBits[] = {
+        0x7FC00000u,  // the usual quiet NaN
+        0xFFC00000u,  // the same, negative
+        0x7FC12345u,  // a quiet NaN with a payload
+        0x7F800001u,  // a signalling NaN
+        0x7F800000u,  // infinity
+        0xFF800000u,  // -infinity
+        0x80000000u,  // -0
+        0x00000000u,  // 0
+        0x00000001u,  // the smallest denormal
+        0x7F7FFFFFu,  // the largest float
+        0xFF7FFFFFu,  // the most negative float
+        0x3F800000u,  // 1
+        0x3F808081u,  // a little above 1: the factor byte wraps
+    };
+    const std::uint32_t pick = NextBits() % 4;
+    if (pick == 0) {
+        return kEdgeBits[NextBits() % (sizeof kEdgeBits / sizeof kEdgeBits[0])];
+    }
+    if (pick == 1) {
+        return NextBits();
+    }
+    // Ordinary values from -2 to 2.
+    return FloatBits(static_cast<float>(NextBits() % 40001u) / 10000.0f - 2.0f);
+}
+
+}  // namespace qorhost

@@ -1,0 +1,160 @@
+// validate: frames with random inputs, compared with what reached the device.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "refhost/value_inputs.h"
+#include "tools/qorhost/material/device_report.h"
+#include "tools/qorhost/material/float_text.h"
+#include "tools/qorhost/material/material_fields.h"
+#include "tools/qorhost/validate/check_support.h"
+#include "tools/qorhost/validate/validate_checks.h"
+
+namespace qorhost {
+
+namespace {
+
+constexpr int kFrames = 500;
+constexpr std::uint32_t kSeed = 20261231u;
+
+// The texture factor colour the engine expects for a blend factor: the
+// factor times 255 truncated toward zero, its low byte as the alpha byte.
+// NaN and products beyond the 64-bit range give 0.
+std::uint32_t ExpectedTextureFactor(float factor) {
+    const double product = static_cast<double>(factor) * 255.0;
+    if (!(product >= -0x1p63 && product < 0x1p63)) {
+        return 0;
+    }
+    const auto truncated = static_cast<std::uint64_t>(static_cast<std::int64_t>(product));
+    return static_cast<std::uint32_t>(truncated & 0xFFu) << 24;
+}
+
+// A NaN may lose its payload on the way (x87 loads quiet it); any NaN
+// stands for a NaN. Every other value must arrive bit for bit.
+bool SameValue(float expected, float actual) {
+    if (std::isnan(expected)) {
+        return std::isnan(actual);
+    }
+    return FloatBits(expected) == FloatBits(actual);
+}
+
+struct FrameInputs {
+    D3DXVECTOR3 vectors[3];
+    float values[3];
+};
+
+D3DMATERIAL8 ExpectedMaterial(const FrameInputs& in) {
+    D3DMATERIAL8 material;
+    material.Diffuse = {in.vectors[0].x, in.vectors[0].y, in.vectors[0].z, in.values[1]};
+    material.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
+    material.Specular = {in.vectors[2].x, in.vectors[2].y, in.vectors[2].z, 0.0f};
+    material.Emissive = {in.vectors[1].x, in.vectors[1].y, in.vectors[1].z, 0.0f};
+    material.Power = in.values[0];
+    return material;
+}
+
+std::string InputsText(const FrameInputs& in) {
+    std::string text;
+    for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
+        text += std::string(slot > 0 ? ", " : "") + kMaterialSlotNames[slot] + " ";
+        if (SlotIsVector(slot)) {
+            const D3DXVECTOR3& v = in.vectors[slot];
+            text += FormatFloat(v.x) + "," + FormatFloat(v.y) + "," + FormatFloat(v.z);
+        } else {
+            text += FormatFloat(in.values[slot - 3]);
+        }
+    }
+    return text;
+}
+
+FrameInputs RandomInputs(FloatSource& source) {
+    FrameInputs in;
+    for (D3DXVECTOR3& vector : in.vectors) {
+        vector = {source.Next(), source.Next(), source.Next()};
+    }
+    for (float& value : in.values) {
+        value = source.Next();
+    }
+    return in;
+}
+
+// Into the inputs the host made, host side.
+void HoldInputs(Qor_Channel& channel, const FrameInputs& in) {
+    for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
+        if (SlotIsVector(slot)) {
+            static_cast<refhost::HeldVector*>(channel.LinkedChild(slot))->Hold(in.vectors[slot]);
+        } else {
+            static_cast<refhost::HeldValue*>(channel.LinkedChild(slot))->Hold(in.values[slot - 3]);
+        }
+    }
+}
+
+// The first thing that reached the device other than in expects, or empty.
+std::string DeviceFault(const FrameInputs& in, const DeviceReport& report) {
+    if (!report.materialSet) {
+        return "no material reached the device";
+    }
+    const D3DMATERIAL8 expected = ExpectedMaterial(in);
+    for (int index = 0; index < kMaterialFloatCount; ++index) {
+        const float want = MaterialFloat(expected, index);
+        const float got = MaterialFloat(report.material, index);
+        if (!SameValue(want, got)) {
+            return std::string(kMaterialFieldNames[index]) + " reached the device as " +
+                   FormatFloat(got) + " (" + FloatBitsText(got) + "), expected " +
+                   FormatFloat(want) + " (" + FloatBitsText(want) + ")";
+        }
+    }
+    const bool anySpecular =
+        expected.Specular.r > 0.0f || expected.Specular.g > 0.0f || expected.Specular.b > 0.0f;
+    const std::uint32_t specular = anySpecular ? 1u : 0u;
+    if (report.specularEnable != specular) {
+        return "D3DRS_SPECULARENABLE is " + std::to_string(report.specularEnable) + ", expected " +
+               std::to_string(specular);
+    }
+    const std::uint32_t factor = ExpectedTextureFactor(in.values[2]);
+    if (report.textureFactor != factor) {
+        char text[96];
+        static_cast<void>(std::snprintf(
+            text, sizeof text, "D3DRS_TEXTUREFACTOR is 0x%08lX, expected 0x%08lX",
+            static_cast<unsigned long>(report.textureFactor), static_cast<unsigned long>(factor)));
+        return text;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+bool CheckRandomEvaluation(const std::string& modulePath, std::string* failure) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
+    if (module == nullptr) {
+        return false;
+    }
+    refhost::Host host;
+    if (host.Graphics() == nullptr || host.Graphics()->Device() == nullptr) {
+        return Fail(failure, "the host has no device to evaluate with");
+    }
+    Qor_Channel* channel = NewChannelWithInputs(host, *module, failure);
+    if (channel == nullptr) {
+        return false;
+    }
+    channel->OneTimeInitialize();
+
+    FloatSource source(kSeed);
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        const FrameInputs in = RandomInputs(source);
+        HoldInputs(*channel, in);
+        host.BeginFrame();
+        channel->CallChannel();
+        const std::string fault = DeviceFault(in, ReadDevice(host));
+        if (!fault.empty()) {
+            return Fail(failure, "frame " + std::to_string(frame) + " (seed " +
+                                     std::to_string(kSeed) + ", inputs " + InputsText(in) +
+                                     "): " + fault);
+        }
+    }
+    return true;
+}
+
+}  // namespace qorhost
