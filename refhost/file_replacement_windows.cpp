@@ -220,8 +220,9 @@ bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std:
     // Moved while still open and locked. A reader that holds the target
     // open without FILE_SHARE_DELETE keeps it from being replaced until it
     // closes it; a concurrent save's move is the same for a moment. So a
-    // refused move is tried again, briefly.
-    constexpr int kMoveAttempts = 100;
+    // refused move is tried again for up to five seconds, as a busy machine
+    // may keep a reader from letting go for longer than a moment.
+    constexpr int kMoveAttempts = 500;
     bool moved = false;
     for (int attempt = 0; attempt < kMoveAttempts && !moved; ++attempt) {
         moved = MoveFileExA(temporary.Name().c_str(), path.c_str(),
