@@ -15,32 +15,20 @@ set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET ${DX8_MSVC_TARGET})
 set(CMAKE_CXX_COMPILER_TARGET ${DX8_MSVC_TARGET})
-set(CMAKE_RC_COMPILER llvm-rc)
 set(CMAKE_LINKER lld-link)
 set(CMAKE_AR llvm-ar)
 set(CMAKE_RANLIB llvm-ranlib)
 set(CMAKE_DLLTOOL llvm-dlltool)
 set(CMAKE_OBJDUMP llvm-objdump)
 
-set(DX8_WINE_INCLUDE_DIR /usr/include/wine/wine CACHE PATH "libwine-dev's Windows and C runtime headers")
-
-# Wine's winnt.h defines, for i386, inline functions under names that clang
-# in this mode treats as its own builtins; renamed, the headers compile with
-# the Microsoft extensions on (which __declspec(dllexport) needs).
-set(DX8_WINE_BUILTIN_RENAMES "")
-foreach(builtin
-    _InterlockedAnd64 _InterlockedCompareExchangePointer _InterlockedExchangeAdd64
-    _InterlockedExchangePointer _InterlockedIncrement64 _InterlockedDecrement64
-    _InterlockedOr64 _InterlockedXor64)
-  string(APPEND DX8_WINE_BUILTIN_RENAMES " -D${builtin}=wine${builtin}")
+include(${CMAKE_CURRENT_LIST_DIR}/wine_headers.cmake)
+set(DX8_MSVC_FLAGS "-nostdinc++")
+foreach(definition IN LISTS DX8_WINE_HEADER_DEFINES)
+  string(APPEND DX8_MSVC_FLAGS " -D${definition}")
 endforeach()
-
-# _CRTIMP empty: the C runtime's declarations are plain, so that what the
-# binaries use of it binds to host/platform/msvc/runtime/ and never to a C runtime DLL.
-set(DX8_MSVC_FLAGS "-nostdinc++ -fno-exceptions -D_CRTIMP= ${DX8_WINE_BUILTIN_RENAMES}")
-string(APPEND DX8_MSVC_FLAGS " -isystem ${DX8_WINE_INCLUDE_DIR}/windows -isystem ${DX8_WINE_INCLUDE_DIR}/msvcrt")
-# Resources are preprocessed with the same Windows headers (winver.h).
-set(CMAKE_RC_FLAGS_INIT "-I ${DX8_WINE_INCLUDE_DIR}/windows -I ${DX8_WINE_INCLUDE_DIR}/msvcrt")
+foreach(folder IN LISTS DX8_WINE_HEADER_DIRS)
+  string(APPEND DX8_MSVC_FLAGS " -isystem ${folder}")
+endforeach()
 set(CMAKE_C_FLAGS_INIT "${DX8_MSVC_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${DX8_MSVC_FLAGS}")
 # No default libraries: every binary links exactly what it names.
@@ -55,8 +43,6 @@ set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "No default libraries")
 # Without a C runtime a test program cannot link: the compiler checks build a
 # static library instead.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-# The runtime-library selection would ask the linker for msvcrt.lib.
-set(CMAKE_MSVC_RUNTIME_LIBRARY "")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -2,10 +2,19 @@
 # and the sanitizers when DX8_SANITIZE names some.
 
 # For C++ only: the Windows builds also compile resource scripts.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wextra>
-                    $<$<COMPILE_LANGUAGE:CXX>:-Wpedantic>)
-if(DX8_WARNINGS_AS_ERRORS)
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Werror>)
+if(DX8_CL_OPTIONS)
+  # /W4 is what cl.exe's users call all warnings (/Wall would be every
+  # warning the compiler has, most of them about the platform's headers).
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:/W4>)
+  if(DX8_WARNINGS_AS_ERRORS)
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:/WX>)
+  endif()
+else()
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wextra>
+                      $<$<COMPILE_LANGUAGE:CXX>:-Wpedantic>)
+  if(DX8_WARNINGS_AS_ERRORS)
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Werror>)
+  endif()
 endif()
 
 # A sanitized build stops at the first report, keeps frame pointers for the

@@ -35,6 +35,8 @@ install(FILES channel/material_channel.h DESTINATION ${DX8_INSTALL_INCLUDEDIR}/c
 # own headers come along with its library.
 install(DIRECTORY refhost/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/refhost
   FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY hostlib/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/hostlib
+  FILES_MATCHING PATTERN "*.h")
 install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(EXPORT dx8_materialTargets NAMESPACE dx8_material:: DESTINATION ${DX8_INSTALL_CMAKEDIR})

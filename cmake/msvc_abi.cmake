@@ -6,11 +6,46 @@
 
 # The shim goes before every other include directory.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/host/platform/msvc)
-# The interface between host and module throws nothing (docs/msvc-abi.md).
-# Run-time type information is kept: the platform's compiler emits it by
-# default, and a host that asks typeid or dynamic_cast of a channel reads it
-# through the channel's table.
-add_compile_options(-fno-exceptions -frtti)
+# What the platform's compiler emits by default, each kept or left out on
+# purpose (docs/msvc-abi.md):
+#   - stack cookies (/GS) are kept: the runtime provides the cookie, its
+#     check and its set-up at each entry point, and a load configuration
+#     that names the cookie (host/platform/msvc/runtime/stack_cookie.cpp,
+#     load_config.cpp);
+#   - exceptions are off (/EHs-c-): the interface between host and module
+#     throws nothing, so no binary has an exception frame or refers to the
+#     C runtime's frame handler;
+#   - run-time type information is kept (/GR): a host that asks typeid or
+#     dynamic_cast of a channel reads it through the channel's table;
+#   - a pure virtual call reaches the runtime's _purecall.
+if(DX8_CL_OPTIONS)
+  # CMake's default /EHsc would turn exceptions back on.
+  string(REPLACE "/EHsc" "" CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS}")
+  # The run-time checks of Debug (/RTC1) call the C runtime's _RTC_ functions,
+  # which no binary here links; the suites check the same code at every type.
+  foreach(config DEBUG RELWITHDEBINFO RELEASE MINSIZEREL)
+    string(REGEX REPLACE "/RTC[1csu]+" "" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
+  endforeach()
+  # /Zl: the objects name no C runtime library for the linker to add.
+  add_compile_options(/GS /EHs-c- /GR /Zl)
+  # No default libraries: every binary links exactly what it names.
+  # /MANIFEST:NO: see below.
+  add_link_options(/NODEFAULTLIB /MANIFEST:NO)
+  # CMake's /INCREMENTAL would pad the binaries with jump thunks for a
+  # relink that never comes.
+  add_link_options(/INCREMENTAL:NO)
+else()
+  # -fstack-protector-strong is clang's /GS in this ABI: the same cookie and
+  # check, in the same functions.
+  add_compile_options(-fno-exceptions -frtti -fstack-protector-strong)
+endif()
+
+# SafeSEH: the linker makes the table of safe exception handlers, empty
+# here, and marks each binary as having none.
+# The debug directory of each binary names its .pdb by file name alone, as
+# the debugger looks for it beside the binary or on a symbol path, so no
+# build folder is written into what ships.
+add_link_options(LINKER:/SAFESEH LINKER:/PDBALTPATH:%_PDB%)
 
 # CMake's link rules for this compiler embed a manifest after the toolchain's
 # /manifest:no. A DLL needs none (it asks for no side-by-side assembly and
@@ -19,6 +54,17 @@ add_compile_options(-fno-exceptions -frtti)
 foreach(rule CMAKE_CXX_CREATE_SHARED_LIBRARY CMAKE_CXX_CREATE_SHARED_MODULE CMAKE_CXX_LINK_EXECUTABLE)
   string(REPLACE "-Xlinker /MANIFEST:EMBED" "" ${rule} "${${rule}}")
 endforeach()
+
+# The C runtime a compiler in this ABI would select: none is linked. With
+# cl-style options the static one is named (/MT), so that the platform's own
+# headers declare the C functions as plain functions, which the runtime here
+# defines, and not as imports (/MD); /Zl keeps its library out of the
+# objects. clang++ selects none.
+if(DX8_CL_OPTIONS)
+  set(CMAKE_MSVC_RUNTIME_LIBRARY MultiThreaded)
+else()
+  set(CMAKE_MSVC_RUNTIME_LIBRARY "")
+endif()
 
 # ---- Import libraries, from the .def files that name what is imported ----
 set(dx8_import_dir ${CMAKE_BINARY_DIR}/imports)
@@ -63,8 +109,16 @@ function(dx8_msvc_module_settings target)
   # unit on entry, which quiets a signalling NaN before the channel's own
   # bit-keeping copy runs. Optimised (-O1 and up, -Os) it reads them where
   # they lie, so the source that takes them is optimised a little in Debug too.
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/channel/value_access.cpp
-    TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Debug>:-O1>)
+  # cl.exe keeps SSE registers for floats and needs none of this.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    if(DX8_CL_OPTIONS)
+      set(optimised "/O1;/Ob2")
+    else()
+      set(optimised -O1)
+    endif()
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/channel/value_access.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:${optimised}>")
+  endif()
 endfunction()
 
 # The DLL the module imports the host library from, for the checks of its

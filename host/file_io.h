@@ -1,62 +1,64 @@
 // The scene file as a channel sees it: a saver that takes tagged blocks and a
-// loader that finds them again. The encoding of tags and sizes is the host's.
+// loader that finds them again. Both are plain objects the host library
+// makes and hands to SaveChannel and LoadChannel; the encoding of tags and
+// sizes, and where the bytes go, are the host library's (hostlib/block_io.h).
 #pragma once
-
-#include <cstdint>
 
 #include "host/platform/export.h"
 
-class Qor_Channel;
+class BlockSink;    // the host library's receiver of a channel's blocks
+class BlockSource;  // the host library's store of a channel's blocks
 
 class QOR_HOST_API QorFileSaver {
 public:
-    QorFileSaver() = default;
+    // One block is SaveTag, SaveBlockSize, then SaveDataToFile until the size
+    // is filled. Called by channels in SaveChannel. tag: four ASCII characters
+    // and a NUL. Non-zero: accepted; zero: refused, and the save as a whole
+    // fails.
+    int SaveTag(const char* tag);
+    int SaveBlockSize(unsigned long size);
+    int SaveDataToFile(const void* data, unsigned long size);
+
+    // ---- Host library side: only the host makes savers. ----
+
+    // sink: borrowed for the saver's life.
+    explicit QorFileSaver(BlockSink& sink) : sink_(&sink) {}
     QorFileSaver(const QorFileSaver&) = delete;
     QorFileSaver& operator=(const QorFileSaver&) = delete;
-    virtual ~QorFileSaver();
+    ~QorFileSaver() = default;
 
-    // One block is SaveTag, SaveBlockSize, then SaveDataToFile until the size
-    // is filled. tag: four ASCII characters and a NUL. Non-zero: accepted.
-    virtual int SaveTag(const char* tag) = 0;
-    virtual int SaveBlockSize(unsigned long size) = 0;
-    virtual int SaveDataToFile(const void* data, unsigned long size) = 0;
+    BlockSink& Sink() const { return *sink_; }
 
-    // ---- Host library side. ----
-
-    // The index under which channel is saved in this scene; -1 when it is
-    // not part of it.
-    virtual std::int32_t ChannelIndex(const Qor_Channel* channel) const = 0;
-    // False once any write was refused.
-    virtual bool Intact() const = 0;
+private:
+    BlockSink* sink_;
 };
 
 class QOR_HOST_API QorFileLoader {
 public:
-    QorFileLoader() = default;
-    QorFileLoader(const QorFileLoader&) = delete;
-    QorFileLoader& operator=(const QorFileLoader&) = delete;
-
     // True when the current channel has a block with this tag (four ASCII
     // characters and a NUL); the next CopyTagDataToPointer delivers it. The
-    // const stands as the host library declares it.
+    // const stands as the host library declares it. Called by channels in
+    // LoadChannel.
     // NOLINTNEXTLINE(readability-avoid-const-params-in-decls)
-    virtual bool GetInfoIfTag(char* const tag) = 0;
+    bool GetInfoIfTag(char* const tag);
     // Copies the block found by the last GetInfoIfTag to destination. The
     // copy carries no size: the host knows the width of every block a
     // channel type stores and refuses a block of any other width before the
     // channel is asked to load, so destination must hold that width. Without
     // a block found, or with one the host cannot fit, nothing is copied and
     // the host records the fault.
-    virtual void CopyTagDataToPointer(void* destination) = 0;
+    void CopyTagDataToPointer(void* destination);
 
-    // ---- Host library side. ----
+    // ---- Host library side: only the host makes loaders. ----
 
-    // The size of the block found by the last GetInfoIfTag; 0 when none.
-    virtual unsigned long FoundBlockSize() const = 0;
-
-protected:
-    // Loaders are the host's, held by value while a channel loads, and never
-    // deleted through this class: the table begins with the two operations
-    // above.
+    // source: borrowed for the loader's life.
+    explicit QorFileLoader(BlockSource& source) : source_(&source) {}
+    QorFileLoader(const QorFileLoader&) = delete;
+    QorFileLoader& operator=(const QorFileLoader&) = delete;
     ~QorFileLoader() = default;
+
+    BlockSource& Source() const { return *source_; }
+
+private:
+    BlockSource* source_;
 };

@@ -38,8 +38,8 @@ public:
     // The most input slots a channel can declare.
     static constexpr int kMaxChildSlots = 8;
 
-    // Sets host to the current host (ChannelHost::Current). Channels are
-    // constructed only while a host is current.
+    // Sets host to the host object that the host library names current.
+    // Channels are constructed only while a host is current.
     Qor_Channel();
     // Memberwise: a copy links the same inputs and bears the same name.
     Qor_Channel(const Qor_Channel&) = default;
@@ -84,6 +84,10 @@ public:
     void AddChannelGuidDepend(GUID type, Qor_List* list);
 
     // ---- Host library side: the host and its tools use these. ----
+    // Not part of what a channel type is built against: a module that calls
+    // one does not bind to the host library. The import-list check of the
+    // module file and the build against the minimal host headers both fail
+    // on any use by the module.
 
     int ChildCreationCount() const;
     // The declaration of slot, or null when the slot was never declared.

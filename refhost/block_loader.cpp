@@ -21,7 +21,10 @@ constexpr std::size_t kScannedBlocks = 16;
 
 BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidths& widths,
                          std::size_t fileOffset, ChannelHost* journalHost)
-    : widths_(&widths), journalHost_(journalHost), found_(nullptr) {
+    : QorFileLoader(static_cast<BlockSource&>(*this)),
+      widths_(&widths),
+      journalHost_(journalHost),
+      found_(nullptr) {
     const block_layout::ByteView view(data, data != nullptr ? size : 0, fileOffset);
     // Room for as many blocks as the range could hold, taken once: a block
     // takes at least its 8-byte header in the file.
@@ -108,7 +111,7 @@ std::string BlockLoader::TagOf(const Block& block) {
     return std::string(tag, sizeof tag);
 }
 
-bool BlockLoader::GetInfoIfTag(char* const tag) {
+bool BlockLoader::FindTag(const char* tag) {
     const bool tagIsText = block_layout::IsTagText(tag);
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
         journal->Record("GetInfoIfTag(%s)", block_layout::JournalTag(tag).c_str());
@@ -129,7 +132,7 @@ bool BlockLoader::GetInfoIfTag(char* const tag) {
     return false;
 }
 
-void BlockLoader::CopyTagDataToPointer(void* destination) {
+void BlockLoader::CopyFound(void* destination) {
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
         journal->Record("CopyTagDataToPointer");
     }

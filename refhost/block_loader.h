@@ -16,6 +16,7 @@
 #include "host/channel_host.h"
 #include "host/file_io.h"
 #include "host/platform/export.h"
+#include "hostlib/block_io.h"
 #include "refhost/block_widths.h"
 
 namespace refhost {
@@ -29,7 +30,9 @@ struct LoadError {
     std::string message;          // the whole fault in words, naming the offset
 };
 
-class QOR_HOST_API BlockLoader : public QorFileLoader {
+// Like BlockSaver, both the loader a channel is handed and the source it
+// forwards to.
+class QOR_HOST_API BlockLoader : public BlockSource, public QorFileLoader {
 public:
     // data, size: the channel's blocks, borrowed for the loader's lifetime
     // (data may be null when size is 0). widths: the blocks the channel's
@@ -44,13 +47,12 @@ public:
     // Finds the block with this tag among the channel's blocks, whatever
     // their order. False, forgetting any earlier find, when there is none or
     // tag is not four printable ASCII characters and a NUL (then an error).
-    // NOLINTNEXTLINE(readability-avoid-const-params-in-decls): as the interface declares it
-    bool GetInfoIfTag(char* const tag) override;
+    bool FindTag(const char* tag) override;
     // Copies the block found last to destination, which must hold the width
     // the loader's widths give its tag. Copies nothing and records an error
     // when no block was found, destination is null, or the widths hold no
     // such tag or another width for it.
-    void CopyTagDataToPointer(void* destination) override;
+    void CopyFound(void* destination) override;
     unsigned long FoundBlockSize() const override;
 
     // ---- The scene reader's side. ----

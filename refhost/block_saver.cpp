@@ -9,9 +9,13 @@
 namespace refhost {
 
 BlockSaver::BlockSaver(ChannelHost* journalHost)
-    : journalHost_(journalHost), expecting_(Expecting::kTag), remaining_(0), refusing_(false) {}
+    : QorFileSaver(static_cast<BlockSink&>(*this)),
+      journalHost_(journalHost),
+      expecting_(Expecting::kTag),
+      remaining_(0),
+      refusing_(false) {}
 
-int BlockSaver::SaveTag(const char* tag) {
+int BlockSaver::WriteTag(const char* tag) {
     const bool tagIsText = block_layout::IsTagText(tag);
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
         journal->Record("SaveTag(%s)", block_layout::JournalTag(tag).c_str());
@@ -31,7 +35,7 @@ int BlockSaver::SaveTag(const char* tag) {
     return 1;
 }
 
-int BlockSaver::SaveBlockSize(unsigned long size) {
+int BlockSaver::WriteBlockSize(unsigned long size) {
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
         journal->Record("SaveBlockSize(%lu)", size);
     }
@@ -51,7 +55,7 @@ int BlockSaver::SaveBlockSize(unsigned long size) {
     return 1;
 }
 
-int BlockSaver::SaveDataToFile(const void* data, unsigned long size) {
+int BlockSaver::WriteData(const void* data, unsigned long size) {
     if (CallJournal* journal = RecordingJournal(journalHost_)) {
         journal->Record("SaveDataToFile(%lu)", size);
     }

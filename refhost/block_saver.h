@@ -12,10 +12,14 @@
 #include "host/channel_host.h"
 #include "host/file_io.h"
 #include "host/platform/export.h"
+#include "hostlib/block_io.h"
 
 namespace refhost {
 
-class QOR_HOST_API BlockSaver : public QorFileSaver {
+// It is the saver a channel is handed (QorFileSaver) and the sink that
+// saver forwards to, declared in that order so that the sink is whole
+// before the saver takes it.
+class QOR_HOST_API BlockSaver : public BlockSink, public QorFileSaver {
 public:
     // journalHost: whose journal records each call while it records; borrowed,
     // may be null.
@@ -24,13 +28,13 @@ public:
     // Each answers 1 when the call was taken and 0 when it was refused: while
     // refusing writes, or once a misuse was recorded (a refused call writes
     // nothing). tag must be four printable ASCII characters and a NUL.
-    int SaveTag(const char* tag) override;
+    int WriteTag(const char* tag) override;
     // size must fit in 32 bits and follow a SaveTag.
-    int SaveBlockSize(unsigned long size) override;
+    int WriteBlockSize(unsigned long size) override;
     // data holds size bytes (may be null only when size is 0); size must not
     // run past what the block's size leaves. Writing 0 bytes into a block
     // just completed (an empty one) is accepted.
-    int SaveDataToFile(const void* data, unsigned long size) override;
+    int WriteData(const void* data, unsigned long size) override;
 
     // The index given to channel by SetChannelIndices; -1 for any other.
     std::int32_t ChannelIndex(const Qor_Channel* channel) const override;

@@ -10,6 +10,7 @@
 
 #include "host/channel_host.h"
 #include "host/platform/export.h"
+#include "hostlib/host_object.h"
 
 #if defined(__GNUC__)
 #define QOR_PRINTF_LIKE(format_index, first_arg) \
@@ -48,7 +49,7 @@ private:
 
 // The journal of host when it is recording, else null.
 inline CallJournal* RecordingJournal(const ChannelHost* host) {
-    CallJournal* journal = host != nullptr ? host->Journal() : nullptr;
+    CallJournal* journal = host != nullptr ? HostObject::Of(host)->Journal() : nullptr;
     return journal != nullptr && journal->IsRecording() ? journal : nullptr;
 }
 

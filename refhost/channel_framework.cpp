@@ -8,6 +8,8 @@
 #include "host/channel_host.h"
 #include "host/file_io.h"
 #include "host/qor_channel.h"
+#include "hostlib/block_io.h"
+#include "hostlib/host_object.h"
 #include "refhost/call_journal.h"
 #include "refhost/dependency_list.h"
 #include "refhost/record_pool.h"
@@ -63,13 +65,13 @@ bool Qor_Channel::SaveChannel(QorFileSaver& saver) {
 
     std::int32_t links[kMaxChildSlots];
     for (int slot = 0; slot < childCount_; ++slot) {
-        links[slot] = children_[slot] != nullptr ? saver.ChannelIndex(children_[slot]) : -1;
+        links[slot] = children_[slot] != nullptr ? saver.Sink().ChannelIndex(children_[slot]) : -1;
     }
     const unsigned long linkSize = static_cast<unsigned long>(childCount_) * sizeof(std::int32_t);
     saver.SaveTag("LINK");
     saver.SaveBlockSize(linkSize);
     saver.SaveDataToFile(links, linkSize);
-    return saver.Intact();
+    return saver.Sink().Intact();
 }
 
 bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/) {
@@ -78,7 +80,7 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/
         return false;
     }
     char name[sizeof name_] = {};
-    const unsigned long nameSize = loader.FoundBlockSize();
+    const unsigned long nameSize = loader.Source().FoundBlockSize();
     if (nameSize == 0 || nameSize > sizeof name) {
         return false;
     }
@@ -92,7 +94,7 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/
         return false;
     }
     std::int32_t links[kMaxChildSlots];
-    const unsigned long linkSize = loader.FoundBlockSize();
+    const unsigned long linkSize = loader.Source().FoundBlockSize();
     const unsigned long linkCount = linkSize / sizeof(std::int32_t);
     if (linkSize % sizeof(std::int32_t) != 0 ||
         linkCount > static_cast<unsigned long>(childCount_)) {
@@ -117,7 +119,9 @@ Qor_Channel* Qor_Channel::GetChannelFromChannel(Qor_Channel* /*channel*/, ChildI
 
 unsigned long Qor_Channel::GetTimeStamp() { return timeStamp_; }
 
-void Qor_Channel::SetTimeStamp() { timeStamp_ = host != nullptr ? host->FrameNumber() : 0; }
+void Qor_Channel::SetTimeStamp() {
+    timeStamp_ = host != nullptr ? HostObject::Of(host)->FrameNumber() : 0;
+}
 
 void Qor_Channel::DoDependencyInit(Qor_List* /*list*/) {}
 
@@ -174,7 +178,7 @@ bool Qor_Channel::CheckRenderCount() {
     if (CallJournal* journal = RecordingJournal(host)) {
         journal->Record("CheckRenderCount");
     }
-    const unsigned long frame = host != nullptr ? host->FrameNumber() : 0;
+    const unsigned long frame = host != nullptr ? HostObject::Of(host)->FrameNumber() : 0;
     if (lastRenderFrame_ == frame) {
         return false;
     }

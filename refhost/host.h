@@ -13,6 +13,7 @@
 #include "host/channel_type.h"
 #include "host/platform/export.h"
 #include "host/qor_channel.h"
+#include "hostlib/host_object.h"
 #include "refhost/call_journal.h"
 #include "refhost/graphics.h"
 
@@ -36,18 +37,18 @@ struct HostOptions {
 // and gives the previous current host back.
 class ScopedCurrentHost {
 public:
-    explicit ScopedCurrentHost(ChannelHost* host) : previous_(ChannelHost::Current()) {
-        ChannelHost::MakeCurrent(host);
+    explicit ScopedCurrentHost(HostObject* host) : previous_(HostObject::Current()) {
+        HostObject::MakeCurrent(host);
     }
     ScopedCurrentHost(const ScopedCurrentHost&) = delete;
     ScopedCurrentHost& operator=(const ScopedCurrentHost&) = delete;
-    ~ScopedCurrentHost() { ChannelHost::MakeCurrent(previous_); }
+    ~ScopedCurrentHost() { HostObject::MakeCurrent(previous_); }
 
 private:
-    ChannelHost* previous_;
+    HostObject* previous_;
 };
 
-class QOR_HOST_API Host : public ChannelHost {
+class QOR_HOST_API Host : public HostObject {
 public:
     // Makes itself the current host; channels constructed from now on attach to it.
     explicit Host(HostOptions options = HostOptions());

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "host/file_io.h"
 #include "host/guids.h"
+#include "hostlib/block_io.h"
 #include "refhost/call_journal.h"
 
 namespace refhost {
@@ -24,7 +26,7 @@ bool LoadPayload(QorFileLoader& loader, const char* tag, void* data, unsigned lo
     if (!loader.GetInfoIfTag(text)) {
         return true;
     }
-    if (loader.FoundBlockSize() != size) {
+    if (loader.Source().FoundBlockSize() != size) {
         return false;
     }
     loader.CopyTagDataToPointer(data);
@@ -66,7 +68,7 @@ bool HeldValue::SaveChannel(QorFileSaver& saver) {
         return false;
     }
     SavePayload(saver, "VALU", &value_, sizeof value_);
-    return saver.Intact();
+    return saver.Sink().Intact();
 }
 
 bool HeldValue::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
@@ -115,7 +117,7 @@ bool HeldVector::SaveChannel(QorFileSaver& saver) {
         return false;
     }
     SavePayload(saver, "VECT", &vector_, sizeof vector_);
-    return saver.Intact();
+    return saver.Sink().Intact();
 }
 
 bool HeldVector::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {

@@ -114,14 +114,8 @@ if [ "$kernel32" = "$wanted_kernel32" ]; then
 else
   fail "KERNEL32.dll imports: expected $(tr '\n' ' ' <<<"$wanted_kernel32")but got $(tr '\n' ' ' <<<"$kernel32")"
 fi
-host_imports=$(sed -n "/DLL Name: $(basename "$host_library")/,/^\$/p" <<<"$private" |
-  awk 'NF == 2 && $1 ~ /^[0-9]+$/ { print $2 }')
-# DllInterface's destructor and Qor_Channel's virtual operations come in
-# with the local copies of their tables that this ABI makes in an importing
-# binary, for instance where an inline base copy constructor sets them.
-not_host=$(grep -vE '(DllInterface|Qor_Channel|ShowDebugMessage)@@' <<<"$host_imports" | tr '\n' ' ')
-expect "imports from the host library only DllInterface, Qor_Channel and ShowDebugMessage ($(wc -l <<<"$host_imports") names)" \
-  test -z "$not_host"
+# Which names it imports from the host library is checked name for name
+# by tests/module_file/check_host_imports.sh.
 
 # The version, where Windows shows it in the file's properties.
 version_report=$("$(dirname "$0")/check-version-resource.sh" "$readobj" "$module" "$version")

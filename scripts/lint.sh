@@ -19,7 +19,7 @@ jobs=$(nproc)
 cmake -S . -B build/lint -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DDX8_BUILD_FUZZERS=ON >/dev/null
 
-analysed_dirs=(channel plugin refhost bench fuzz tools)
+analysed_dirs=(channel plugin hostlib refhost bench fuzz tools)
 # The sources the native build compiles (Windows-only sources are checked by
 # the Windows build's own warnings), as entries of the compile database. The
 # deliberately broken modules of the tests and the PNG library's own code are

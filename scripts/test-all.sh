@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 # What git sees before the run; a step that writes into the tree changes it.
 tree_before=$(git status --porcelain 2>/dev/null || true)
-for step in test-native test-windows test-msvc test-sanitizers check-build-types lint fuzz; do
+for step in test-native test-windows test-msvc test-clang-cl test-sanitizers check-build-types lint fuzz; do
   if [ -x "scripts/$step.sh" ]; then
     echo "==== $step"
     "scripts/$step.sh"

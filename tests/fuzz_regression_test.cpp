@@ -135,13 +135,13 @@ public:
           victim_(victim),
           overrun_(overrun) {}
 
-    bool GetInfoIfTag(char* const tag) override {
+    bool FindTag(const char* tag) override {
         hitVictim_ = std::strcmp(tag, victim_) == 0;
-        return refhost::BlockLoader::GetInfoIfTag(tag);
+        return refhost::BlockLoader::FindTag(tag);
     }
 
-    void CopyTagDataToPointer(void* destination) override {
-        refhost::BlockLoader::CopyTagDataToPointer(destination);
+    void CopyFound(void* destination) override {
+        refhost::BlockLoader::CopyFound(destination);
         if (hitVictim_ && Intact()) {
             std::memset(static_cast<unsigned char*>(destination) + FoundBlockSize(), 0xEE,
                         overrun_);

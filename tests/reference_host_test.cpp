@@ -16,7 +16,7 @@ TEST(ReferenceHost, CreatesChannelsAttachedToItselfWhicheverHostIsCurrent) {
     Qor_Channel* input = first.Create(kValueChannelGuid, &error);
     ASSERT_NE(input, nullptr) << error;
     EXPECT_EQ(input->host, &first);
-    EXPECT_EQ(ChannelHost::Current(), &second);
+    EXPECT_EQ(HostObject::Current(), &second);
 }
 
 TEST(ReferenceHost, CheckRenderCountAnswersTrueOncePerFrame) {

@@ -10,11 +10,15 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "channel/material_channel.h"
+#include "host/channel_host.h"
+#include "host/file_io.h"
 #include "host/graphics_channel.h"
 #include "host/value_channels.h"
+#include "refhost/host.h"
 
 namespace {
 
@@ -67,6 +71,24 @@ TEST(VirtualTable, OfTheInputAndGraphicsChannelsFollowsTheBase) {
     EXPECT_EQ(SlotOf(&ValueVectorChannel::SetComponent), firstOwn + 2);
     EXPECT_EQ(SlotOf(&GraphicsChannel::GetDevice), firstOwn);
     EXPECT_EQ(SlotOf(&GraphicsChannel::SetRenderState), firstOwn + 1);
+}
+
+// The module reaches the host object through its first slot and the member
+// right behind the table pointer, however the host library extends it.
+TEST(VirtualTable, OfTheHostObjectBeginsWithGetChannelByGuidAndThenTheMessage) {
+    EXPECT_EQ(SlotOf(&ChannelHost::GetChannelByGuid), 0);
+    refhost::Host host;
+    const ChannelHost& seen = host;
+    const auto* start = reinterpret_cast<const unsigned char*>(&seen);
+    const auto* message = reinterpret_cast<const unsigned char*>(&seen.debugMessage);
+    EXPECT_EQ(message - start, static_cast<std::ptrdiff_t>(sizeof(void*)));
+}
+
+// The saver's and the loader's operations are plain members: a table in
+// either would be one that the host library does not have.
+TEST(VirtualTable, TheSaverAndTheLoaderHaveNone) {
+    EXPECT_FALSE(std::is_polymorphic_v<QorFileSaver>);
+    EXPECT_FALSE(std::is_polymorphic_v<QorFileLoader>);
 }
 
 }  // namespace

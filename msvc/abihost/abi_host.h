@@ -22,6 +22,8 @@
 #include "host/platform/export.h"
 #include "host/qor_channel.h"
 #include "host/value_channels.h"
+#include "hostlib/block_io.h"
+#include "hostlib/host_object.h"
 #include "msvc/abihost/call_journal.h"
 #include "msvc/abihost/text_line.h"
 
@@ -47,7 +49,7 @@ namespace abihost {
 // A host with one journal, at most one graphics channel, and a count of the
 // messages shown through debugMessage. Made current by its constructor, so
 // that channels constructed while it lives attach to it.
-class QOR_HOST_API CheckHost : public ChannelHost {
+class QOR_HOST_API CheckHost : public HostObject {
 public:
     CheckHost();
     ~CheckHost() override;
@@ -150,15 +152,15 @@ private:
 
 // One channel's blocks in memory: tag (four characters), size (32-bit, little
 // endian), data; block after block.
-class QOR_HOST_API MemorySaver : public QorFileSaver {
+class QOR_HOST_API MemorySaver : public BlockSink, public QorFileSaver {
 public:
     static constexpr unsigned long kCapacity = 1024;
 
     MemorySaver();
     // A write that does not fit is refused (answer 0) and leaves the saver not Intact.
-    int SaveTag(const char* tag) override;
-    int SaveBlockSize(unsigned long size) override;
-    int SaveDataToFile(const void* data, unsigned long size) override;
+    int WriteTag(const char* tag) override;
+    int WriteBlockSize(unsigned long size) override;
+    int WriteData(const void* data, unsigned long size) override;
     // Channels are saved one at a time here: there is no scene to index.
     std::int32_t ChannelIndex(const Qor_Channel* channel) const override;
     bool Intact() const override { return intact_; }
@@ -178,7 +180,7 @@ private:
 // every block a channel type of this host reads ("NAME" 80 for every channel;
 // "MATV" 68, "MATF" 4 and "MADA" 4 for "DX8 Material") and hands a channel
 // only those: the copy that CopyTagDataToPointer makes carries no size.
-class QOR_HOST_API MemoryLoader : public QorFileLoader {
+class QOR_HOST_API MemoryLoader : public BlockSource, public QorFileLoader {
 public:
     // bytes: borrowed for the loader's life.
     MemoryLoader(const std::uint8_t* bytes, unsigned long size);
@@ -196,8 +198,8 @@ public:
     // The host library's interface, used by LoadChannel. GetInfoIfTag finds
     // only a block whose width the loader knows for the type being loaded;
     // CopyTagDataToPointer copies that block, once, and nothing otherwise.
-    bool GetInfoIfTag(char* const tag) override;
-    void CopyTagDataToPointer(void* destination) override;
+    bool FindTag(const char* tag) override;
+    void CopyFound(void* destination) override;
     unsigned long FoundBlockSize() const override;
 
 private:

@@ -7,6 +7,7 @@
 #include "host/channel_host.h"
 #include "host/platform/export.h"
 #include "host/platform/guid.h"
+#include "hostlib/host_object.h"
 #include "msvc/abihost/text_line.h"
 
 class QOR_HOST_API CallJournal {
@@ -35,7 +36,7 @@ private:
 
 // The journal of host when it is recording, else null.
 inline CallJournal* RecordingJournal(const ChannelHost* host) {
-    CallJournal* journal = host != nullptr ? host->Journal() : nullptr;
+    CallJournal* journal = host != nullptr ? HostObject::Of(host)->Journal() : nullptr;
     return journal != nullptr && journal->IsRecording() ? journal : nullptr;
 }
 

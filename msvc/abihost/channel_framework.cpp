@@ -9,6 +9,8 @@
 #include "host/channel_host.h"
 #include "host/file_io.h"
 #include "host/qor_channel.h"
+#include "hostlib/block_io.h"
+#include "hostlib/host_object.h"
 #include "msvc/abihost/abi_host.h"
 #include "msvc/abihost/call_journal.h"
 #include "msvc/abihost/shared_records.h"
@@ -83,13 +85,13 @@ bool Qor_Channel::SaveChannel(QorFileSaver& saver) {
     saver.SaveTag("NAME");
     saver.SaveBlockSize(sizeof name_);
     saver.SaveDataToFile(name_, sizeof name_);
-    return saver.Intact();
+    return saver.Sink().Intact();
 }
 
 bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/) {
     char nameTag[] = "NAME";
     // The loader hands over only a block of the field's width.
-    if (!loader.GetInfoIfTag(nameTag) || loader.FoundBlockSize() != sizeof name_) {
+    if (!loader.GetInfoIfTag(nameTag) || loader.Source().FoundBlockSize() != sizeof name_) {
         return false;
     }
     char name[sizeof name_] = {};
@@ -120,7 +122,7 @@ unsigned long Qor_Channel::GetTimeStamp() {
 // Stamps the channel with the host's current frame.
 void Qor_Channel::SetTimeStamp() {
     RecordCall(host, "SetTimeStamp");
-    timeStamp_ = host != nullptr ? host->FrameNumber() : 0;
+    timeStamp_ = host != nullptr ? HostObject::Of(host)->FrameNumber() : 0;
 }
 
 void Qor_Channel::DoDependencyInit(Qor_List* /*list*/) {
@@ -179,7 +181,7 @@ void Qor_Channel::AddChannelGuidDepend(GUID type, Qor_List* list) {
 
 bool Qor_Channel::CheckRenderCount() {
     RecordCall(host, "CheckRenderCount");
-    const unsigned long frame = host != nullptr ? host->FrameNumber() : 0;
+    const unsigned long frame = host != nullptr ? HostObject::Of(host)->FrameNumber() : 0;
     if (lastRenderFrame_ == frame) {
         return false;
     }

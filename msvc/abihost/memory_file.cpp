@@ -37,7 +37,8 @@ TextLine& AddTag(TextLine& line, const std::uint8_t* tag) {
 
 }  // namespace
 
-MemorySaver::MemorySaver() : bytes_{}, size_(0), intact_(true) {}
+MemorySaver::MemorySaver()
+    : QorFileSaver(static_cast<BlockSink&>(*this)), bytes_{}, size_(0), intact_(true) {}
 
 bool MemorySaver::Append(const void* data, unsigned long size) {
     if (!intact_ || size > kCapacity - size_) {
@@ -49,7 +50,7 @@ bool MemorySaver::Append(const void* data, unsigned long size) {
     return true;
 }
 
-int MemorySaver::SaveTag(const char* tag) {
+int MemorySaver::WriteTag(const char* tag) {
     if (tag == nullptr || std::strlen(tag) != 4) {
         intact_ = false;
         return 0;
@@ -57,21 +58,26 @@ int MemorySaver::SaveTag(const char* tag) {
     return Append(tag, 4) ? 1 : 0;
 }
 
-int MemorySaver::SaveBlockSize(unsigned long size) {
+int MemorySaver::WriteBlockSize(unsigned long size) {
     const std::uint8_t bytes[4] = {
         static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
         static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
     return Append(bytes, sizeof bytes) ? 1 : 0;
 }
 
-int MemorySaver::SaveDataToFile(const void* data, unsigned long size) {
+int MemorySaver::WriteData(const void* data, unsigned long size) {
     return data != nullptr && Append(data, size) ? 1 : 0;
 }
 
 std::int32_t MemorySaver::ChannelIndex(const Qor_Channel* /*channel*/) const { return -1; }
 
 MemoryLoader::MemoryLoader(const std::uint8_t* bytes, unsigned long size)
-    : bytes_(bytes), size_(size), type_(GUID_NULL), found_(nullptr), foundSize_(0) {}
+    : QorFileLoader(static_cast<BlockSource&>(*this)),
+      bytes_(bytes),
+      size_(size),
+      type_(GUID_NULL),
+      found_(nullptr),
+      foundSize_(0) {}
 
 unsigned long MemoryLoader::WidthOf(const char* tag) const {
     for (const BlockWidth& block : kBaseBlocks) {
@@ -138,7 +144,7 @@ bool MemoryLoader::Load(Qor_Channel& channel, Qor_ChannelGroup* group) {
     return true;
 }
 
-bool MemoryLoader::GetInfoIfTag(char* const tag) {
+bool MemoryLoader::FindTag(const char* tag) {
     found_ = nullptr;
     foundSize_ = 0;
     // Only blocks the loader knows the width of are handed out.
@@ -163,7 +169,7 @@ bool MemoryLoader::GetInfoIfTag(char* const tag) {
     return false;
 }
 
-void MemoryLoader::CopyTagDataToPointer(void* destination) {
+void MemoryLoader::CopyFound(void* destination) {
     if (found_ == nullptr || destination == nullptr) {
         return;
     }

@@ -4,8 +4,10 @@
 
 #include "host/platform/msvc/runtime/initializers.h"
 #include "host/platform/msvc/runtime/program.h"
+#include "host/platform/msvc/runtime/stack_cookie.h"
 
-extern "C" void __cdecl mainCRTStartup() {
+extern "C" MSVC_RUNTIME_UNGUARDED void __cdecl mainCRTStartup() {
+    __security_init_cookie();
     msvc_runtime::RunStaticInitializers();
     ExitProcess(static_cast<UINT>(msvc_runtime::ProgramMain()));
 }

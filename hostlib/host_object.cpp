@@ -1,0 +1,56 @@
+// The host object, its message, the root of every channel, and the saver
+// and loader that forward a channel's blocks: ChannelHost, HostObject,
+// ShowDebugMessage, DllInterface, QorFileSaver and QorFileLoader. Free of
+// the C++ standard library, so that both host libraries compile this file.
+
+#include "hostlib/host_object.h"
+
+#include "host/channel_host.h"
+#include "host/file_io.h"
+#include "host/qor_channel.h"
+#include "hostlib/block_io.h"
+
+namespace {
+
+HostObject* currentHost = nullptr;
+
+}  // namespace
+
+ShowDebugMessage::ShowDebugMessage(HostObject* owner) : owner_(owner) {}
+
+void ShowDebugMessage::operator()(const char* text) {
+    if (text != nullptr && owner_ != nullptr) {
+        owner_->ReceiveDebugMessage(text);
+    }
+}
+
+ChannelHost::ChannelHost(HostObject* self) : debugMessage(self) {}
+
+HostObject::HostObject() : ChannelHost(this), journal_(nullptr), frameNumber_(1) {}
+
+HostObject::~HostObject() {
+    if (currentHost == this) {
+        currentHost = nullptr;
+    }
+}
+
+HostObject* HostObject::Current() { return currentHost; }
+
+void HostObject::MakeCurrent(HostObject* host) { currentHost = host; }
+
+DllInterface::DllInterface() : host(HostObject::Current()) {}
+
+DllInterface::~DllInterface() = default;
+
+int QorFileSaver::SaveTag(const char* tag) { return sink_->WriteTag(tag); }
+
+int QorFileSaver::SaveBlockSize(unsigned long size) { return sink_->WriteBlockSize(size); }
+
+int QorFileSaver::SaveDataToFile(const void* data, unsigned long size) {
+    return sink_->WriteData(data, size);
+}
+
+// NOLINTNEXTLINE(readability-avoid-const-params-in-decls)
+bool QorFileLoader::GetInfoIfTag(char* const tag) { return source_->FindTag(tag); }
+
+void QorFileLoader::CopyTagDataToPointer(void* destination) { source_->CopyFound(destination); }

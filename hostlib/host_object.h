@@ -1,0 +1,43 @@
+// HostObject: the host library's side of the host object. Every host of
+// this library derives from it; ChannelHost, what channels see of it, lets
+// no other class derive. It receives what debugMessage shows, keeps the
+// journal and the frame count that the channel base reads, and names the
+// host that channels constructed now attach to.
+#pragma once
+
+#include "host/channel_host.h"
+#include "host/platform/export.h"
+
+class CallJournal;  // the host's record of the calls it receives
+
+class QOR_HOST_API HostObject : public ChannelHost {
+public:
+    HostObject(const HostObject&) = delete;
+    HostObject& operator=(const HostObject&) = delete;
+    virtual ~HostObject();
+
+    // Where debugMessage delivers its text (never null).
+    virtual void ReceiveDebugMessage(const char* text) = 0;
+
+    // Null when the host keeps no journal.
+    CallJournal* Journal() const { return journal_; }
+    // Counts the host's frames; CheckRenderCount compares with it.
+    unsigned long FrameNumber() const { return frameNumber_; }
+
+    // The host that channels constructed now attach to; null when none.
+    static HostObject* Current();
+    static void MakeCurrent(HostObject* host);
+
+    // The host object behind what a channel holds; null for null. Sound
+    // because HostObject is the only class that may derive from ChannelHost.
+    static HostObject* Of(ChannelHost* host) { return static_cast<HostObject*>(host); }
+    static const HostObject* Of(const ChannelHost* host) {
+        return static_cast<const HostObject*>(host);
+    }
+
+protected:
+    HostObject();
+
+    CallJournal* journal_;
+    unsigned long frameNumber_;
+};
