@@ -29,6 +29,21 @@ install(TARGETS dx8_material refhost qorhost EXPORT dx8_materialTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# Installed binaries keep their debug information in a file of its own
+# beside each (cmake/split_debug_info.cmake), so that what is installed is
+# the size of what runs.
+foreach(target dx8_material refhost qorhost)
+  get_target_property(type ${target} TYPE)
+  if(WIN32 OR type STREQUAL "EXECUTABLE")
+    set(folder ${CMAKE_INSTALL_BINDIR})
+  else()
+    set(folder ${CMAKE_INSTALL_LIBDIR})
+  endif()
+  install(CODE "execute_process(COMMAND \${CMAKE_COMMAND} -DOBJCOPY=${CMAKE_OBJCOPY}
+    -DOBJDUMP=${CMAKE_OBJDUMP}
+    \"-DBINARY=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/$<TARGET_FILE_NAME:${target}>\"
+    -P ${CMAKE_SOURCE_DIR}/cmake/split_debug_info.cmake COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
 install(DIRECTORY host/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host FILES_MATCHING PATTERN "*.h")
 install(FILES channel/material_channel.h DESTINATION ${DX8_INSTALL_INCLUDEDIR}/channel)
 # A program that makes channels needs a current host: the reference host's

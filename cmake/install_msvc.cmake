@@ -21,6 +21,11 @@ target_include_directories(dx8_material INTERFACE $<INSTALL_INTERFACE:${DX8_INST
 install(TARGETS dx8_material EXPORT dx8_materialTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The module's symbols beside it: a debugger, or whoever reads a crash dump
+# of the host, finds the .pdb there by the file name that the module's debug
+# directory gives. Only the build types with debug information have one.
+set(dx8_module_pdb $<$<CONFIG:Debug,RelWithDebInfo>:$<TARGET_PDB_FILE:dx8_material>>)
+install(FILES ${dx8_module_pdb} DESTINATION ${CMAKE_INSTALL_BINDIR})
 # host/ but the runtime's sources: its platform layer holds the standard-header shim
 # (host/platform/msvc/, files without an extension) that a consumer without
 # a C++ standard library needs, as this build does.
@@ -47,11 +52,12 @@ install(FILES ${CMAKE_BINARY_DIR}/dx8_materialConfig.cmake
 # program, so abihost.dll is not in it.
 install(TARGETS dx8_material
   RUNTIME DESTINATION . COMPONENT plugin EXCLUDE_FROM_ALL)
+install(FILES ${dx8_module_pdb} DESTINATION . COMPONENT plugin EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md
   DESTINATION . COMPONENT plugin EXCLUDE_FROM_ALL)
 
 include(${CMAKE_SOURCE_DIR}/cmake/plugin_zip.cmake)
 # lld-link writes the debug information into the .pdb beside the DLL, which
-# the plugin folder leaves out; the DLL has nothing to strip. "-msvc" tells
+# goes into the plugin folder with it; the DLL has nothing to strip. "-msvc" tells
 # the ZIP from the GNU Windows build's of the same version.
 dx8_plugin_zip(win32-msvc OFF)

@@ -38,8 +38,10 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std:
     }
     void* handle = module_loading::Load(path);
     if (handle == nullptr) {
+        // Asked at once: the platform's reason is the last error of this thread.
+        const std::string failure = module_loading::LoadFailure(path);
         if (error != nullptr) {
-            *error = path + ": " + module_loading::LoadFailure(path);
+            *error = path + ": " + failure;
         }
         return nullptr;
     }

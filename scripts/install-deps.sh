@@ -20,8 +20,8 @@ packages=(
   # llvm-rc, llvm-objdump, llvm-readobj), and Wine's Windows, C runtime and
   # Direct3D 8 headers
   lld llvm libwine-dev
-  # the command-line parser of qorhost (header-only)
-  libcli11-dev
+  # the command-line parser of qorhost and its JSON writer (header-only)
+  libcli11-dev nlohmann-json3-dev
 )
 
 missing=()
@@ -30,7 +30,10 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "Nothing to install: all ${#packages[@]} packages are already installed."
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then

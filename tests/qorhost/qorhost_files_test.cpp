@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -189,16 +190,56 @@ TEST(QorhostCrash, AModuleThatCrashesDuringRenderOrLoadIsNamedInOneLine) {
     const Refusal cases[] = {
         {{"render", broken, "--diffuse", "nan,0,0"},
          "qorhost: " + broken + " crashed during render: " + killedBy},
+        {{"load", scene, broken}, "qorhost: " + broken + " crashed during load: " + killedBy},
+        // The form that save and load took before.
         {{"load", scene, "--module", broken},
          "qorhost: " + broken + " crashed during load: " + killedBy},
     };
     for (const Refusal& c : cases) {
-        SCOPED_TRACE(c.arguments[0]);
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[2]);
         const ChildResult result = RunQorhost(c.arguments, kPromptSeconds);
         EXPECT_EQ(result.outcome, ChildResult::Outcome::kCrashed) << Describe(result);
         EXPECT_EQ(FirstLine(result.errors), c.message) << Describe(result);
         EXPECT_EQ(Lines(result.errors), 1) << Describe(result);
     }
 }
+
+#if defined(_WIN32)
+// A module the loader refuses for a DLL it imports is told by that DLL's name.
+TEST(QorhostWindows, AModuleWhoseImportIsMissingNamesTheMissingDll) {
+    const std::string module = qorhost_test::BrokenModulePath("missing-import");
+    const std::string reason =
+        module +
+        ": cannot be loaded: it imports absent-import.dll, which is not beside it or on the "
+        "search path (Windows error 126)";
+    ExpectRefused(RunQorhost({"describe", module}, kPromptSeconds), "qorhost: " + reason);
+    const ChildResult validated = RunQorhost({"validate", module}, kPromptSeconds);
+    EXPECT_EQ(validated.exitCode, kFailure) << Describe(validated);
+    EXPECT_NE(validated.output.find(reason), std::string::npos) << Describe(validated);
+}
+
+// An argument that starts with '/' is a path from the root of the current
+// drive, as Windows and Wine read it, never an option.
+TEST(QorhostWindows, APathThatStartsWithASlashIsAnArgumentNotAnOption) {
+    const std::string missing = "/no/such/folder/red.qsc";
+    ExpectRefused(RunQorhost({"dump", missing}, kPromptSeconds),
+                  "qorhost: cannot open " + missing + ": no such file or directory");
+    // The module beside qorhost, named from the root of its drive: ctest runs
+    // the tests in the build folder, which is on that drive.
+    const std::string module = qorhost_test::ModulePath();
+    char current[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryA(sizeof current, current), 0u);
+    if (module.size() < 3 || module[1] != ':' ||
+        std::toupper(module[0]) != std::toupper(current[0])) {
+        GTEST_SKIP() << module << " is not on the drive of the current folder " << current;
+    }
+    std::string rooted = module.substr(2);
+    std::replace(rooted.begin(), rooted.end(), '\\', '/');
+    const ChildResult described = RunQorhost({"describe", rooted}, kPromptSeconds);
+    EXPECT_EQ(described.exitCode, 0) << Describe(described);
+    EXPECT_EQ(described.output.rfind("module      " + rooted + "\r\n", 0), 0u)
+        << Describe(described);
+}
+#endif
 
 }  // namespace

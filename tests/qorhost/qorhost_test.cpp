@@ -63,6 +63,15 @@ std::vector<std::string> CheckNames() {
     return names;
 }
 
+// Where a usage error of a run with arguments points to.
+std::string HelpCommandOf(const std::vector<std::string>& arguments) {
+    static const std::vector<std::string> commands = {"describe", "render", "preview", "sheet",
+                                                      "save",     "load",   "dump",    "validate"};
+    const bool named = !arguments.empty() &&
+                       std::find(commands.begin(), commands.end(), arguments[0]) != commands.end();
+    return named ? "qorhost " + arguments[0] + " --help" : "qorhost --help";
+}
+
 struct ErrorCase {
     const char* what;
     std::vector<std::string> arguments;
@@ -110,6 +119,17 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
         {"bad float", {"render", "--power", "2O"}, kUsage, "--power takes a float, not \"2O\""},
         {"float too large", {"render", "--alpha", "1e39"}, kUsage, "--alpha takes a float"},
         {"preview without output", {"preview"}, kUsage, "preview needs -o FILE.png"},
+        {"output not a png",
+         {"preview", "-o", "x.jpg"},
+         kUsage,
+         "-o takes a file name ending in .png, not \"x.jpg\""},
+        {"output only an extension", {"sheet", "-o", ".png"}, kUsage, "-o takes a file name"},
+        {"module given twice",
+         {"render", ModulePath(), "--module", ModulePath()},
+         kUsage,
+         "MODULE excludes --module"},
+        {"quiet and trace", {"render", "--quiet", "--trace"}, kUsage, "--trace excludes --quiet"},
+        {"version and more", {"--version", "render"}, kUsage, "--version takes no arguments"},
         {"preview size", {"preview", "-o", "x.png", "--size", "3"}, kUsage, "--size takes"},
         {"preview index without scene",
          {"preview", "-o", "x.png", "--index", "1"},
@@ -124,7 +144,7 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
          kUsage,
          "--index takes a channel's scene index from 0 to 2147483647, not \"-1\""},
         {"sheet without output", {"sheet", "--across", "power=1,2"}, kUsage, "sheet needs -o"},
-        {"sheet without sweep", {"sheet", "-o", "x.png"}, kUsage, "--across is required"},
+        {"sheet without sweep", {"sheet", "-o", "x.png"}, kUsage, "sheet needs --across"},
         {"sheet unknown value",
          {"sheet", "-o", "x.png", "--across", "shine=1,2"},
          kUsage,
@@ -149,7 +169,6 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
          {"sheet", "-o", "x.png", "--size", "1024", "--across", "power=1,2,3,4"},
          kUsage,
          "more than 4096 either way"},
-        {"validate without module", {"validate"}, kUsage, "validate needs the path of a module"},
         {"save without file", {"save"}, kUsage, "save needs the path"},
         {"save where it cannot",
          {"save", "no_such_folder/scene.qsc"},
@@ -196,12 +215,16 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
         EXPECT_TRUE(Says(result.errors.substr(0, result.errors.find('\n')), error.message))
             << "expected \"" << error.message << "\" in the first line\n"
             << Describe(result);
-        EXPECT_EQ(Says(result.errors, "usage: qorhost"), error.status == kUsage)
-            << Describe(result);
-        if (error.status == kFailure) {
-            EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1)
-                << "one line\n"
+        // A usage error is its line and where the help is; a failure is one line.
+        const long lines = std::count(result.errors.begin(), result.errors.end(), '\n');
+        if (error.status == kUsage) {
+            EXPECT_EQ(lines, 2) << Describe(result);
+            const std::string hint = "see '" + HelpCommandOf(error.arguments) + "'";
+            EXPECT_TRUE(Says(result.errors, "\n" + hint + "\n") ||
+                        Says(result.errors, "\n" + hint + "\r\n"))
                 << Describe(result);
+        } else {
+            EXPECT_EQ(lines, 1) << Describe(result);
         }
         EXPECT_EQ(result.output, "") << Describe(result);
     }
@@ -232,25 +255,37 @@ TEST(QorhostErrors, AnEchoedArgumentIsCutToOneReadableLine) {
 
 struct HelpCase {
     const char* command;
-    std::vector<std::string> own;     // what its help lists
+    std::vector<std::string> own;     // what its help lists, defaults and marks included
     std::vector<std::string> others;  // options of other commands, not listed
 };
 
+// Every command that loads a module takes it the same way, with the same default.
+constexpr const char* kModuleDefault =
+    "MODULE                          the channel module (default: the one built beside qorhost)";
+
 TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
     const std::vector<HelpCase> cases = {
-        {"describe", {"MODULE"}, {"--frames", "--module"}},
-        {"render", {"MODULE", "--frames", "--trace", "--diffuse", "--texture-factor"}, {"--size"}},
+        {"describe", {kModuleDefault, "--module MODULE"}, {"--frames"}},
+        {"render",
+         {kModuleDefault, "--frames N", "(default: 1)", "--trace", "--quiet", "--diffuse",
+          "--texture-factor"},
+         {"--size"}},
         {"preview",
-         {"--output", "--size", "--alpha", "--scene", "--index", "--blend"},
+         {kModuleDefault, "-o,--output FILE.png REQUIRED", "(default: 256)", "--alpha", "--scene",
+          "--index N (needs --scene)", "(default: the first \"DX8 Material\")", "--blend"},
          {"--frames", "--across"}},
         {"sheet",
-         {"MODULE", "--across", "--down", "--output", "--size", "--blend", "--power"},
+         {kModuleDefault, "--across", "--down", "-o,--output FILE.png REQUIRED", "(default: 128)",
+          "--blend", "--power"},
          {"--frames", "--scene"}},
-        {"save", {"FILE", "--module", "--specular"}, {"--frames", "--trace"}},
-        {"load", {"FILE", "--frames", "--module", "--trace"}, {"--power"}},
-        {"dump", {"FILE"}, {"--module"}},
+        {"save",
+         {"FILE REQUIRED", kModuleDefault, "--module MODULE", "--specular"},
+         {"--frames", "--trace"}},
+        {"load", {"FILE REQUIRED", kModuleDefault, "--frames", "--module", "--trace"}, {"--power"}},
+        {"dump", {"FILE REQUIRED"}, {"--module"}},
         {"validate",
-         {"MODULE", "--list", "--only-failed", "--in-process", "--time-limit"},
+         {kModuleDefault, "--list", "--only-failed", "--in-process", "--time-limit SECONDS",
+          "(default: 60)"},
          {"--frames"}},
     };
     for (const HelpCase& help : cases) {
@@ -396,6 +431,35 @@ TEST(QorhostRender, TracePrintsTheCallsOfEachFrameBeforeItsReport) {
     EXPECT_LT(firstFactor, firstReport) << out;
     EXPECT_LT(firstReport, secondMaterial) << out;
     EXPECT_LT(secondMaterial, secondReport) << out;
+}
+
+// A long run can be told in one line: how many frames, how long.
+TEST(QorhostRender, QuietPrintsOnlyTheSummaryLine) {
+    const ChildResult quiet = RunQorhost({"render", "--quiet", "--frames", "1000"});
+    ASSERT_EQ(quiet.exitCode, 0) << Describe(quiet);
+    EXPECT_EQ(std::count(quiet.output.begin(), quiet.output.end(), '\n'), 1) << quiet.output;
+    EXPECT_EQ(quiet.output.rfind("1000 frames evaluated in ", 0), 0u) << quiet.output;
+
+    const ChildResult loud = RunQorhost({"render", "--frames", "2"});
+    ASSERT_EQ(loud.exitCode, 0) << Describe(loud);
+    EXPECT_EQ(FrameReports(loud.output).size(), 2u) << loud.output;
+    EXPECT_TRUE(Says(loud.output, "\n2 frames evaluated in ")) << loud.output;
+}
+
+TEST(QorhostVersion, GivesQorhostsVersionAndTheModules) {
+    ChildResult result = RunQorhost({"--version"});
+    // Windows ends its lines with "\r\n".
+    result.output.erase(std::remove(result.output.begin(), result.output.end(), '\r'),
+                        result.output.end());
+    ASSERT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.errors, "");
+#if defined(_WIN32)
+    const std::string module = DX8_PROJECT_VERSION ".0";
+#else
+    const std::string module = "not recorded";
+#endif
+    EXPECT_EQ(result.output.rfind("qorhost " DX8_PROJECT_VERSION "\n", 0), 0u) << result.output;
+    EXPECT_TRUE(Says(result.output, "\nmodule  " + ModulePath() + ": " + module)) << result.output;
 }
 
 TEST(QorhostValidate, TheModulePassesEveryCheck) {

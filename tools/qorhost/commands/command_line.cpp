@@ -23,6 +23,35 @@ std::string HelpOf(const CLI::App& app, const CLI::App* command) {
     return command == nullptr ? app.help() : command->help(app.get_name());
 }
 
+// CLI11's layout of an option, with its default after its description
+// rather than glued to its value's name, so that every default reads alike.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* option) const override {
+        std::string opts;
+        if (option->get_type_size() != 0) {
+            if (!option->get_type_name().empty()) {
+                opts += " " + get_label(option->get_type_name());
+            }
+            if (option->get_required()) {
+                opts += " " + get_label("REQUIRED");
+            }
+        }
+        for (const CLI::Option* needed : option->get_needs()) {
+            opts += " (needs " + needed->get_name() + ")";
+        }
+        return opts;
+    }
+
+    std::string make_option_desc(const CLI::Option* option) const override {
+        std::string description = option->get_description();
+        if (!option->get_default_str().empty()) {
+            description += " (default: " + option->get_default_str() + ")";
+        }
+        return description;
+    }
+};
+
 bool IsHelpFlag(const std::string& argument) {
     return argument == "-h" || argument == "--help" || argument == "help";
 }
@@ -64,11 +93,16 @@ BadArgument::BadArgument(std::string message)
     : CLI::ParseError("BadArgument", std::move(message), kExitUsage) {}
 
 CommandLine::CommandLine() : app_("qorhost: loads channel modules as the engine does", "qorhost") {
+    app_.formatter(std::make_shared<HelpFormatter>());
     app_.get_formatter()->label("Usage", "usage");
     app_.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app_.get_formatter()->label("Positionals", "Arguments");
     app_.get_formatter()->column_width(34);
     app_.require_subcommand(1);
+    // A path such as /scenes/red.qsc is an argument under Windows too; the
+    // commands inherit this when they are added.
+    app_.allow_windows_style_options(false);
+    app_.add_flag("--version", "print qorhost's version (and the module's, in the Windows build)");
     // An option given twice takes its last value, as most tools do.
     app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app_.footer(std::string(kExitStatusText) +
@@ -85,13 +119,14 @@ CLI::App& CommandLine::Add(const std::string& name, const std::string& summary,
     // Unknown options and arguments one too many are collected rather than
     // refused by CLI11, so that the error can say which command refused them.
     command->allow_extras();
+    command->allow_windows_style_options(false);
     commands_.emplace_back(command, std::move(run));
     return *command;
 }
 
 int CommandLine::Run(int argc, char** argv) {
+    SetHelpCommand(std::string());
     if (argc < 2) {
-        SetUsage(HelpOf(app_, nullptr));
         return UsageError("no command given");
     }
     const std::string name = argv[1];
@@ -99,11 +134,20 @@ int CommandLine::Run(int argc, char** argv) {
         std::cout << HelpOf(app_, nullptr);
         return kExitSuccess;
     }
+    if (name == "--version") {
+        if (argc > 2) {
+            return UsageError("--version takes no arguments, not \"" + Echoed(argv[2]) + "\"");
+        }
+        PrintVersion();
+        return kExitSuccess;
+    }
     const auto named = std::find_if(commands_.begin(), commands_.end(), [&name](const auto& entry) {
         return entry.first->get_name() == name;
     });
     CLI::App* command = named == commands_.end() ? nullptr : named->first;
-    SetUsage(HelpOf(app_, command));
+    if (command != nullptr) {
+        SetHelpCommand(name);
+    }
     if (command == nullptr && !IsHelpFlag(name)) {
         return UsageError("unknown command \"" + Echoed(name) + "\"");
     }
@@ -144,11 +188,18 @@ int CommandLine::ParseFailure(const CLI::ParseError& error, CLI::App* command, i
         return UsageError(Echoed(last) + " needs a value");
     }
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
-        for (const CLI::Option* operand : command->get_options(
-                 [](const CLI::Option* option) { return option->get_positional(); })) {
-            if (operand->get_required() && operand->count() == 0) {
-                return UsageError(command->get_name() + " needs " + operand->get_description());
+        for (const CLI::Option* option : command->get_options()) {
+            if (!option->get_required() || option->count() > 0) {
+                continue;
             }
+            if (option->get_positional()) {
+                return UsageError(command->get_name() + " needs " + option->get_description());
+            }
+            const std::string name = option->get_snames().empty()
+                                         ? "--" + option->get_lnames().front()
+                                         : "-" + option->get_snames().front();
+            return UsageError(command->get_name() + " needs " + name + " " +
+                              option->get_type_name());
         }
     }
     return UsageError(Echoed(error.what(), kLongestParserMessage));

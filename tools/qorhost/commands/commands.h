@@ -20,11 +20,16 @@ void AddValidateCommand(CommandLine& line);
 // out of the help.
 void AddValidateCheckCommand(CommandLine& line);
 
-// The usage that UsageError prints after its message: the help of the
-// command being run. CommandLine sets it before it parses.
-void SetUsage(std::string usage);
-// Prints "qorhost: message" and the usage to stderr; answers kExitUsage.
+// The command whose help a usage error points to (empty: qorhost's own).
+// CommandLine sets it before it parses.
+void SetHelpCommand(std::string command);
+// Prints "qorhost: message" and, on a line of its own, where the help is
+// ("see 'qorhost render --help'") to stderr; answers kExitUsage.
 int UsageError(const std::string& message);
+
+// Prints qorhost's version, and in the Windows build the version resource
+// of the module beside it, to stdout.
+void PrintVersion();
 // Prints "qorhost: message" to stderr; answers kExitFailure.
 int Failure(const std::string& message);
 

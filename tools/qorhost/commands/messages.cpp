@@ -11,18 +11,20 @@ namespace qorhost {
 
 namespace {
 
-std::string& Usage() {
-    static std::string usage;
-    return usage;
+std::string& HelpCommand() {
+    static std::string command;
+    return command;
 }
 
 }  // namespace
 
-void SetUsage(std::string usage) { Usage() = std::move(usage); }
+void SetHelpCommand(std::string command) { HelpCommand() = std::move(command); }
 
 int UsageError(const std::string& message) {
-    static_cast<void>(std::fprintf(stderr, "qorhost: %s\n\n%s",
-                                   refhost::PrintableText(message).c_str(), Usage().c_str()));
+    const std::string help = HelpCommand().empty() ? std::string("qorhost --help")
+                                                   : "qorhost " + HelpCommand() + " --help";
+    static_cast<void>(std::fprintf(stderr, "qorhost: %s\nsee '%s'\n",
+                                   refhost::PrintableText(message).c_str(), help.c_str()));
     return kExitUsage;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/qorhost/commands/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +87,8 @@ CLI::Option* AddCountOption(CLI::App& command, const std::string& name, long min
                 }
             },
             help + " (" + std::to_string(min) + " to " + std::to_string(max) + ")")
-        ->type_name("N");
+        ->type_name("N")
+        ->default_str(std::to_string(*target));
 }
 
 CLI::Option* AddSecondsOption(CLI::App& command, const std::string& name, double most,
@@ -104,7 +107,8 @@ CLI::Option* AddSecondsOption(CLI::App& command, const std::string& name, double
                 *target = seconds;
             },
             help)
-        ->type_name("SECONDS");
+        ->type_name("SECONDS")
+        ->default_str(NumberText(*target));
 }
 
 CLI::Option* AddFloatOption(CLI::App& command, const std::string& name,
@@ -140,7 +144,9 @@ CLI::Option* AddTripleOption(CLI::App& command, const std::string& name,
 }
 
 void AddMaterialValueOptions(CLI::App& command, MaterialInputs* inputs) {
-    const std::string group = "Material values (floats; nan, inf, -inf and -0 are accepted)";
+    const std::string group =
+        "Material values (floats; nan, inf, -inf and -0 are accepted; default: the value the "
+        "module writes into its input)";
     AddTripleOption(command, "--diffuse", &inputs->diffuse, "the \"Diffuse\" input")->group(group);
     AddTripleOption(command, "--emissive", &inputs->emissive, "the \"Emmisive\" input")
         ->group(group);
@@ -153,10 +159,41 @@ void AddMaterialValueOptions(CLI::App& command, MaterialInputs* inputs) {
         ->group(group);
 }
 
-CLI::Option* AddModuleArgument(CLI::App& command, std::string* path) {
+void AddModuleArgument(CLI::App& command, std::string* path) {
+    CLI::Option* operand = command.add_option("MODULE", *path, "the channel module")->type_name("");
+    operand->default_str("the one built beside qorhost");
+    CLI::Option* option =
+        command
+            .add_option("--module", *path, "the same as MODULE (the older form of save and load)")
+            ->type_name("MODULE");
+    operand->excludes(option);
+}
+
+bool HasPngExtension(const std::string& path) {
+    static const std::string kExtension = ".png";
+    if (path.size() <= kExtension.size()) {
+        return false;
+    }
+    const std::string tail = path.substr(path.size() - kExtension.size());
+    return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
+CLI::Option* AddPngOutputOption(CLI::App& command, std::string* path) {
     return command
-        .add_option("MODULE", *path, "the channel module (default: the one built beside qorhost)")
-        ->type_name("");
+        .add_option_function<std::string>(
+            "-o,--output",
+            [path](const std::string& text) {
+                if (!HasPngExtension(text)) {
+                    throw BadArgument(Refusal("-o", "a file name ending in .png", text) +
+                                      ": only PNG is written");
+                }
+                *path = text;
+            },
+            "the PNG file to write")
+        ->type_name("FILE.png")
+        ->required();
 }
 
 CLI::Option* AddFrameCountOption(CLI::App& command, long* frames) {

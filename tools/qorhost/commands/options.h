@@ -48,10 +48,19 @@ CLI::Option* AddTripleOption(CLI::App& command, const std::string& name,
 // --alpha, --texture-factor) into *inputs.
 void AddMaterialValueOptions(CLI::App& command, MaterialInputs* inputs);
 
-// The optional MODULE argument of the commands that load the module: the
-// path of a channel module into *path, which keeps its default when none
-// is given.
-CLI::Option* AddModuleArgument(CLI::App& command, std::string* path);
+// The module of every command that loads one: the optional MODULE argument
+// (after the command's other arguments), or --module MODULE, the form save
+// and load took before and every command still accepts; the path of a
+// channel module into *path, which keeps its default (the module built
+// beside qorhost) when neither is given.
+void AddModuleArgument(CLI::App& command, std::string* path);
+
+// -o,--output FILE.png into *path, required: a name that does not end in
+// ".png" (in any case) is refused, since a PNG is all that is written.
+CLI::Option* AddPngOutputOption(CLI::App& command, std::string* path);
+
+// Whether path ends in ".png", in any case.
+bool HasPngExtension(const std::string& path);
 
 // The most frames render and load evaluate in one run.
 inline constexpr long kMostFrames = 1000000;

@@ -1,4 +1,4 @@
-// qorhost render [MODULE] [VALUES] [--frames N] [--trace]
+// qorhost render [MODULE] [VALUES] [--frames N] [--trace | --quiet]
 
 #include <cstdio>
 #include <memory>
@@ -19,6 +19,7 @@ struct RenderRequest {
     MaterialInputs inputs;
     long frames = 1;
     bool trace = false;
+    bool quiet = false;
 };
 
 int Render(const RenderRequest& request) {
@@ -45,7 +46,7 @@ int Render(const RenderRequest& request) {
         return Failure(error);
     }
     WriteInputs(*material, request.inputs);
-    RenderFrames(host, *material, request.frames, stdout);
+    RenderFrames(host, *material, request.frames, request.quiet, stdout);
     return kExitSuccess;
 }
 
@@ -59,7 +60,12 @@ void AddRenderCommand(CommandLine& line) {
     AddModuleArgument(command, &request->modulePath);
     AddMaterialValueOptions(command, &request->inputs);
     AddFrameCountOption(command, &request->frames);
-    command.add_flag("--trace", request->trace, "print every call between host and module");
+    CLI::Option* trace =
+        command.add_flag("--trace", request->trace, "print every call between host and module");
+    command
+        .add_flag("--quiet", request->quiet,
+                  "print only the summary line, not what reached the device in each frame")
+        ->excludes(trace);
 }
 
 }  // namespace qorhost

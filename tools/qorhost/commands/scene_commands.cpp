@@ -1,5 +1,5 @@
-// qorhost save FILE [VALUES] [--module MODULE]
-// qorhost load FILE [--frames N] [--module MODULE] [--trace]
+// qorhost save FILE [MODULE] [VALUES]
+// qorhost load FILE [MODULE] [--frames N] [--trace]
 
 #include <cstdio>
 #include <memory>
@@ -82,12 +82,8 @@ int Load(const LoadRequest& request) {
     // keep their values.
     Qor_List dependencies;
     material->DoDependencyInit(&dependencies);
-    RenderFrames(host, *material, request.frames, stdout);
+    RenderFrames(host, *material, request.frames, false, stdout);
     return kExitSuccess;
-}
-
-CLI::Option* AddModuleOption(CLI::App& command, std::string* path) {
-    return command.add_option("--module", *path, "the channel module")->type_name("MODULE");
 }
 
 }  // namespace
@@ -99,8 +95,8 @@ void AddSaveCommand(CommandLine& line) {
     command.add_option("FILE", request->file, "the path of the scene file to write")
         ->type_name("")
         ->required();
+    AddModuleArgument(command, &request->modulePath);
     AddMaterialValueOptions(command, &request->inputs);
-    AddModuleOption(command, &request->modulePath);
 }
 
 void AddLoadCommand(CommandLine& line) {
@@ -110,8 +106,8 @@ void AddLoadCommand(CommandLine& line) {
     command.add_option("FILE", request->file, "the path of a scene file")
         ->type_name("")
         ->required();
+    AddModuleArgument(command, &request->modulePath);
     AddFrameCountOption(command, &request->frames);
-    AddModuleOption(command, &request->modulePath);
     command.add_flag("--trace", request->trace, "print every call between host and module");
 }
 

@@ -10,8 +10,10 @@
 namespace qorhost {
 
 // Calls material's CallChannel once in each of frames frames of host, the
-// first in the host's current frame, and prints each frame's device report
-// to out.
-void RenderFrames(refhost::Host& host, Qor_Channel& material, long frames, std::FILE* out);
+// first in the host's current frame, and prints to out each frame's device
+// report (unless quiet), then one summary line: how many frames were
+// evaluated and how long they took.
+void RenderFrames(refhost::Host& host, Qor_Channel& material, long frames, bool quiet,
+                  std::FILE* out);
 
 }  // namespace qorhost

@@ -39,9 +39,6 @@ struct PreviewRequest {
 };
 
 int Preview(PreviewRequest& request) {
-    if (request.output.empty()) {
-        return UsageError("preview needs -o FILE.png");
-    }
     if (request.indexOption->count() > 0) {
         request.source.sceneIndex = request.index;
     }
@@ -87,11 +84,10 @@ void AddPreviewCommand(CommandLine& line) {
     request->indexOption =
         AddCountOption(command, "--index", 0, kLargestIndex, "a channel's scene index",
                        &request->index,
-                       "the channel of --scene to preview, numbered as dump numbers them "
-                       "(default: the first \"DX8 Material\")")
-            ->needs(scene);
-    command.add_option("-o,--output", request->output, "the PNG file to write")
-        ->type_name("FILE.png");
+                       "the channel of --scene to preview, numbered as dump numbers them")
+            ->needs(scene)
+            ->default_str("the first \"DX8 Material\"");
+    AddPngOutputOption(command, &request->output);
     AddCountOption(command, "--size", kSmallestSize, kLargestSize, "a whole number of pixels",
                    &request->size, "the picture's width and height in pixels");
     command.add_flag("--blend", request->blend,

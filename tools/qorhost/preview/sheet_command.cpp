@@ -69,9 +69,6 @@ bool DrawCells(PreviewRenderer& renderer, const SheetRequest& request, SheetPict
 #endif
 
 int Sheet(const SheetRequest& request) {
-    if (request.output.empty()) {
-        return UsageError("sheet needs -o FILE.png");
-    }
     if (request.down && request.down->name == request.across->name) {
         return UsageError("--across and --down both sweep " + request.across->name);
     }
@@ -136,8 +133,7 @@ void AddSheetCommand(CommandLine& line) {
         ->required();
     AddSweepOption(command, "--down", &request->down,
                    "the value that changes from row to row, NAME as for --across");
-    command.add_option("-o,--output", request->output, "the PNG file to write")
-        ->type_name("FILE.png");
+    AddPngOutputOption(command, &request->output);
     AddCountOption(command, "--size", kSmallestCell, kLargestCell, "a whole number of pixels",
                    &request->size, "each cell's picture's width and height in pixels");
     command.add_flag("--blend", request->blend,

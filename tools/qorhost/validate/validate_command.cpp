@@ -10,6 +10,7 @@
 
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
+#include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/system/child_process.h"
 #include "tools/qorhost/validate/validate_checks.h"
 
@@ -100,9 +101,6 @@ int Validate(const ValidateRequest& request) {
         }
         return kExitSuccess;
     }
-    if (request.modulePath.empty()) {
-        return UsageError("validate needs the path of a module");
-    }
     const std::string& modulePath = request.modulePath;
 
     std::printf("validating %s\n", modulePath.c_str());
@@ -147,13 +145,14 @@ void AddValidateCommand(CommandLine& line) {
     auto request = std::make_shared<ValidateRequest>();
     CLI::App& command = line.Add("validate", "run the checks against a channel module",
                                  [request] { return Validate(*request); });
-    command.add_option("MODULE", request->modulePath, "the channel module to check")->type_name("");
+    request->modulePath = DefaultModulePath();
+    AddModuleArgument(command, &request->modulePath);
     command.add_flag("--list", request->list, "list the checks and run none");
     command.add_flag("--only-failed", request->onlyFailed, "print only the checks that fail");
     command.add_flag("--in-process", request->inProcess,
                      "run every check in qorhost's own process, not each in a child");
     AddSecondsOption(command, "--time-limit", kLongestTimeLimitSeconds, &request->timeLimit,
-                     "how long one check may run in its child (default 60)");
+                     "how long one check may run in its child");
 }
 
 void AddValidateCheckCommand(CommandLine& line) {
