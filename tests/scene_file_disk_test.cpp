@@ -433,14 +433,23 @@ TEST_F(SceneFileSaving, TheTemporaryOfAKilledSaveIsRemovedByTheNextSave) {
         ASSERT_EQ(::kill(saver, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(saver, &status, 0), saver);
-        leftOne = Names(folder).size() > 1;
+        for (const std::string& name : Names(folder)) {
+            leftOne = leftOne || (name != "scene.qsc" && fs::file_size(folder / name) > 0);
+        }
     }
     EXPECT_EQ(FileBytes(path), scene);
     if (!leftOne) {
-        GTEST_SKIP() << "no save was killed between its create and its rename";
+        GTEST_SKIP() << "no save was killed between its first write and its rename";
     }
     ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"scene.qsc"});
+    // A save killed before it wrote its first byte left an empty file,
+    // which cannot be told from one a live save has only just created: it
+    // stays. Any other is gone.
+    for (const std::string& name : Names(folder)) {
+        if (name != "scene.qsc") {
+            EXPECT_EQ(fs::file_size(folder / name), 0u) << name;
+        }
+    }
     EXPECT_EQ(FileBytes(path), scene);
 }
 
