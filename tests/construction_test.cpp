@@ -12,6 +12,8 @@
 #include "plugin/entry_points.h"
 #include "refhost/dependency_list.h"
 #include "refhost/host.h"
+#include "tests/support/behaviour_support.h"
+#include "tests/support/case_names.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
@@ -19,21 +21,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-const std::string kGraphicsLookup = "GetChannelByGuid({E2D1C95B-1B84-4D94-A373-BEBABADF7AEE}, 0)";
-const char kNoGraphicsMessage[] = "Couldn't initialize Direct Graphics !";
-
-// The calls construction makes after the message (if any), in order.
-const Lines kDeclarations = {
-    "SetChildCreationCount(6)",
-    "SetChildCreateType(\"Diffuse\", 0)",
-    "SetChildCreateType(\"Emmisive\", 1)",
-    "SetChildCreateType(\"Specular\", 2)",
-    "SetChildCreateType(\"Power\", 3)",
-    "SetChildCreateType(\"Alpha Diffuse\", 4)",
-    "SetChildCreateType(\"Texture Blend Factor\", 5)",
-    "SetChannelName(\"DX8 Material\")",
-};
 
 struct ConstructionCase {
     const char* name;
@@ -48,11 +35,9 @@ TEST_P(Construction, MakesTheHostCallsInOrder) {
     auto* channel = static_cast<Mev_DX8_MaterialChannel*>(host.Adopt(InitDLL(), *GetType()));
     ASSERT_NE(channel, nullptr);
 
-    Lines expected = {"Qor_Channel()", kGraphicsLookup};
-    if (!GetParam().graphicsChannel) {
-        expected.push_back(std::string("debugMessage(\"") + kNoGraphicsMessage + "\")");
-    }
-    expected.insert(expected.end(), kDeclarations.begin(), kDeclarations.end());
+    const Lines expected =
+        LinesOf(GetParam().graphicsChannel ? behaviour::kConstructionWithGraphics
+                                           : behaviour::kConstructionWithoutGraphics);
     const Lines journal = host.Calls().Take();
     EXPECT_EQ(journal, expected) << JournalText(journal);
 
@@ -60,7 +45,7 @@ TEST_P(Construction, MakesTheHostCallsInOrder) {
         EXPECT_TRUE(host.Messages().empty());
         EXPECT_EQ(channel->graphics, host.Graphics());
     } else {
-        EXPECT_EQ(host.Messages(), Lines{kNoGraphicsMessage});
+        EXPECT_EQ(host.Messages(), Lines{behaviour::kNoGraphicsMessage});
         EXPECT_EQ(channel->graphics, nullptr);
     }
 }
@@ -70,13 +55,9 @@ TEST_P(Construction, LeavesTheStoredDefaults) {
     auto* channel = static_cast<Mev_DX8_MaterialChannel*>(host.Adopt(InitDLL(), *GetType()));
     EXPECT_STREQ(channel->ChannelName(), "DX8 Material");
     EXPECT_EQ(channel->ChildCreationCount(), 6);
-    const D3DCOLORVALUE& ambient = channel->material.Ambient;
-    EXPECT_EQ(ambient.r, 1.0f);
-    EXPECT_EQ(ambient.g, 1.0f);
-    EXPECT_EQ(ambient.b, 1.0f);
-    EXPECT_EQ(ambient.a, 0.0f);
-    EXPECT_EQ(channel->textureBlendFactor, 0.0f);
-    EXPECT_EQ(channel->alphaDiffuse, 0.0f);
+    EXPECT_TRUE(SameBits(channel->material, MaterialOfBits(behaviour::kConstructedMaterial)));
+    EXPECT_EQ(Bits(channel->textureBlendFactor), 0u);
+    EXPECT_EQ(Bits(channel->alphaDiffuse), 0u);
 }
 
 // Construction gives the colours and the power a value of its own, so that a
@@ -134,19 +115,12 @@ TEST(InitDLL, AnswersNullAndConstructsNothingWithoutStorage) {
     EXPECT_TRUE(host.Calls().Lines().empty()) << JournalText(host.Calls().Lines());
 }
 
-struct OneTimeCase {
-    const char* name;
-    std::vector<int> filledSlots;
-    Lines expected;
-};
-
-class OneTimeInitialize : public testing::TestWithParam<OneTimeCase> {};
+class OneTimeInitialize : public testing::TestWithParam<behaviour::SetUpCase> {};
 
 TEST_P(OneTimeInitialize, WritesTheDefaultsIntoThePresentInputs) {
     MaterialWorld world;
     for (int slot = 0; slot < 6; ++slot) {
-        const auto& filled = GetParam().filledSlots;
-        if (std::find(filled.begin(), filled.end(), slot) == filled.end()) {
+        if ((GetParam().filledSlots & (1u << slot)) == 0) {
             world.EmptySlot(slot);
         }
     }
@@ -157,33 +131,16 @@ TEST_P(OneTimeInitialize, WritesTheDefaultsIntoThePresentInputs) {
     world.channel->OneTimeInitialize();
 
     const Lines journal = world.TakeJournal();
-    EXPECT_EQ(journal, GetParam().expected) << JournalText(journal);
+    EXPECT_EQ(journal, LinesOf(GetParam().journal)) << JournalText(journal);
     EXPECT_EQ(0, std::memcmp(&world.channel->material, &materialBefore, sizeof materialBefore));
     EXPECT_EQ(world.channel->textureBlendFactor, 0.0f);
     EXPECT_EQ(world.channel->alphaDiffuse, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slots, OneTimeInitialize,
-    testing::Values(
-        OneTimeCase{"All",
-                    {0, 1, 2, 3, 4, 5},
-                    {"GetChild(0)", "Diffuse.GetChannelType", "Diffuse.SetVector(1, 1, 1)",
-                     "GetChild(1)", "Emmisive.GetChannelType", "Emmisive.SetVector(0, 0, 0)",
-                     "GetChild(2)", "Specular.GetChannelType", "Specular.SetVector(0, 0, 0)",
-                     "GetChild(3)", "Power.GetChannelType", "Power.SetValue(20)", "GetChild(4)",
-                     "Alpha Diffuse.GetChannelType", "Alpha Diffuse.SetValue(0)", "GetChild(5)",
-                     "Texture Blend Factor.GetChannelType", "Texture Blend Factor.SetValue(0)"}},
-        OneTimeCase{"None",
-                    {},
-                    {"GetChild(0)", "GetChild(1)", "GetChild(2)", "GetChild(3)", "GetChild(4)",
-                     "GetChild(5)"}},
-        OneTimeCase{"PowerAndFactorOnly",
-                    {3, 5},
-                    {"GetChild(0)", "GetChild(1)", "GetChild(2)", "GetChild(3)",
-                     "Power.GetChannelType", "Power.SetValue(20)", "GetChild(4)", "GetChild(5)",
-                     "Texture Blend Factor.GetChannelType", "Texture Blend Factor.SetValue(0)"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Slots, OneTimeInitialize,
+                         testing::ValuesIn(behaviour::kSetUpCases,
+                                           behaviour::kSetUpCases + behaviour::kSetUpCaseCount),
+                         CaseName());
 
 TEST(OneTimeInitializeKinds, PassesOverAnInputOfAnotherKind) {
     MaterialWorld world;
@@ -195,24 +152,7 @@ TEST(OneTimeInitializeKinds, PassesOverAnInputOfAnotherKind) {
 
     world.channel->OneTimeInitialize();
 
-    const Lines expected = {
-        "GetChild(0)",
-        "Power.GetChannelType",
-        "GetChild(1)",
-        "Emmisive.GetChannelType",
-        "Emmisive.SetVector(0, 0, 0)",
-        "GetChild(2)",
-        "Specular.GetChannelType",
-        "Specular.SetVector(0, 0, 0)",
-        "GetChild(3)",
-        "Diffuse.GetChannelType",
-        "GetChild(4)",
-        "Alpha Diffuse.GetChannelType",
-        "Alpha Diffuse.SetValue(0)",
-        "GetChild(5)",
-        "Texture Blend Factor.GetChannelType",
-        "Texture Blend Factor.SetValue(0)",
-    };
+    const Lines expected = LinesOf(behaviour::kSetUpWithInputsOfAnotherKind);
     const Lines journal = world.TakeJournal();
     EXPECT_EQ(journal, expected) << JournalText(journal);
     EXPECT_EQ(world.power->Held(), 5.0f);

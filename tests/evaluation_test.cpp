@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/behaviour_support.h"
+#include "tests/support/case_names.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
 
@@ -17,29 +19,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The inputs an evaluation reads on the first call of a frame, all present.
-const Lines kReadsOfAFirstCall = {
-    "CheckRenderCount",       "GetChild(0)", "Diffuse.GetChannelType",
-    "Diffuse.GetVector",      "GetChild(4)", "Alpha Diffuse.GetChannelType",
-    "Alpha Diffuse.GetValue", "GetChild(1)", "Emmisive.GetChannelType",
-    "Emmisive.GetVector",     "GetChild(2)", "Specular.GetChannelType",
-    "Specular.GetVector",     "GetChild(3)", "Power.GetChannelType",
-    "Power.GetValue",
-};
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
 class Evaluation : public testing::Test {
 protected:
-    void SetUp() override {
-        world.diffuse->Hold({0.1f, 0.2f, 0.3f});
-        world.emissive->Hold({0.4f, 0.5f, 0.6f});
-        world.specular->Hold({0.7f, 0.8f, 0.9f});
-        world.power->Hold(12.0f);
-        world.alphaDiffuse->Hold(0.25f);
-        world.textureBlendFactor->Hold(0.5f);
-    }
+    void SetUp() override { HoldInputs(world, behaviour::kEvaluationInputs); }
 
     refhost::DeviceGraphicsChannel& Graphics() { return *world.host.Graphics(); }
 
@@ -49,67 +31,26 @@ protected:
 TEST_F(Evaluation, MakesTheCallsInOrderAndFillsTheMaterial) {
     world.channel->CallChannel();
 
-    Lines expected = kReadsOfAFirstCall;
-    const Lines deviceSteps = {
-        "GetDevice",
-        "SetRenderState(29, 1)",
-        "GetDevice",
-        "SetMaterial",
-        "GetChild(5)",
-        "Texture Blend Factor.GetChannelType",
-        "Texture Blend Factor.GetValue",
-        "SetRenderState(60, 0x7F000000)",
-    };
-    expected.insert(expected.end(), deviceSteps.begin(), deviceSteps.end());
     const Lines journal = world.TakeJournal();
-    EXPECT_EQ(journal, expected) << JournalText(journal);
-
-    const D3DMATERIAL8& m = world.channel->material;
-    EXPECT_EQ(m.Diffuse.r, 0.1f);
-    EXPECT_EQ(m.Diffuse.g, 0.2f);
-    EXPECT_EQ(m.Diffuse.b, 0.3f);
-    EXPECT_EQ(m.Diffuse.a, 0.25f);
-    EXPECT_EQ(m.Emissive.r, 0.4f);
-    EXPECT_EQ(m.Emissive.a, 0.0f);
-    EXPECT_EQ(m.Specular.b, 0.9f);
-    EXPECT_EQ(m.Specular.a, 0.0f);
-    EXPECT_EQ(m.Power, 12.0f);
-    EXPECT_EQ(m.Ambient.r, 1.0f);
-    EXPECT_TRUE(SameBits(world.host.Recorder()->LastMaterial(), m));
+    EXPECT_EQ(journal, LinesOf(behaviour::kFirstEvaluation)) << JournalText(journal);
+    EXPECT_TRUE(
+        SameBits(world.channel->material, MaterialOfFloats(behaviour::kFirstEvaluationMaterial)));
+    EXPECT_TRUE(SameBits(world.host.Recorder()->LastMaterial(), world.channel->material));
 }
 
 TEST_F(Evaluation, LaterCallsInAFrameReadOnlyThePower) {
     world.channel->CallChannel();
     const D3DMATERIAL8 afterFirst = world.channel->material;
-    world.diffuse->Hold({9, 9, 9});
-    world.alphaDiffuse->Hold(9);
-    world.emissive->Hold({9, 9, 9});
-    world.specular->Hold({0, 0, 0});
-    world.power->Hold(30.0f);
-    world.textureBlendFactor->Hold(1.0f);
+    HoldInputs(world, behaviour::kLaterInputs);
     world.TakeJournal();
 
     world.channel->CallChannel();
 
     D3DMATERIAL8 expected = afterFirst;
-    expected.Power = 30.0f;
+    expected.Power = behaviour::kLaterInputs.power;
     EXPECT_TRUE(SameBits(world.channel->material, expected));
     const Lines journal = world.TakeJournal();
-    const Lines expectedCalls = {
-        "CheckRenderCount",
-        "GetChild(3)",
-        "Power.GetChannelType",
-        "Power.GetValue",
-        "GetDevice",
-        "SetRenderState(29, 1)",
-        "GetDevice",
-        "SetMaterial",
-        "GetChild(5)",
-        "Texture Blend Factor.GetChannelType",
-        "Texture Blend Factor.GetValue",
-        "SetRenderState(60, 0xFF000000)",
-    };
-    EXPECT_EQ(journal, expectedCalls) << JournalText(journal);
+    EXPECT_EQ(journal, LinesOf(behaviour::kLaterEvaluation)) << JournalText(journal);
 
     world.NextFrame();
     world.channel->CallChannel();
@@ -166,12 +107,7 @@ TEST_F(Evaluation, InputsOfAnotherKindCountAsAbsent) {
     }
 }
 
-struct NoDeviceCase {
-    const char* name;
-    bool graphicsChannel;
-};
-
-class WithoutADevice : public testing::TestWithParam<NoDeviceCase> {};
+class WithoutADevice : public testing::TestWithParam<behaviour::NoDeviceCase> {};
 
 TEST_P(WithoutADevice, UpdatesTheMaterialAndStops) {
     MaterialWorld world(WorldOptions{GetParam().graphicsChannel, false, true});
@@ -180,13 +116,11 @@ TEST_P(WithoutADevice, UpdatesTheMaterialAndStops) {
     EXPECT_EQ(world.channel->material.Power, 7.0f);
 
     const Lines journal = world.TakeJournal();
-    Lines expected = kReadsOfAFirstCall;
     if (GetParam().graphicsChannel) {
-        expected.push_back("GetDevice");
         EXPECT_EQ(world.host.Graphics()->SetCount(D3DRS_SPECULARENABLE), 0u);
         EXPECT_EQ(world.host.Graphics()->SetCount(D3DRS_TEXTUREFACTOR), 0u);
     }
-    EXPECT_EQ(journal, expected) << JournalText(journal);
+    EXPECT_EQ(journal, LinesOf(GetParam().journal)) << JournalText(journal);
     EXPECT_TRUE(world.host.Messages().size() == (GetParam().graphicsChannel ? 0u : 1u));
 }
 
@@ -199,9 +133,10 @@ TEST_P(WithoutADevice, GetMaterialAnswersTheUpdatedMaterial) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, WithoutADevice,
-                         testing::Values(NoDeviceCase{"GraphicsWithoutDevice", true},
-                                         NoDeviceCase{"NoGraphicsChannel", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::ValuesIn(behaviour::kNoDeviceCases,
+                                           behaviour::kNoDeviceCases +
+                                               behaviour::kNoDeviceCaseCount),
+                         CaseName());
 
 TEST_F(Evaluation, GetMaterialAppliesAndAnswersTheMaterial) {
     const D3DMATERIAL8 answered = world.channel->GetMaterial();
@@ -221,35 +156,23 @@ TEST(SetMaterial, HasExactlyTheEffectOfCallChannel) {
     EXPECT_TRUE(SameBits(set.channel->material, called.channel->material));
 }
 
-struct SpecularCase {
-    const char* name;
-    D3DXVECTOR3 specular;
-    std::uint32_t enabled;
-};
-
-class SpecularSwitch : public testing::TestWithParam<SpecularCase> {};
+class SpecularSwitch : public testing::TestWithParam<behaviour::SpecularCase> {};
 
 TEST_P(SpecularSwitch, FollowsTheOrderedComparisonWithZero) {
     MaterialWorld world;
-    world.specular->Hold(GetParam().specular);
+    const std::uint32_t* bits = GetParam().specular;
+    world.specular->Hold({FromBits(bits[0]), FromBits(bits[1]), FromBits(bits[2])});
     world.channel->CallChannel();
     const refhost::DeviceGraphicsChannel& graphics = *world.host.Graphics();
     EXPECT_EQ(graphics.SetCount(D3DRS_SPECULARENABLE), 1u);
     EXPECT_EQ(graphics.LastValue(D3DRS_SPECULARENABLE), GetParam().enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, SpecularSwitch,
-    testing::Values(SpecularCase{"Black", {0.0f, 0.0f, 0.0f}, 0},
-                    SpecularCase{"OneSmallPositive", {-1.0f, 0.0f, 0.001f}, 1},
-                    SpecularCase{"AllNaN", {kNaN, kNaN, kNaN}, 0},
-                    SpecularCase{"NegativeZeroAndNegative", {-0.0f, 0.0f, -5.0f}, 0},
-                    SpecularCase{"NaNBesidePositive", {kNaN, 0.5f, 0.0f}, 1},
-                    SpecularCase{"SmallestSubnormal",
-                                 {std::numeric_limits<float>::denorm_min(), 0.0f, 0.0f},
-                                 1},
-                    SpecularCase{"Infinity", {0.0f, 0.0f, kInfinity}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Colours, SpecularSwitch,
+                         testing::ValuesIn(behaviour::kSpecularCases,
+                                           behaviour::kSpecularCases +
+                                               behaviour::kSpecularCaseCount),
+                         CaseName());
 
 // A graphics channel whose device goes away between the two requests of one
 // evaluation.
@@ -281,55 +204,36 @@ TEST_F(Evaluation, ASecondRequestAnsweringNoDeviceStillSetsTheTextureFactor) {
     EXPECT_EQ(graphics.LastValue(D3DRS_TEXTUREFACTOR), 127u << 24) << "the factor 0.5";
 }
 
-struct FactorCase {
-    float factor;
-    std::uint32_t alphaByte;
-};
+class TextureFactor : public testing::TestWithParam<behaviour::FactorCase> {};
 
-class TextureFactor : public testing::TestWithParam<FactorCase> {};
-
-TEST_P(TextureFactor, CarriesTheTruncatedProductInTheAlphaByte) {
+TEST_P(TextureFactor, CarriesTheTruncatedDoubleProductInTheAlphaByte) {
+    const float factor = FromBits(GetParam().factor);
     const std::uint32_t expected = GetParam().alphaByte << 24;
+    // The case is what it says: the product rounded to single precision
+    // (stored, so rounded) truncates to another integer, or to the same.
+    volatile float singleProduct = factor * 255.0f;
+    const double doubleProduct = static_cast<double>(factor) * 255.0;
+    if (doubleProduct > -0x1p62 && doubleProduct < 0x1p62) {
+        EXPECT_EQ(
+            static_cast<std::int64_t>(singleProduct) != static_cast<std::int64_t>(doubleProduct),
+            GetParam().singleProductDiffers);
+    }
+
     // Once from the input, once from the stored factor with the slot empty.
-    MaterialWorld world;
-    world.textureBlendFactor->Hold(GetParam().factor);
-    world.channel->CallChannel();
-    EXPECT_EQ(world.host.Graphics()->LastValue(D3DRS_TEXTUREFACTOR), expected)
-        << "factor " << GetParam().factor << " from the input";
-
-    world.EmptySlot(5);
-    world.channel->textureBlendFactor = GetParam().factor;
-    world.channel->CallChannel();
-    EXPECT_EQ(world.host.Graphics()->LastValue(D3DRS_TEXTUREFACTOR), expected)
-        << "factor " << GetParam().factor << " stored";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Factors, TextureFactor,
-    testing::Values(FactorCase{0.0f, 0}, FactorCase{0.25f, 63}, FactorCase{0.5f, 127},
-                    FactorCase{0.999f, 254}, FactorCase{1.0f, 255}, FactorCase{1.5f, 126},
-                    FactorCase{2.0f, 254}, FactorCase{-0.001f, 0}, FactorCase{-0.5f, 129},
-                    FactorCase{-1.0f, 1}, FactorCase{kNaN, 0}, FactorCase{kInfinity, 0},
-                    FactorCase{-kInfinity, 0},
-                    // Products beyond the 64-bit range, and the largest within it.
-                    FactorCase{std::numeric_limits<float>::max(), 0},
-                    FactorCase{-std::numeric_limits<float>::max(), 0}, FactorCase{0x1p55f, 0x00},
-                    FactorCase{1e6f, (255000000u & 0xFF)}));
-
-// 1.00784314 (bits 3F810101) times 255 is 256.99999988...: formed in single
-// precision it rounds to 257 before the truncation, and the alpha byte would
-// be 1. The product is formed in double, so the byte is that of 256.
-TEST(TextureFactorPrecision, IsThatOfTheDoubleProductWhereSingleWouldRoundUp) {
-    const float factor = FromBits(0x3F810101);
-    volatile float singleProduct = factor * 255.0f;  // stored, so rounded to single
-    ASSERT_EQ(static_cast<std::int64_t>(singleProduct), 257) << "the case shows the difference";
-    ASSERT_EQ(static_cast<std::int64_t>(static_cast<double>(factor) * 255.0), 256);
-
     MaterialWorld world;
     world.textureBlendFactor->Hold(factor);
     world.channel->CallChannel();
-    EXPECT_EQ(world.host.Graphics()->LastValue(D3DRS_TEXTUREFACTOR), 0u)
-        << "256 leaves 0 in the alpha byte; 257 would leave 1";
+    EXPECT_EQ(world.host.Graphics()->LastValue(D3DRS_TEXTUREFACTOR), expected) << "from the input";
+
+    world.EmptySlot(5);
+    SetBits(world.channel->textureBlendFactor, GetParam().factor);
+    world.channel->CallChannel();
+    EXPECT_EQ(world.host.Graphics()->LastValue(D3DRS_TEXTUREFACTOR), expected) << "stored";
 }
+
+INSTANTIATE_TEST_SUITE_P(Factors, TextureFactor,
+                         testing::ValuesIn(behaviour::kFactorCases,
+                                           behaviour::kFactorCases + behaviour::kFactorCaseCount),
+                         CaseName());
 
 }  // namespace

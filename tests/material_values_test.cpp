@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/behaviour_support.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
 
@@ -17,15 +18,10 @@ using Lines = std::vector<std::string>;
 class MaterialValues : public testing::Test {
 protected:
     void SetUp() override {
-        world.diffuse->Hold({0.1f, 0.2f, 0.3f});
-        world.emissive->Hold({0.4f, 0.5f, 0.6f});
-        world.specular->Hold({0.7f, 0.8f, 0.9f});
-        world.power->Hold(12.0f);
-        world.alphaDiffuse->Hold(0.35f);
-        world.textureBlendFactor->Hold(0.45f);
+        HoldInputs(world, behaviour::kValueInputs);
         world.channel->material = DistinctMaterial();
-        world.channel->alphaDiffuse = 0.125f;
-        world.channel->textureBlendFactor = 0.0625f;
+        world.channel->alphaDiffuse = behaviour::kStoredAlphaDiffuse;
+        world.channel->textureBlendFactor = behaviour::kStoredTextureBlendFactor;
     }
 
     Mev_DX8_MaterialChannel& Channel() { return *world.channel; }
@@ -35,40 +31,35 @@ protected:
 
 // Every number with all six inputs present: the value the input answers.
 TEST_F(MaterialValues, GettersReadTheInputsWhenAllArePresent) {
-    const float expected[12] = {0.1f, 0.2f, 0.3f, 0.4f,  0.5f,  0.6f,
-                                0.7f, 0.8f, 0.9f, 12.0f, 0.35f, 0.45f};
     for (int number = 0; number < 12; ++number) {
         SCOPED_TRACE("number " + std::to_string(number));
-        EXPECT_EQ(Channel().GetMaterialValue(number), expected[number]);
+        EXPECT_EQ(Channel().GetMaterialValue(number), behaviour::kValuesFromInputs[number]);
     }
 }
 
 // Every number straight from the stored values, the colour order being
 // diffuse, emissive, specular (not the order of the material's members).
 TEST_F(MaterialValues, InternalGettersReadTheStoredValues) {
-    const float expected[12] = {100, 101, 102, 112, 113, 114, 108, 109, 110, 116, 0.125f, 0.0625f};
     for (int number = 0; number < 12; ++number) {
         SCOPED_TRACE("number " + std::to_string(number));
-        EXPECT_EQ(Channel().GetInternalMaterialValue(number), expected[number]);
+        EXPECT_EQ(Channel().GetInternalMaterialValue(number), behaviour::kStoredValues[number]);
     }
 }
 
 TEST_F(MaterialValues, SettingAVectorNumberGoesToItsComponent) {
-    Channel().SetMaterialValue(4, 0.5f);
+    Channel().SetMaterialValue(behaviour::kRoutedNumber, behaviour::kRoutedValue);
     const Lines journal = world.TakeJournal();
-    const Lines expected = {"GetChild(1)", "GetChild(1)", "Emmisive.GetChannelType",
-                            "Emmisive.SetComponent(1, 0.5)"};
-    EXPECT_EQ(journal, expected) << JournalText(journal);
+    EXPECT_EQ(journal, LinesOf(behaviour::kRoutedSet)) << JournalText(journal);
     EXPECT_TRUE(SameBits(Channel().material, DistinctMaterial()));
-    EXPECT_EQ(Channel().GetMaterialValue(4), 0.5f);
+    EXPECT_EQ(Channel().GetMaterialValue(behaviour::kRoutedNumber), behaviour::kRoutedValue);
 }
 
 TEST_F(MaterialValues, SettingAScalarNumberGoesToItsInput) {
     Channel().SetMaterialValue(10, 0.25f);
     EXPECT_EQ(world.alphaDiffuse->Held(), 0.25f);
-    EXPECT_EQ(Channel().alphaDiffuse, 0.125f);
+    EXPECT_EQ(Channel().alphaDiffuse, behaviour::kStoredAlphaDiffuse);
     EXPECT_EQ(Channel().GetMaterialValue(10), 0.25f);
-    EXPECT_EQ(Channel().GetInternalMaterialValue(10), 0.125f);
+    EXPECT_EQ(Channel().GetInternalMaterialValue(10), behaviour::kStoredAlphaDiffuse);
 }
 
 TEST_F(MaterialValues, WithoutAnEmissiveInputBothStoredValueAndInputAreWritten) {
@@ -141,12 +132,14 @@ TEST_P(BadNumbers, AreIgnoredAndReadAsZero) {
     EXPECT_EQ(Channel().GetMaterialValue(number), 0.0f);
     EXPECT_EQ(Channel().GetInternalMaterialValue(number), 0.0f);
     EXPECT_TRUE(SameBits(Channel().material, DistinctMaterial()));
-    EXPECT_EQ(Channel().alphaDiffuse, 0.125f);
-    EXPECT_EQ(Channel().textureBlendFactor, 0.0625f);
+    EXPECT_EQ(Channel().alphaDiffuse, behaviour::kStoredAlphaDiffuse);
+    EXPECT_EQ(Channel().textureBlendFactor, behaviour::kStoredTextureBlendFactor);
     EXPECT_TRUE(world.TakeJournal().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(OutsideZeroToEleven, BadNumbers, testing::Values(-1, -3, 12, 100));
+INSTANTIATE_TEST_SUITE_P(OutsideZeroToEleven, BadNumbers,
+                         testing::ValuesIn(behaviour::kBadNumbers,
+                                           behaviour::kBadNumbers + behaviour::kBadNumberCount));
 
 TEST(SetNewMaterial, WithoutInputsStoresTheMaterialAndTheInputDefaults) {
     MaterialWorld world(WorldOptions{true, true, false});
@@ -179,8 +172,8 @@ TEST_F(MaterialValues, SetNewMaterialWithAllInputsFeedsTheInputs) {
     D3DMATERIAL8 expected = argument;
     expected.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
     EXPECT_TRUE(SameBits(Channel().material, expected));  // its power included
-    EXPECT_EQ(Channel().alphaDiffuse, 0.125f);
-    EXPECT_EQ(Channel().textureBlendFactor, 0.0625f);
+    EXPECT_EQ(Channel().alphaDiffuse, behaviour::kStoredAlphaDiffuse);
+    EXPECT_EQ(Channel().textureBlendFactor, behaviour::kStoredTextureBlendFactor);
 }
 
 TEST_F(MaterialValues, SetMaterialStructWritesOnlyTheMaterial) {
@@ -195,8 +188,8 @@ TEST_F(MaterialValues, SetMaterialStructWritesOnlyTheMaterial) {
         EXPECT_EQ(colour->a, 0.0f);
     }
     EXPECT_EQ(m.Ambient.r, 1.0f);
-    EXPECT_EQ(Channel().alphaDiffuse, 0.125f);
-    EXPECT_EQ(Channel().textureBlendFactor, 0.0625f);
+    EXPECT_EQ(Channel().alphaDiffuse, behaviour::kStoredAlphaDiffuse);
+    EXPECT_EQ(Channel().textureBlendFactor, behaviour::kStoredTextureBlendFactor);
     EXPECT_TRUE(world.TakeJournal().empty());
 }
 

@@ -18,6 +18,7 @@
 #include "refhost/block_loader.h"
 #include "refhost/block_saver.h"
 #include "refhost/block_widths.h"
+#include "tests/support/behaviour_support.h"
 #include "tests/support/case_names.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
@@ -134,16 +135,19 @@ const Lines kBaseLoadJournal = {
 };
 
 // The three blocks, each found and of its member's width.
-const Lines kAllFoundJournal = {
-    "GetInfoIfTag(\"MATV\")", "CopyTagDataToPointer",   "GetInfoIfTag(\"MATF\")",
-    "CopyTagDataToPointer",   "GetInfoIfTag(\"MADA\")", "CopyTagDataToPointer",
-};
+const Lines kAllFoundJournal = LinesOf(behaviour::kLoadOfAllBlocks);
 
-const Lines kBlocksSaveJournal = {
-    "SaveTag(\"MATV\")", "SaveBlockSize(68)", "SaveDataToFile(68)",
-    "SaveTag(\"MATF\")", "SaveBlockSize(4)",  "SaveDataToFile(4)",
-    "SaveTag(\"MADA\")", "SaveBlockSize(4)",  "SaveDataToFile(4)",
-};
+// What saving the channel's own blocks asks of the saver.
+Lines BlocksSaveJournal() {
+    Lines lines;
+    for (int i = 0; i < behaviour::kSavedBlockCount; ++i) {
+        const behaviour::SavedBlock& block = behaviour::kSavedBlocks[i];
+        lines.push_back(std::string("SaveTag(\"") + block.tag + "\")");
+        lines.push_back("SaveBlockSize(" + std::to_string(block.size) + ")");
+        lines.push_back("SaveDataToFile(" + std::to_string(block.size) + ")");
+    }
+    return lines;
+}
 
 Lines Joined(Lines first, const Lines& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -154,7 +158,7 @@ TEST_F(Persistence, SavesTheBaseDataThenTheThreeBlocksInOrder) {
     ASSERT_TRUE(world.channel->SaveChannel(saver));
 
     const Lines journal = world.TakeJournal();
-    const Lines expected = Joined(kBaseSaveJournal, kBlocksSaveJournal);
+    const Lines expected = Joined(kBaseSaveJournal, BlocksSaveJournal());
     EXPECT_EQ(journal, expected) << JournalText(journal);
     EXPECT_TRUE(saver.Intact()) << saver.Error();
     EXPECT_TRUE(saver.BetweenBlocks());

@@ -14,6 +14,22 @@ void RecordCall(ChannelHost* host, const Qor_Channel& channel, const char* opera
     }
 }
 
+// "Name.operation(a, b, c)": the arguments as the journal writes floats.
+void RecordCall(ChannelHost* host, const Qor_Channel& channel, const char* operation,
+                const float* values, int count, int first = -1) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        TextLine line;
+        line.Add(channel.ChannelName()).Add(".").Add(operation).Add("(");
+        if (first >= 0) {
+            line.AddInt(first).Add(", ");
+        }
+        for (int i = 0; i < count; ++i) {
+            line.Add(i == 0 ? "" : ", ").AddFloat(values[i]);
+        }
+        journal->Record(line.Add(")"));
+    }
+}
+
 }  // namespace
 
 ValueInput::ValueInput(float value) : value_(value) {
@@ -32,7 +48,7 @@ void ValueInput::OffsetValue(float delta) {
 }
 
 void ValueInput::SetValue(float value) {
-    RecordCall(host, *this, "SetValue");
+    RecordCall(host, *this, "SetValue", &value, 1);
     value_ = value;
 }
 
@@ -48,12 +64,13 @@ D3DXVECTOR3 VectorInput::GetVector() {
 }
 
 void VectorInput::SetVector(D3DXVECTOR3 vector) {
-    RecordCall(host, *this, "SetVector");
+    const float components[3] = {vector.x, vector.y, vector.z};
+    RecordCall(host, *this, "SetVector", components, 3);
     vector_ = vector;
 }
 
 bool VectorInput::SetComponent(int component, float value) {
-    RecordCall(host, *this, "SetComponent");
+    RecordCall(host, *this, "SetComponent", &value, 1, component);
     if (!acceptsComponents_ || component < 0 || component > 2) {
         return false;
     }

@@ -30,11 +30,104 @@ public:
     }
     // value in hexadecimal, upper case, at least `digits` digits.
     TextLine& AddHex(std::uint32_t value, int digits) { return AddDigits(value, 16, digits); }
+    // value as printf's "%.9g" writes it (the journal's form of a float,
+    // enough digits to tell every float apart): "0.5", "20", "-0", "1e+10",
+    // "nan", "inf". The nine digits are rounded from a product in double,
+    // which is exact for the floats a journal shows.
+    TextLine& AddFloat(float value) {
+        std::uint32_t bits = 0;
+        static_assert(sizeof bits == sizeof value, "a float is 32 bits");
+        __builtin_memcpy(&bits, &value, sizeof bits);
+        if ((bits >> 31) != 0) {
+            AddChar('-');
+        }
+        const std::uint32_t exponent = (bits >> 23) & 0xFFu;
+        if (exponent == 0xFFu) {
+            return Add((bits & 0x7FFFFFu) != 0 ? "nan" : "inf");
+        }
+        double magnitude = static_cast<double>(value < 0.0f ? -value : value);
+        if (magnitude == 0.0) {
+            return Add("0");
+        }
+        // The decimal exponent, then the nine significant digits as one integer.
+        int decimal = 0;
+        while (magnitude >= PowerOfTen(decimal + 1)) {
+            ++decimal;
+        }
+        while (magnitude < PowerOfTen(decimal)) {
+            --decimal;
+        }
+        std::uint32_t digits = NineDigits(magnitude, decimal);
+        if (digits >= 1000000000u) {
+            ++decimal;
+            digits = NineDigits(magnitude, decimal);
+        }
+        char text[9];
+        for (int i = 8; i >= 0; --i) {
+            text[i] = static_cast<char>('0' + digits % 10);
+            digits /= 10;
+        }
+        int last = 8;  // trailing zeros are not written
+        while (last > 0 && text[last] == '0') {
+            --last;
+        }
+        if (decimal < -4 || decimal >= 9) {
+            AddChar(text[0]);
+            if (last > 0) {
+                AddChar('.');
+            }
+            for (int i = 1; i <= last; ++i) {
+                AddChar(text[i]);
+            }
+            AddChar('e');
+            AddChar(decimal < 0 ? '-' : '+');
+            const int shown = decimal < 0 ? -decimal : decimal;
+            return AddDigits(static_cast<std::uint32_t>(shown), 10, 2);
+        }
+        if (decimal < 0) {
+            Add("0.");
+            for (int i = -1; i > decimal; --i) {
+                AddChar('0');
+            }
+            for (int i = 0; i <= last; ++i) {
+                AddChar(text[i]);
+            }
+            return *this;
+        }
+        for (int i = 0; i <= decimal || i <= last; ++i) {
+            if (i == decimal + 1) {
+                AddChar('.');
+            }
+            AddChar(text[i]);
+        }
+        return *this;
+    }
 
     const char* Text() const { return text_; }
     std::size_t Length() const { return length_; }
 
 private:
+    static double PowerOfTen(int exponent) {
+        double power = 1.0;
+        for (int i = 0; i < exponent; ++i) {
+            power *= 10.0;
+        }
+        for (int i = 0; i > exponent; --i) {
+            power /= 10.0;
+        }
+        return power;
+    }
+    // magnitude / 10^(decimal - 8), rounded to the nearest integer, ties to even.
+    static std::uint32_t NineDigits(double magnitude, int decimal) {
+        const double scaled = decimal <= 8 ? magnitude * PowerOfTen(8 - decimal)
+                                           : magnitude / PowerOfTen(decimal - 8);
+        std::uint32_t whole = static_cast<std::uint32_t>(scaled);
+        const double rest = scaled - static_cast<double>(whole);
+        if (rest > 0.5 || (rest == 0.5 && (whole & 1u) != 0)) {
+            ++whole;
+        }
+        return whole;
+    }
     void AddChar(char c) {
         if (length_ + 1 < kCapacity) {
             text_[length_++] = c;

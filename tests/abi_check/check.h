@@ -10,6 +10,7 @@
 #include "host/qor_channel.h"
 #include "msvc/abihost/abi_host.h"
 #include "msvc/abihost/text_line.h"
+#include "tests/behaviour/behaviour_tables.h"
 
 namespace abi_check {
 
@@ -36,12 +37,14 @@ struct Context {
 // Collects the faults of one check, or why it could not run.
 class Checker {
 public:
-    Checker() : faults_(0), skipped_(false) {}
+    Checker() : faults_(0), skipped_(false), case_(nullptr) {}
     // False: what is recorded as a fault of this check.
     bool Expect(bool holds, const TextLine& what);
     bool Expect(bool holds, const char* what);
     // The check cannot run here, for reason; it neither passes nor fails.
     void Skip(const char* reason);
+    // Names the case of a table that the faults from now on belong to (null: none).
+    void InCase(const char* name) { case_ = name; }
     int Faults() const { return faults_; }
     bool Skipped() const { return skipped_; }
     // The first fault, or the reason of a skip.
@@ -50,6 +53,7 @@ public:
 private:
     int faults_;
     bool skipped_;
+    const char* case_;
     TextLine first_;
 };
 
@@ -62,13 +66,15 @@ struct NamedCheck {
 extern const NamedCheck kModuleChecks[];
 extern const NamedCheck kTableChecks[];
 extern const NamedCheck kDeviceChecks[];
+extern const NamedCheck kBehaviourChecks[];
 
 // What a world is made with; or-ed together.
 enum WorldOption : unsigned {
     kNoGraphics = 0,
-    kWithGraphics = 1,       // the host has a graphics channel on the device
-    kWithInputs = 2,         // the six inputs are linked into their slots
-    kRecordConstruction = 4  // the journal records from before InitDLL on
+    kWithGraphics = 1,        // the host has a graphics channel on the device
+    kWithInputs = 2,          // the six inputs are linked into their slots
+    kRecordConstruction = 4,  // the journal records from before InitDLL on
+    kDeviceless = 8           // the graphics channel answers no device
 };
 
 // A host, a graphics channel on the context's device, six inputs and one
@@ -79,6 +85,9 @@ struct World {
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
+
+    // The six inputs hold values; not journalled.
+    void Hold(const behaviour::InputValues& values);
 
     abihost::CheckHost host;
     abihost::DeviceGraphics graphics;
@@ -101,6 +110,11 @@ D3DMATERIAL8 EvaluatedMaterial();
 
 // The journal, line by line, against expected; each difference is a fault.
 void ExpectJournal(Checker& checker, CallJournal& journal, const char* const* expected, int count);
+// The same against a table's journal, less its lines equal to unseen (may be
+// null): a call this host cannot see, such as one the module makes on Wine's
+// device itself.
+void ExpectJournal(Checker& checker, CallJournal& journal, const behaviour::Journal& expected,
+                   const char* unseen);
 
 // True when both hold the same bytes.
 bool SameBytes(const void* a, const void* b, unsigned long size);

@@ -27,7 +27,8 @@ using abi_check::PrintLine;
 const char kDerivedModuleFile[] = "derived_channel.dll";
 
 const abi_check::NamedCheck* const kGroups[] = {abi_check::kModuleChecks, abi_check::kTableChecks,
-                                                abi_check::kDeviceChecks};
+                                                abi_check::kDeviceChecks,
+                                                abi_check::kBehaviourChecks};
 
 template <typename Function>
 bool Find(HMODULE module, const char* name, Function* function) {

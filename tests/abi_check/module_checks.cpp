@@ -53,23 +53,9 @@ void DescriptorBytes(const Context& context, Checker& checker) {
     first->hostFlag = false;
 }
 
-const char* const kConstructionCalls[] = {
-    "Qor_Channel()",
-    "GetChannelByGuid({E2D1C95B-1B84-4D94-A373-BEBABADF7AEE}, 0)",
-    "SetChildCreationCount(6)",
-    "SetChildCreateType(\"Diffuse\", 0)",
-    "SetChildCreateType(\"Emmisive\", 1)",
-    "SetChildCreateType(\"Specular\", 2)",
-    "SetChildCreateType(\"Power\", 3)",
-    "SetChildCreateType(\"Alpha Diffuse\", 4)",
-    "SetChildCreateType(\"Texture Blend Factor\", 5)",
-    "SetChannelName(\"DX8 Material\")",
-};
-
 void ExpectConstructedValues(Checker& checker, const Mev_DX8_MaterialChannel& channel) {
-    D3DMATERIAL8 expected = {};
-    expected.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
-    checker.Expect(SameBytes(&channel.material, &expected, sizeof expected),
+    checker.Expect(SameBytes(&channel.material, behaviour::kConstructedMaterial,
+                             sizeof behaviour::kConstructedMaterial),
                    "the material is not zero with a white ambient");
     checker.Expect(channel.textureBlendFactor == 0.0f && channel.alphaDiffuse == 0.0f,
                    "the stored floats are not 0");
@@ -78,7 +64,7 @@ void ExpectConstructedValues(Checker& checker, const Mev_DX8_MaterialChannel& ch
 void ConstructionWithGraphics(const Context& context, Checker& checker) {
     World* world = MakeWorld(context, kWithGraphics | kRecordConstruction);
     if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
-        ExpectJournal(checker, world->host.Calls(), kConstructionCalls, 10);
+        ExpectJournal(checker, world->host.Calls(), behaviour::kConstructionWithGraphics, nullptr);
         const auto& channel = *static_cast<Mev_DX8_MaterialChannel*>(world->channel);
         checker.Expect(channel.graphics == &world->graphics, "graphics is not the host's answer");
         checker.Expect(world->host.MessageCount() == 0, "a message was shown");
@@ -100,14 +86,8 @@ void ConstructionWithGraphics(const Context& context, Checker& checker) {
 void ConstructionWithoutGraphics(const Context& context, Checker& checker) {
     World* world = MakeWorld(context, kNoGraphics | kRecordConstruction);
     if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
-        const char* expected[11];
-        expected[0] = kConstructionCalls[0];
-        expected[1] = kConstructionCalls[1];
-        expected[2] = "debugMessage(\"Couldn't initialize Direct Graphics !\")";
-        for (int i = 2; i < 10; ++i) {
-            expected[i + 1] = kConstructionCalls[i];
-        }
-        ExpectJournal(checker, world->host.Calls(), expected, 11);
+        ExpectJournal(checker, world->host.Calls(), behaviour::kConstructionWithoutGraphics,
+                      nullptr);
         const auto& channel = *static_cast<Mev_DX8_MaterialChannel*>(world->channel);
         checker.Expect(channel.graphics == nullptr, "graphics is not null");
         checker.Expect(world->host.MessageCount() == 1, "the message was not shown exactly once");

@@ -10,7 +10,9 @@ namespace abi_check {
 bool Checker::Expect(bool holds, const TextLine& what) {
     if (!holds) {
         if (faults_ == 0) {
-            first_ = what;
+            first_ = case_ != nullptr
+                         ? TextLine().Add("case ").Add(case_).Add(": ").Add(what.Text())
+                         : what;
         }
         ++faults_;
     }
@@ -30,7 +32,7 @@ bool Checker::Expect(bool holds, const char* what) {
 // The inputs hold values no default and no other input holds, so that a
 // value read from the wrong slot shows.
 World::World(const Context& context, unsigned options)
-    : graphics(context.device),
+    : graphics((options & kDeviceless) != 0 ? nullptr : context.device),
       diffuse({0.25f, 0.5f, 0.75f}, true),
       emissive({0.125f, 0.0625f, 1.5f}, true),
       specular({0.5f, 0.25f, 0.125f}, true),
@@ -38,6 +40,13 @@ World::World(const Context& context, unsigned options)
       alpha(0.375f),
       factor(0.5f),
       channel(nullptr) {
+    // Named as the host names the inputs it makes for the slots.
+    Qor_Channel* const inputs[6] = {&diffuse, &emissive, &specular, &power, &alpha, &factor};
+    const char* const names[6] = {"Diffuse", "Emmisive",      "Specular",
+                                  "Power",   "Alpha Diffuse", "Texture Blend Factor"};
+    for (int slot = 0; slot < 6; ++slot) {
+        inputs[slot]->AssignName(names[slot]);
+    }
     host.UseGraphics((options & kWithGraphics) != 0 ? &graphics : nullptr);
     if ((options & kRecordConstruction) != 0) {
         host.Calls().Start();
@@ -48,7 +57,6 @@ World::World(const Context& context, unsigned options)
     }
     channel->SetTypeRecord(*context.getType());
     if ((options & kWithInputs) != 0) {
-        Qor_Channel* const inputs[6] = {&diffuse, &emissive, &specular, &power, &alpha, &factor};
         for (int slot = 0; slot < 6; ++slot) {
             channel->LinkChild(slot, inputs[slot]);
         }
@@ -58,6 +66,20 @@ World::World(const Context& context, unsigned options)
 World::~World() {
     host.Calls().Stop();
     delete channel;
+}
+
+void World::Hold(const behaviour::InputValues& values) {
+    const bool recording = host.Calls().IsRecording();
+    host.Calls().Stop();
+    diffuse.SetVector({values.diffuse[0], values.diffuse[1], values.diffuse[2]});
+    emissive.SetVector({values.emissive[0], values.emissive[1], values.emissive[2]});
+    specular.SetVector({values.specular[0], values.specular[1], values.specular[2]});
+    power.SetValue(values.power);
+    alpha.SetValue(values.alphaDiffuse);
+    factor.SetValue(values.textureBlendFactor);
+    if (recording) {
+        host.Calls().Start();
+    }
 }
 
 World* MakeWorld(const Context& context, unsigned options) {
@@ -72,6 +94,18 @@ D3DMATERIAL8 EvaluatedMaterial() {
     material.Emissive = {0.125f, 0.0625f, 1.5f, 0.0f};
     material.Power = 12.5f;
     return material;
+}
+
+void ExpectJournal(Checker& checker, CallJournal& journal, const behaviour::Journal& expected,
+                   const char* unseen) {
+    const char* kept[CallJournal::kCapacity];
+    int count = 0;
+    for (int i = 0; i < expected.count && count < CallJournal::kCapacity; ++i) {
+        if (unseen == nullptr || std::strcmp(expected.lines[i], unseen) != 0) {
+            kept[count++] = expected.lines[i];
+        }
+    }
+    ExpectJournal(checker, journal, kept, count);
 }
 
 void ExpectJournal(Checker& checker, CallJournal& journal, const char* const* expected, int count) {

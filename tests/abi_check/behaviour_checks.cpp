@@ -1,0 +1,331 @@
+// The behaviour tables (tests/behaviour/) run on the shipped DLL: the same
+// cases the GoogleTest suites run on the GNU builds, here through the
+// platform's C++ ABI against this build's host library and Wine's real
+// device. Each check runs every case of one table and names the first case
+// that fails. Calls the module makes on the device itself do not pass
+// through this host ("SetMaterial"), so they are read back from the device.
+
+#include <cstring>
+#include <new>
+
+#include "channel/material_channel.h"
+#include "tests/abi_check/check.h"
+#include "tests/behaviour/behaviour_tables.h"
+
+namespace abi_check {
+
+namespace {
+
+using behaviour::Journal;
+
+Mev_DX8_MaterialChannel& Material(World& world) {
+    return *static_cast<Mev_DX8_MaterialChannel*>(world.channel);
+}
+
+float FromBits(std::uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Field i (Diffuse r .. Power) holds 100 + i.
+D3DMATERIAL8 DistinctMaterial() {
+    float values[17];
+    for (int i = 0; i < 17; ++i) {
+        values[i] = 100.0f + static_cast<float>(i);
+    }
+    D3DMATERIAL8 material;
+    std::memcpy(&material, values, sizeof material);
+    return material;
+}
+
+TextLine Number(const char* what, std::uint32_t value, std::uint32_t expected) {
+    return TextLine()
+        .Add(what)
+        .Add(" 0x")
+        .AddHex(value, 8)
+        .Add(", expected 0x")
+        .AddHex(expected, 8);
+}
+
+// Runs body on a fresh world made with options whose journal records from
+// the call on; a world that cannot be made is a fault.
+template <typename Body>
+void WithWorld(const Context& context, Checker& checker, unsigned options, Body body) {
+    World* world = MakeWorld(context, options);
+    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
+        body(*world);
+    }
+    delete world;
+}
+
+void SetUp(const Context& context, Checker& checker) {
+    for (int c = 0; c < behaviour::kSetUpCaseCount; ++c) {
+        const behaviour::SetUpCase& setUp = behaviour::kSetUpCases[c];
+        checker.InCase(setUp.name);
+        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+            for (int slot = 0; slot < 6; ++slot) {
+                if ((setUp.filledSlots & (1u << slot)) == 0) {
+                    world.channel->LinkChild(slot, nullptr);
+                }
+            }
+            const D3DMATERIAL8 before = Material(world).material;
+            world.host.Calls().Start();
+            world.channel->OneTimeInitialize();
+            ExpectJournal(checker, world.host.Calls(), setUp.journal, nullptr);
+            checker.Expect(SameBytes(&Material(world).material, &before, sizeof before),
+                           "the material changed");
+        });
+    }
+    checker.InCase("InputsOfAnotherKind");
+    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+        world.channel->LinkChild(0, &world.power);
+        world.channel->LinkChild(3, &world.diffuse);
+        world.host.Calls().Start();
+        world.channel->OneTimeInitialize();
+        ExpectJournal(checker, world.host.Calls(), behaviour::kSetUpWithInputsOfAnotherKind,
+                      nullptr);
+        checker.Expect(world.power.GetValue() == 12.5f, "the value input in slot 0 was written");
+    });
+}
+
+void FirstEvaluation(const Context& context, Checker& checker) {
+    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+        world.Hold(behaviour::kEvaluationInputs);
+        D3DMATERIAL8 cleared = {};
+        context.device->SetMaterial(&cleared);
+        world.host.Calls().Start();
+        world.channel->CallChannel();
+        ExpectJournal(checker, world.host.Calls(), behaviour::kFirstEvaluation, "SetMaterial");
+        const float* expected = behaviour::kFirstEvaluationMaterial;
+        checker.Expect(SameBytes(&Material(world).material, expected, sizeof(D3DMATERIAL8)),
+                       "the channel's material is not the one the inputs give");
+        D3DMATERIAL8 onDevice = {};
+        checker.Expect(SUCCEEDED(context.device->GetMaterial(&onDevice)) &&
+                           SameBytes(&onDevice, expected, sizeof onDevice),
+                       "the device's material is not the one the inputs give");
+    });
+}
+
+void LaterEvaluation(const Context& context, Checker& checker) {
+    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+        world.Hold(behaviour::kEvaluationInputs);
+        world.channel->CallChannel();
+        D3DMATERIAL8 expected = Material(world).material;
+        expected.Power = behaviour::kLaterInputs.power;
+        world.Hold(behaviour::kLaterInputs);
+        world.host.Calls().Start();
+        world.channel->CallChannel();
+        ExpectJournal(checker, world.host.Calls(), behaviour::kLaterEvaluation, "SetMaterial");
+        checker.Expect(SameBytes(&Material(world).material, &expected, sizeof expected),
+                       "more than the power changed in the frame's second call");
+    });
+}
+
+void WithoutADevice(const Context& context, Checker& checker) {
+    for (int c = 0; c < behaviour::kNoDeviceCaseCount; ++c) {
+        const behaviour::NoDeviceCase& noDevice = behaviour::kNoDeviceCases[c];
+        checker.InCase(noDevice.name);
+        const unsigned options =
+            kWithInputs | (noDevice.graphicsChannel ? kWithGraphics | kDeviceless : kNoGraphics);
+        WithWorld(context, checker, options, [&](World& world) {
+            world.Hold(behaviour::kEvaluationInputs);
+            world.host.Calls().Start();
+            world.channel->CallChannel();
+            ExpectJournal(checker, world.host.Calls(), noDevice.journal, nullptr);
+            checker.Expect(Material(world).material.Power == behaviour::kEvaluationInputs.power,
+                           "the material was not updated");
+            checker.Expect(world.graphics.SetCount(D3DRS_SPECULARENABLE) == 0 &&
+                               world.graphics.SetCount(D3DRS_TEXTUREFACTOR) == 0,
+                           "a render state was set without a device");
+        });
+    }
+}
+
+void SpecularSwitch(const Context& context, Checker& checker) {
+    for (int c = 0; c < behaviour::kSpecularCaseCount; ++c) {
+        const behaviour::SpecularCase& specular = behaviour::kSpecularCases[c];
+        checker.InCase(specular.name);
+        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+            D3DXVECTOR3 vector;
+            std::memcpy(&vector, specular.specular, sizeof vector);
+            world.specular.SetVector(vector);
+            context.device->SetRenderState(D3DRS_SPECULARENABLE, 7);
+            world.channel->CallChannel();
+            checker.Expect(world.graphics.SetCount(D3DRS_SPECULARENABLE) == 1,
+                           "D3DRS_SPECULARENABLE was not set once");
+            DWORD onDevice = 0;
+            context.device->GetRenderState(D3DRS_SPECULARENABLE, &onDevice);
+            checker.Expect(onDevice == specular.enabled,
+                           Number("D3DRS_SPECULARENABLE", onDevice, specular.enabled));
+        });
+    }
+}
+
+void TextureFactor(const Context& context, Checker& checker) {
+    for (int c = 0; c < behaviour::kFactorCaseCount; ++c) {
+        const behaviour::FactorCase& factor = behaviour::kFactorCases[c];
+        checker.InCase(factor.name);
+        const std::uint32_t expected = factor.alphaByte << 24;
+        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+            // Once from the input, once from the stored factor with the slot empty.
+            world.factor.SetValue(FromBits(factor.factor));
+            context.device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678);
+            world.channel->CallChannel();
+            DWORD onDevice = 0;
+            context.device->GetRenderState(D3DRS_TEXTUREFACTOR, &onDevice);
+            checker.Expect(onDevice == expected,
+                           Number("from the input, D3DRS_TEXTUREFACTOR", onDevice, expected));
+            world.channel->LinkChild(5, nullptr);
+            std::memcpy(&Material(world).textureBlendFactor, &factor.factor, 4);
+            context.device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678);
+            world.channel->CallChannel();
+            context.device->GetRenderState(D3DRS_TEXTUREFACTOR, &onDevice);
+            checker.Expect(onDevice == expected,
+                           Number("stored, D3DRS_TEXTUREFACTOR", onDevice, expected));
+        });
+    }
+}
+
+// A world whose inputs hold the value access table's values and whose
+// channel stores DistinctMaterial() with the table's stored floats.
+template <typename Body>
+void WithValueWorld(const Context& context, Checker& checker, Body body) {
+    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+        world.Hold(behaviour::kValueInputs);
+        Material(world).material = DistinctMaterial();
+        Material(world).alphaDiffuse = behaviour::kStoredAlphaDiffuse;
+        Material(world).textureBlendFactor = behaviour::kStoredTextureBlendFactor;
+        body(world);
+    });
+}
+
+TextLine NumberFault(const char* what, int number) {
+    return TextLine().Add(what).Add(" of number ").AddInt(number).Add(" is not the table's");
+}
+
+void ValuesFromInputs(const Context& context, Checker& checker) {
+    WithValueWorld(context, checker, [&](World& world) {
+        for (int number = 0; number < 12; ++number) {
+            checker.Expect(world.channel != nullptr && Material(world).GetMaterialValue(number) ==
+                                                           behaviour::kValuesFromInputs[number],
+                           NumberFault("GetMaterialValue", number));
+        }
+    });
+}
+
+void StoredValues(const Context& context, Checker& checker) {
+    WithValueWorld(context, checker, [&](World& world) {
+        for (int number = 0; number < 12; ++number) {
+            checker.Expect(Material(world).GetInternalMaterialValue(number) ==
+                               behaviour::kStoredValues[number],
+                           NumberFault("GetInternalMaterialValue", number));
+        }
+    });
+}
+
+void RoutedSet(const Context& context, Checker& checker) {
+    WithValueWorld(context, checker, [&](World& world) {
+        world.host.Calls().Start();
+        Material(world).SetMaterialValue(behaviour::kRoutedNumber, behaviour::kRoutedValue);
+        ExpectJournal(checker, world.host.Calls(), behaviour::kRoutedSet, nullptr);
+        const D3DMATERIAL8 distinct = DistinctMaterial();
+        checker.Expect(SameBytes(&Material(world).material, &distinct, sizeof distinct),
+                       "the stored material changed");
+        checker.Expect(
+            Material(world).GetMaterialValue(behaviour::kRoutedNumber) == behaviour::kRoutedValue,
+            "the input does not answer the value set");
+    });
+}
+
+void BadNumbers(const Context& context, Checker& checker) {
+    for (int c = 0; c < behaviour::kBadNumberCount; ++c) {
+        const int number = behaviour::kBadNumbers[c];
+        TextLine name;
+        name.AddInt(number);
+        checker.InCase(name.Text());
+        WithValueWorld(context, checker, [&](World& world) {
+            Mev_DX8_MaterialChannel& channel = Material(world);
+            world.host.Calls().Start();
+            channel.SetMaterialValue(number, 5.0f);
+            channel.SetInternalMaterialValue(number, 5.0f);
+            checker.Expect(channel.GetMaterialValue(number) == 0.0f &&
+                               channel.GetInternalMaterialValue(number) == 0.0f,
+                           "it does not read as 0");
+            const D3DMATERIAL8 distinct = DistinctMaterial();
+            checker.Expect(SameBytes(&channel.material, &distinct, sizeof distinct) &&
+                               channel.alphaDiffuse == behaviour::kStoredAlphaDiffuse &&
+                               channel.textureBlendFactor == behaviour::kStoredTextureBlendFactor,
+                           "a stored value changed");
+            checker.Expect(world.host.Calls().Count() == 0, "it took a host call");
+        });
+    }
+}
+
+std::uint32_t Read32(const std::uint8_t* bytes) {
+    std::uint32_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// The channel's own blocks follow the base class's data in the table's
+// order and widths, each payload the member's bytes.
+void SavedBlocks(const Context& context, Checker& checker) {
+    abihost::MemorySaver* base = new (std::nothrow) abihost::MemorySaver();
+    abihost::MemorySaver* saver = new (std::nothrow) abihost::MemorySaver();
+    WithWorld(context, checker, kWithGraphics, [&](World& world) {
+        if (!checker.Expect(base != nullptr && saver != nullptr, "no saver")) {
+            return;
+        }
+        Mev_DX8_MaterialChannel& channel = Material(world);
+        channel.material = DistinctMaterial();
+        channel.textureBlendFactor = 0.75f;
+        channel.alphaDiffuse = 0.125f;
+        world.channel->Qor_Channel::SaveChannel(*base);
+        checker.Expect(world.channel->SaveChannel(*saver), "SaveChannel answered false");
+        const void* const payloads[3] = {&channel.material, &channel.textureBlendFactor,
+                                         &channel.alphaDiffuse};
+        unsigned long at = base->Size();
+        checker.Expect(SameBytes(saver->Bytes(), base->Bytes(), at),
+                       "the base class's data does not come first");
+        for (int i = 0; i < behaviour::kSavedBlockCount; ++i) {
+            const behaviour::SavedBlock& block = behaviour::kSavedBlocks[i];
+            checker.InCase(block.tag);
+            if (!checker.Expect(at + 8 + block.size <= saver->Size(), "the block is missing")) {
+                return;
+            }
+            checker.Expect(SameBytes(saver->Bytes() + at, block.tag, 4),
+                           TextLine().Add("block ").AddInt(i).Add(" has another tag"));
+            checker.Expect(Read32(saver->Bytes() + at + 4) == block.size,
+                           TextLine()
+                               .Add("its size is ")
+                               .AddInt(static_cast<std::int32_t>(Read32(saver->Bytes() + at + 4))));
+            checker.Expect(i >= 3 || SameBytes(saver->Bytes() + at + 8, payloads[i], block.size),
+                           "its payload is not the member's bytes");
+            at += 8 + block.size;
+        }
+        checker.InCase(nullptr);
+        checker.Expect(at == saver->Size(), "more was saved after the blocks");
+    });
+    delete saver;
+    delete base;
+}
+
+}  // namespace
+
+const NamedCheck kBehaviourChecks[] = {
+    {"Behaviour.SetUp.DefaultsIntoThePresentInputs", SetUp},
+    {"Behaviour.Evaluation.FirstCallOfAFrame", FirstEvaluation},
+    {"Behaviour.Evaluation.LaterCallsReadOnlyThePower", LaterEvaluation},
+    {"Behaviour.Evaluation.WithoutADevice", WithoutADevice},
+    {"Behaviour.Evaluation.SpecularSwitch", SpecularSwitch},
+    {"Behaviour.Evaluation.TextureFactor", TextureFactor},
+    {"Behaviour.Values.FromTheInputs", ValuesFromInputs},
+    {"Behaviour.Values.Stored", StoredValues},
+    {"Behaviour.Values.SettingRoutesThroughSlot1", RoutedSet},
+    {"Behaviour.Values.BadNumbers", BadNumbers},
+    {"Behaviour.Persistence.BlocksInOrderAfterTheBase", SavedBlocks},
+    {nullptr, nullptr},
+};
+
+}  // namespace abi_check

@@ -1,0 +1,156 @@
+// The behaviour of a material channel as tables: the calls it makes, in the
+// host library's journal dialect ("GetChild(4)", "SetRenderState(29, 1)"),
+// and the values it reads, stores and hands on. Written once and read by
+// every build: by the GoogleTest suites against the reference host, and by
+// the ABI check program against the shipped DLL and its real device. So the
+// tables use no C++ standard library: plain arrays of plain structs, floats
+// that must keep every bit as their bits.
+#pragma once
+
+#include <cstdint>
+
+namespace behaviour {
+
+// Journal lines in order. lines: static, count of them.
+struct Journal {
+    const char* const* lines;
+    int count;
+};
+
+template <int N>
+constexpr Journal JournalOf(const char* const (&lines)[N]) {
+    return Journal{lines, N};
+}
+
+// The values six inputs hold, in slot order.
+struct InputValues {
+    float diffuse[3];
+    float emissive[3];
+    float specular[3];
+    float power;
+    float alphaDiffuse;
+    float textureBlendFactor;
+};
+
+// ---- Construction ----
+
+extern const char kNoGraphicsMessage[];
+// What InitDLL asks of the host, from the base class's constructor on.
+extern const Journal kConstructionWithGraphics;
+extern const Journal kConstructionWithoutGraphics;
+// The 17 floats of the material construction leaves, Diffuse r .. Power, as bits.
+extern const std::uint32_t kConstructedMaterial[17];
+
+// ---- Set-up (OneTimeInitialize): the defaults written into the inputs present ----
+
+struct SetUpCase {
+    const char* name;
+    unsigned filledSlots;  // bit n: slot n holds its input
+    Journal journal;
+};
+extern const SetUpCase kSetUpCases[];
+extern const int kSetUpCaseCount;
+// The "Power" input linked into slot 0 and the "Diffuse" input into slot 3.
+extern const Journal kSetUpWithInputsOfAnotherKind;
+
+// ---- Evaluation ----
+
+extern const InputValues kEvaluationInputs;
+// The first call of a frame with all six inputs and a device.
+extern const Journal kFirstEvaluation;
+extern const float kFirstEvaluationMaterial[17];
+// A second call in the same frame, after the inputs changed to kLaterInputs:
+// only the power is read again.
+extern const InputValues kLaterInputs;
+extern const Journal kLaterEvaluation;
+
+struct NoDeviceCase {
+    const char* name;
+    bool graphicsChannel;  // false: the host has none
+    Journal journal;       // the first call of a frame, all six inputs present
+};
+extern const NoDeviceCase kNoDeviceCases[];
+extern const int kNoDeviceCaseCount;
+
+// The specular switch: on when any component compares greater than zero.
+struct SpecularCase {
+    const char* name;
+    std::uint32_t specular[3];  // the input's vector, as bits
+    std::uint32_t enabled;      // D3DRS_SPECULARENABLE
+};
+extern const SpecularCase kSpecularCases[];
+extern const int kSpecularCaseCount;
+
+// The texture factor: the product with 255, formed in double and truncated
+// toward zero, in the alpha byte; 0 where the product is NaN or out of the
+// 64-bit range.
+struct FactorCase {
+    const char* name;
+    std::uint32_t factor;  // as bits
+    std::uint32_t alphaByte;
+    // The product formed in single precision would round to the next
+    // integer and leave another byte.
+    bool singleProductDiffers;
+};
+extern const FactorCase kFactorCases[];
+extern const int kFactorCaseCount;
+
+// ---- Value access by number ----
+
+extern const InputValues kValueInputs;
+// What GetMaterialValue answers for numbers 0..11 with all six inputs present.
+extern const float kValuesFromInputs[12];
+// What GetInternalMaterialValue answers for numbers 0..11 when the material
+// is DistinctMaterial() (field i holds 100 + i) with kStoredAlphaDiffuse and
+// kStoredTextureBlendFactor: the colours in the order diffuse, emissive,
+// specular.
+extern const float kStoredAlphaDiffuse;
+extern const float kStoredTextureBlendFactor;
+extern const float kStoredValues[12];
+// SetMaterialValue(4, 0.5) with every input present: slot 1 ("Emmisive") is
+// asked first, as for every number, then number 4's own input.
+extern const int kRoutedNumber;
+extern const float kRoutedValue;
+extern const Journal kRoutedSet;
+// Numbers outside 0..11: ignored by the setters, read as 0 by the getters.
+extern const int kBadNumbers[];
+extern const int kBadNumberCount;
+
+// ---- Persistence ----
+
+// The blocks SaveChannel writes after the base class's data, in order.
+struct SavedBlock {
+    const char* tag;
+    std::uint32_t size;
+};
+extern const SavedBlock kSavedBlocks[];
+extern const int kSavedBlockCount;
+// What LoadChannel asks of the loader after the base class's data when all
+// three blocks are there, of their widths.
+extern const Journal kLoadOfAllBlocks;
+
+// ---- Virtual dispatch ----
+
+// The channel's own operations reach the others through its table: a class
+// that replaces them sees these calls (its own journal: "Name(number, value)").
+enum class DispatchStart {
+    kSetMaterial,
+    kGetMaterial,
+    kSetNewMaterial,
+    kSetMaterialValue,
+    kGetMaterialValue
+};
+struct DispatchCase {
+    const char* name;
+    DispatchStart start;
+    Journal calls;
+};
+extern const DispatchCase kDispatchCases[];
+extern const int kDispatchCaseCount;
+// The material SetNewMaterial is given in its case: DistinctMaterial() with
+// these colours.
+extern const float kDispatchDiffuse[4];
+extern const float kDispatchEmissive[4];
+extern const float kDispatchSpecular[4];
+
+}  // namespace behaviour

@@ -1,0 +1,151 @@
+// Evaluation: what CallChannel reads from the inputs, writes into the
+// material and hands to the graphics channel and the device.
+
+#include "tests/behaviour/behaviour_tables.h"
+
+namespace behaviour {
+
+namespace {
+
+const char* const kFirst[] = {
+    "CheckRenderCount",
+    "GetChild(0)",
+    "Diffuse.GetChannelType",
+    "Diffuse.GetVector",
+    "GetChild(4)",
+    "Alpha Diffuse.GetChannelType",
+    "Alpha Diffuse.GetValue",
+    "GetChild(1)",
+    "Emmisive.GetChannelType",
+    "Emmisive.GetVector",
+    "GetChild(2)",
+    "Specular.GetChannelType",
+    "Specular.GetVector",
+    "GetChild(3)",
+    "Power.GetChannelType",
+    "Power.GetValue",
+    "GetDevice",
+    "SetRenderState(29, 1)",
+    "GetDevice",
+    "SetMaterial",
+    "GetChild(5)",
+    "Texture Blend Factor.GetChannelType",
+    "Texture Blend Factor.GetValue",
+    "SetRenderState(60, 0x7F000000)",
+};
+
+const char* const kLater[] = {
+    "CheckRenderCount",
+    "GetChild(3)",
+    "Power.GetChannelType",
+    "Power.GetValue",
+    "GetDevice",
+    "SetRenderState(29, 1)",
+    "GetDevice",
+    "SetMaterial",
+    "GetChild(5)",
+    "Texture Blend Factor.GetChannelType",
+    "Texture Blend Factor.GetValue",
+    "SetRenderState(60, 0xFF000000)",
+};
+
+// Without a device the evaluation stops after the reads (and, with a
+// graphics channel, its one request for a device).
+const char* const kGraphicsWithoutDevice[] = {
+    "CheckRenderCount",       "GetChild(0)", "Diffuse.GetChannelType",
+    "Diffuse.GetVector",      "GetChild(4)", "Alpha Diffuse.GetChannelType",
+    "Alpha Diffuse.GetValue", "GetChild(1)", "Emmisive.GetChannelType",
+    "Emmisive.GetVector",     "GetChild(2)", "Specular.GetChannelType",
+    "Specular.GetVector",     "GetChild(3)", "Power.GetChannelType",
+    "Power.GetValue",         "GetDevice",
+};
+
+const char* const kNoGraphicsChannel[] = {
+    "CheckRenderCount",       "GetChild(0)", "Diffuse.GetChannelType",
+    "Diffuse.GetVector",      "GetChild(4)", "Alpha Diffuse.GetChannelType",
+    "Alpha Diffuse.GetValue", "GetChild(1)", "Emmisive.GetChannelType",
+    "Emmisive.GetVector",     "GetChild(2)", "Specular.GetChannelType",
+    "Specular.GetVector",     "GetChild(3)", "Power.GetChannelType",
+    "Power.GetValue",
+};
+
+constexpr std::uint32_t kQuietNaN = 0x7FC00000u;
+constexpr std::uint32_t kNegativeQuietNaN = 0xFFC00000u;
+constexpr std::uint32_t kInfinity = 0x7F800000u;
+constexpr std::uint32_t kNegativeInfinity = 0xFF800000u;
+constexpr std::uint32_t kNegativeZero = 0x80000000u;
+
+}  // namespace
+
+const InputValues kEvaluationInputs = {
+    {0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}, {0.7f, 0.8f, 0.9f}, 12.0f, 0.25f, 0.5f,
+};
+
+const Journal kFirstEvaluation = JournalOf(kFirst);
+
+// Diffuse with the alpha input's value, the white ambient construction left,
+// specular and emissive with alpha 0, the power.
+const float kFirstEvaluationMaterial[17] = {
+    0.1f, 0.2f, 0.3f, 0.25f, 1.0f, 1.0f, 1.0f, 0.0f,  0.7f,
+    0.8f, 0.9f, 0.0f, 0.4f,  0.5f, 0.6f, 0.0f, 12.0f,
+};
+
+const InputValues kLaterInputs = {
+    {9.0f, 9.0f, 9.0f}, {9.0f, 9.0f, 9.0f}, {0.0f, 0.0f, 0.0f}, 30.0f, 9.0f, 1.0f,
+};
+
+const Journal kLaterEvaluation = JournalOf(kLater);
+
+const NoDeviceCase kNoDeviceCases[] = {
+    {"GraphicsWithoutDevice", true, JournalOf(kGraphicsWithoutDevice)},
+    {"NoGraphicsChannel", false, JournalOf(kNoGraphicsChannel)},
+};
+const int kNoDeviceCaseCount = sizeof kNoDeviceCases / sizeof kNoDeviceCases[0];
+
+// NaN, -0 and the subnormals among them: only an ordered "greater than zero"
+// switches specular on.
+const SpecularCase kSpecularCases[] = {
+    {"Black", {0, 0, 0}, 0},
+    {"OneSmallPositive", {0xBF800000u, 0, 0x3A83126Fu}, 1},  // -1, 0, 0.001
+    {"AllNaN", {kQuietNaN, kQuietNaN, kQuietNaN}, 0},
+    {"NegativeNaNs", {kNegativeQuietNaN, kNegativeQuietNaN, kNegativeQuietNaN}, 0},
+    {"NegativeZeroAndNegative", {kNegativeZero, 0, 0xC0A00000u}, 0},  // -0, 0, -5
+    {"AllNegativeZero", {kNegativeZero, kNegativeZero, kNegativeZero}, 0},
+    {"NaNBesidePositive", {kQuietNaN, 0x3F000000u, 0}, 1},  // NaN, 0.5, 0
+    {"SmallestSubnormal", {0x00000001u, 0, 0}, 1},
+    {"LargestSubnormalInBlue", {0, 0, 0x007FFFFFu}, 1},
+    {"NegativeSubnormals", {0x80000001u, 0x807FFFFFu, kNegativeZero}, 0},
+    {"Infinity", {0, 0, kInfinity}, 1},
+    {"NegativeInfinity", {kNegativeInfinity, 0, 0}, 0},
+};
+const int kSpecularCaseCount = sizeof kSpecularCases / sizeof kSpecularCases[0];
+
+const FactorCase kFactorCases[] = {
+    {"Zero", 0x00000000u, 0, false},
+    {"NegativeZero", kNegativeZero, 0, false},
+    {"Quarter", 0x3E800000u, 63, false},     // 63.75
+    {"Half", 0x3F000000u, 127, false},       // 127.5
+    {"AlmostOne", 0x3F7FBE77u, 254, false},  // 0.999: 254.745
+    {"One", 0x3F800000u, 255, false},
+    {"OneAndAHalf", 0x3FC00000u, 126, false},  // 382.5: 382 & 0xFF
+    {"Two", 0x40000000u, 254, false},          // 510
+    {"SmallNegative", 0xBA83126Fu, 0, false},  // -0.255 truncates to 0
+    {"MinusHalf", 0xBF000000u, 129, false},    // -127 & 0xFF
+    {"MinusOne", 0xBF800000u, 1, false},       // -255 & 0xFF
+    {"SmallestSubnormal", 0x00000001u, 0, false},
+    {"NaN", kQuietNaN, 0, false},
+    {"Infinity", kInfinity, 0, false},
+    {"NegativeInfinity", kNegativeInfinity, 0, false},
+    {"LargestFloat", 0x7F7FFFFFu, 0, false},  // beyond the 64-bit range
+    {"MinusLargestFloat", 0xFF7FFFFFu, 0, false},
+    {"TwoToThe55", 0x5B000000u, 0, false},     // 255 * 2^55, within range, low byte 0
+    {"OneMillion", 0x49742400u, 0xC0, false},  // 255000000 & 0xFF
+    // Where the single-precision product rounds up to the next integer.
+    {"SingleRoundsUpTo257", 0x3F810101u, 0x00, true},         // 256.99999988: 256
+    {"SingleRoundsUpTo289", 0x3F911111u, 0x20, true},         // 288.9999...: 288
+    {"SingleRoundsUpTo966", 0x40727272u, 0xC5, true},         // 965.9999...: 965
+    {"SingleRoundsDownToMinus257", 0xBF810101u, 0x00, true},  // -256.99999988: -256
+};
+const int kFactorCaseCount = sizeof kFactorCases / sizeof kFactorCases[0];
+
+}  // namespace behaviour
