@@ -578,7 +578,8 @@ TEST(QorhostValidate, ABrokenModuleFailsTheCheckThatNamesItsFault) {
 // every other check is marked skipped rather than failed with it again.
 TEST(QorhostValidate, AModuleThatCannotLoadSaysWhyOnceAndSkipsTheRest) {
     const std::string missing = qorhost_test::ScratchFile("missing_module");
-    const std::string reason = missing + ": no such file or directory";
+    // The platform's words for a missing file differ; the path and the colon do not.
+    const std::string reason = missing + ": ";
     const std::vector<std::string> names = CheckNames();
     const ChildResult text = RunQorhost({"validate", missing});
     EXPECT_EQ(text.exitCode, kFailure) << Describe(text);
