@@ -5,14 +5,11 @@
 
 #include "host/guids.h"
 #include "host/qor_channel.h"
+#include "hostlib/block_widths.h"
 
 namespace refhost {
 
 namespace {
-
-constexpr std::uint32_t kGuidSize = 16;
-constexpr std::uint32_t kLongestName = 80;  // 79 characters and the NUL
-constexpr std::uint32_t kWidestLinks = 4 * Qor_Channel::kMaxChildSlots;
 
 // The four bytes of a tag as one number; false when tag is not four long.
 bool TagKey(const char* tag, std::size_t length, std::uint32_t& key) {
@@ -36,8 +33,10 @@ std::string BlockWidth::Text() const {
 
 BlockWidths BlockWidths::Base() {
     BlockWidths base;
-    base.widths_ = {
-        {"TYPE", kGuidSize, kGuidSize}, {"NAME", 1, kLongestName}, {"LINK", 0, kWidestLinks}};
+    const hostlib::BlockWidth* blocks = hostlib::BaseBlocks();
+    for (int i = 0; i < hostlib::kBaseBlockCount; ++i) {
+        base.widths_.emplace_back(blocks[i].tag, blocks[i].smallest, blocks[i].widest);
+    }
     return base;
 }
 
@@ -102,23 +101,28 @@ bool BlockWidths::Check(const std::vector<block_layout::TaggedPiece>& blocks,
     return false;
 }
 
+BlockWidths BlockWidths::Of(const hostlib::BlockWidthTable& table) {
+    BlockWidths widths = Base();
+    for (int i = 0; i < table.ownCount; ++i) {
+        widths.widths_.emplace_back(table.own[i].tag, table.own[i].smallest, table.own[i].widest);
+    }
+    return widths;
+}
+
 const BlockWidths* KnownBlockWidths(const GUID& type) {
-    static const BlockWidths material =
-        BlockWidths::Base().Fixed("MATV", 68).Fixed("MATF", 4).Fixed("MADA", 4);
-    static const BlockWidths value = BlockWidths::Base().Fixed("VALU", 4);
-    static const BlockWidths vector = BlockWidths::Base().Fixed("VECT", 12);
-    static const BlockWidths graphics = BlockWidths::Base();
-    struct Known {
-        const GUID& type;
-        const BlockWidths& widths;
-    };
-    const Known known[] = {{kMaterialChannelGuid, material},
-                           {kValueChannelGuid, value},
-                           {kValueVectorChannelGuid, vector},
-                           {kGraphicsChannelGuid, graphics}};
-    for (const Known& entry : known) {
-        if (SameGuid(entry.type, type)) {
-            return &entry.widths;
+    // The host library's one table, as this library's messages read it.
+    const GUID* const types[] = {&kMaterialChannelGuid, &kValueChannelGuid,
+                                 &kValueVectorChannelGuid, &kGraphicsChannelGuid};
+    static const std::vector<BlockWidths> known = [&types] {
+        std::vector<BlockWidths> all;
+        for (const GUID* known : types) {
+            all.push_back(BlockWidths::Of(*hostlib::KnownBlockWidths(*known)));
+        }
+        return all;
+    }();
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        if (SameGuid(*types[i], type)) {
+            return &known[i];
         }
     }
     return nullptr;

@@ -15,6 +15,10 @@
 #include "host/platform/guid.h"
 #include "refhost/block_layout.h"
 
+namespace hostlib {
+struct BlockWidthTable;
+}  // namespace hostlib
+
 namespace refhost {
 
 // One block a channel type stores: its size is fixed (smallest == widest) or
@@ -40,6 +44,9 @@ public:
     // Qor_Channel::kMaxChildSlots slots).
     static BlockWidths Base();
 
+    // The base blocks and those of table (the host library's one table).
+    static BlockWidths Of(const hostlib::BlockWidthTable& table);
+
     // The base blocks and one more of a fixed width.
     BlockWidths& Fixed(const char* tag, std::uint32_t width);
 
@@ -63,8 +70,9 @@ private:
     std::vector<BlockWidth> widths_;
 };
 
-// The widths of a channel type the host makes or loads: "DX8 Material", its
-// own "Value" and "Value Vector" and its graphics channel. Null for any other
+// The widths of a channel type the host makes or loads (hostlib's
+// KnownBlockWidths): "DX8 Material", its own "Value" and "Value Vector" and
+// its graphics channel. Null for any other
 // type: the host cannot tell how wide such a type's own blocks are, so a
 // chunk of such a type may hold the base data alone.
 QOR_HOST_API const BlockWidths* KnownBlockWidths(const GUID& type);

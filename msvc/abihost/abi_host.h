@@ -23,6 +23,7 @@
 #include "host/qor_channel.h"
 #include "host/value_channels.h"
 #include "hostlib/block_io.h"
+#include "hostlib/block_widths.h"
 #include "hostlib/host_object.h"
 #include "msvc/abihost/call_journal.h"
 #include "msvc/abihost/text_line.h"
@@ -177,9 +178,10 @@ private:
 };
 
 // Reads back what a MemorySaver wrote for one channel. It knows the width of
-// every block a channel type of this host reads ("NAME" 80 for every channel;
-// "MATV" 68, "MATF" 4 and "MADA" 4 for "DX8 Material") and hands a channel
-// only those: the copy that CopyTagDataToPointer makes carries no size.
+// every block a channel type of this host reads (hostlib/block_widths.h:
+// "NAME" for every channel; "MATV" 68, "MATF" 4 and "MADA" 4 for "DX8
+// Material") and hands a channel only those: the copy that
+// CopyTagDataToPointer makes carries no size.
 class QOR_HOST_API MemoryLoader : public BlockSource, public QorFileLoader {
 public:
     // bytes: borrowed for the loader's life.
@@ -203,8 +205,9 @@ public:
     unsigned long FoundBlockSize() const override;
 
 private:
-    // The width of tag's block for the type being loaded; 0: not one it reads.
-    unsigned long WidthOf(const char* tag) const;
+    // The entry of tag's block for the type being loaded (the host
+    // library's one table); null: not one it reads.
+    const hostlib::BlockWidth* WidthOf(const char* tag) const;
 
     const std::uint8_t* bytes_;
     unsigned long size_;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/guids.h"
+#include "hostlib/block_widths.h"
 #include "msvc/abihost/abi_host.h"
 
 namespace abihost {
@@ -10,15 +11,6 @@ namespace abihost {
 namespace {
 
 constexpr unsigned long kHeaderSize = 8;  // tag, then size
-
-struct BlockWidth {
-    const char* tag;
-    unsigned long width;
-};
-
-// What each channel type of this host reads, and how wide it is.
-constexpr BlockWidth kBaseBlocks[] = {{"NAME", 80}};
-constexpr BlockWidth kMaterialBlocks[] = {{"MATV", 68}, {"MATF", 4}, {"MADA", 4}};
 
 bool SameTag(const void* a, const char* b) { return std::memcmp(a, b, 4) == 0; }
 
@@ -79,20 +71,11 @@ MemoryLoader::MemoryLoader(const std::uint8_t* bytes, unsigned long size)
       found_(nullptr),
       foundSize_(0) {}
 
-unsigned long MemoryLoader::WidthOf(const char* tag) const {
-    for (const BlockWidth& block : kBaseBlocks) {
-        if (SameTag(tag, block.tag)) {
-            return block.width;
-        }
-    }
-    if (SameGuid(type_, kMaterialChannelGuid)) {
-        for (const BlockWidth& block : kMaterialBlocks) {
-            if (SameTag(tag, block.tag)) {
-                return block.width;
-            }
-        }
-    }
-    return 0;
+const hostlib::BlockWidth* MemoryLoader::WidthOf(const char* tag) const {
+    // A type the host does not know stores the base data alone.
+    static constexpr hostlib::BlockWidthTable kBaseOnly = {nullptr, 0};
+    const hostlib::BlockWidthTable* table = hostlib::KnownBlockWidths(type_);
+    return (table != nullptr ? table : &kBaseOnly)->Find(tag);
 }
 
 bool MemoryLoader::Prepare(const Qor_Channel& channel) {
@@ -117,15 +100,13 @@ bool MemoryLoader::Prepare(const Qor_Channel& channel) {
             error_.Add(": size ").AddInt(static_cast<std::int32_t>(size)).Add(" runs past the end");
             return false;
         }
-        char text[5] = {};
-        std::memcpy(text, tag, 4);
-        const unsigned long width = WidthOf(text);
-        if (width != 0 && size != width) {
+        const hostlib::BlockWidth* width = WidthOf(reinterpret_cast<const char*>(tag));
+        if (width != nullptr && !width->Fits(static_cast<std::uint32_t>(size))) {
             AddTag(error_.Add("block "), tag)
                 .Add(" at offset ")
                 .AddInt(static_cast<std::int32_t>(offset));
             error_.Add(": size ").AddInt(static_cast<std::int32_t>(size)).Add(", expected width ");
-            error_.AddInt(static_cast<std::int32_t>(width));
+            error_.AddInt(static_cast<std::int32_t>(width->widest));
             return false;
         }
         offset += kHeaderSize + size;
@@ -148,8 +129,9 @@ bool MemoryLoader::FindTag(const char* tag) {
     found_ = nullptr;
     foundSize_ = 0;
     // Only blocks the loader knows the width of are handed out.
-    const unsigned long width = tag != nullptr && std::strlen(tag) == 4 ? WidthOf(tag) : 0;
-    if (width == 0) {
+    const hostlib::BlockWidth* width =
+        tag != nullptr && std::strlen(tag) == 4 ? WidthOf(tag) : nullptr;
+    if (width == nullptr) {
         return false;
     }
     for (unsigned long offset = 0; offset + kHeaderSize <= size_;) {
@@ -159,7 +141,7 @@ bool MemoryLoader::FindTag(const char* tag) {
         }
         // Load refuses a block of another width; this holds the copy to the
         // width even when the loader is used without Load.
-        if (SameTag(bytes_ + offset, tag) && size == width) {
+        if (SameTag(bytes_ + offset, tag) && width->Fits(static_cast<std::uint32_t>(size))) {
             found_ = bytes_ + offset + kHeaderSize;
             foundSize_ = size;
             return true;

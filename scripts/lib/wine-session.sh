@@ -3,7 +3,7 @@
 # (Xvfb) for Direct3D and one persistent wineserver, and stops both when the
 # sourcing script exits. Wine's own diagnostics are off.
 #
-#   . scripts/wine-session.sh
+#   . scripts/lib/wine-session.sh
 #   start_wine_session build/windows
 
 start_wine_session() {

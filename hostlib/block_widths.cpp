@@ -1,0 +1,73 @@
+#include "hostlib/block_widths.h"
+
+#include <cstring>
+
+#include "host/guids.h"
+#include "host/qor_channel.h"
+
+namespace hostlib {
+
+namespace {
+
+constexpr std::uint32_t kGuidSize = 16;
+constexpr std::uint32_t kLongestName = 80;  // 79 characters and the NUL
+constexpr std::uint32_t kWidestLinks = 4 * Qor_Channel::kMaxChildSlots;
+
+constexpr BlockWidth kBase[kBaseBlockCount] = {
+    {"TYPE", kGuidSize, kGuidSize}, {"NAME", 1, kLongestName}, {"LINK", 0, kWidestLinks}};
+
+constexpr BlockWidth kMaterial[] = {{"MATV", 68, 68}, {"MATF", 4, 4}, {"MADA", 4, 4}};
+constexpr BlockWidth kValue[] = {{"VALU", 4, 4}};
+constexpr BlockWidth kVector[] = {{"VECT", 12, 12}};
+
+template <int N>
+constexpr BlockWidthTable TableOf(const BlockWidth (&own)[N]) {
+    return {own, N};
+}
+
+constexpr BlockWidthTable kMaterialTable = TableOf(kMaterial);
+constexpr BlockWidthTable kValueTable = TableOf(kValue);
+constexpr BlockWidthTable kVectorTable = TableOf(kVector);
+constexpr BlockWidthTable kBaseOnlyTable = {nullptr, 0};
+
+struct KnownType {
+    const GUID* type;
+    const BlockWidthTable* table;
+};
+
+constexpr KnownType kKnown[] = {{&kMaterialChannelGuid, &kMaterialTable},
+                                {&kValueChannelGuid, &kValueTable},
+                                {&kValueVectorChannelGuid, &kVectorTable},
+                                {&kGraphicsChannelGuid, &kBaseOnlyTable}};
+
+const BlockWidth* FindIn(const BlockWidth* entries, int count, const char* tag) {
+    for (int i = 0; i < count; ++i) {
+        if (std::memcmp(entries[i].tag, tag, 4) == 0) {
+            return &entries[i];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const BlockWidth* BaseBlocks() { return kBase; }
+
+const BlockWidth* BlockWidthTable::Find(const char* tag) const {
+    if (tag == nullptr) {
+        return nullptr;
+    }
+    const BlockWidth* base = FindIn(kBase, kBaseBlockCount, tag);
+    return base != nullptr ? base : FindIn(own, ownCount, tag);
+}
+
+const BlockWidthTable* KnownBlockWidths(const GUID& type) {
+    for (const KnownType& known : kKnown) {
+        if (SameGuid(*known.type, type)) {
+            return known.table;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace hostlib
