@@ -83,8 +83,15 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
     const std::string notAModule = qorhost_test::ScratchFile("not_a_module.bin");
     ASSERT_TRUE(qorhost_test::WriteFileBytes(notAModule, {'n', 'o', 't', ' ', 'a', ' ', 'm'}));
     const std::string missing = qorhost_test::ScratchFile("missing_module");
+#if defined(_WIN32)
+    // The system's words for a missing file differ between versions (the
+    // reader's own tests check their form); the path comes first in both.
+    const std::string notFound;
+#else
+    const std::string notFound = "no such file or directory";
+#endif
     const std::vector<ErrorCase> cases = {
-        {"missing file", {"render", missing}, kFailure, "qorhost: " + missing + ": no such file"},
+        {"missing file", {"render", missing}, kFailure, missing + ": " + notFound},
         {"no module", {"render", notAModule}, kFailure, notAModule + ": cannot be loaded"},
         {"missing export",
          {"render", BrokenModulePath("no-init-dll")},
@@ -171,7 +178,7 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
         {"dump a missing file",
          {"dump", missing},
          kFailure,
-         "cannot open " + missing + ": no such file or directory"},
+         "cannot open " + missing + ": " + notFound},
         {"dump two files", {"dump", missing, missing}, kUsage, "dump takes exactly"},
         {"validate time limit",
          {"validate", ModulePath(), "--time-limit", "-1"},
