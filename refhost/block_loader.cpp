@@ -24,6 +24,8 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
     : QorFileLoader(static_cast<BlockSource&>(*this)),
       widths_(&widths),
       journalHost_(journalHost),
+      data_(data),
+      fileOffset_(fileOffset),
       found_(nullptr) {
     const block_layout::ByteView view(data, data != nullptr ? size : 0, fileOffset);
     // Room for as many blocks as the range could hold, taken once: a block
@@ -33,7 +35,7 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
     block_layout::PieceReader reader(view, "block", "the channel's blocks");
     block_layout::SplitFault fault;
     while (reader.Next(&piece, &fault)) {
-        blocks_.push_back({TagKey(piece.tag), piece.size, piece.fileOffset, piece.payload.Data()});
+        blocks_.push_back({TagKey(piece.tag), piece.size, piece.fileOffset});
     }
     if (reader.Damaged()) {
         Record({fault.tag, fault.fileOffset, fault.size, 0, fault.message});
@@ -43,19 +45,35 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
 
 void BlockLoader::RecordRepeats() {
     // Which of two blocks with one tag a channel should get cannot be told.
-    auto repeat = [this](const Block& later, const Block& earlier) {
-        const std::string tag = TagOf(later);
-        Record({tag, later.offset, later.size, 0,
-                "block " + block_layout::QuotedTag(tag) + AtOffset(later.offset) +
-                    " repeats the one" + AtOffset(earlier.offset)});
+    // One error a tag, however often it repeats: a file of a million copies
+    // of a block is one fault, not a million.
+    auto repeat = [this](const Block& second, const Block& first, std::size_t more) {
+        const std::string tag = TagOf(second);
+        std::string text = "block " + block_layout::QuotedTag(tag) + AtOffset(second.offset) +
+                           " repeats the one" + AtOffset(first.offset);
+        if (more > 0) {
+            text += ", and " + block_layout::CountText(more) + " more blocks " +
+                    block_layout::QuotedTag(tag) + " after it do too";
+        }
+        Record({tag, second.offset, second.size, 0, std::move(text)});
     };
     if (blocks_.size() <= kScannedBlocks) {
         for (std::size_t i = 0; i < blocks_.size(); ++i) {
-            for (std::size_t j = 0; j < i; ++j) {
-                if (blocks_[i].tag == blocks_[j].tag) {
-                    repeat(blocks_[i], blocks_[j]);
-                    break;
+            std::size_t earlier = i;
+            for (std::size_t j = 0; j < i && earlier == i; ++j) {
+                earlier = blocks_[i].tag == blocks_[j].tag ? j : i;
+            }
+            // Only the first repeat of a tag is told, with the count of the rest.
+            bool firstRepeat = earlier != i;
+            for (std::size_t j = earlier + 1; j < i && firstRepeat; ++j) {
+                firstRepeat = blocks_[j].tag != blocks_[i].tag;
+            }
+            if (firstRepeat) {
+                std::size_t more = 0;
+                for (std::size_t j = i + 1; j < blocks_.size(); ++j) {
+                    more += blocks_[j].tag == blocks_[i].tag ? 1 : 0;
                 }
+                repeat(blocks_[i], blocks_[earlier], more);
             }
         }
         return;
@@ -83,19 +101,29 @@ void BlockLoader::RecordRepeats() {
         }
         order.swap(sorted);
     }
-    // sorted now holds, for each block, the block it repeats (or count).
-    std::fill(sorted.begin(), sorted.end(), count);
-    for (std::uint32_t i = 1, first = order[0]; i < count; ++i) {
-        if (blocks_[order[i]].tag == blocks_[first].tag) {
-            sorted[order[i]] = first;
-        } else {
-            first = order[i];
+    // Each run of one tag longer than one block is a repeat: its first two
+    // blocks are named and the rest counted, told in the file's order of
+    // their second blocks.
+    struct Repeat {
+        std::uint32_t second;
+        std::uint32_t first;
+        std::uint32_t more;
+    };
+    std::vector<Repeat> repeats;
+    for (std::uint32_t start = 0; start < count;) {
+        std::uint32_t end = start + 1;
+        while (end < count && blocks_[order[end]].tag == blocks_[order[start]].tag) {
+            ++end;
         }
+        if (end - start > 1) {
+            repeats.push_back({order[start + 1], order[start], end - start - 2});
+        }
+        start = end;
     }
-    for (std::uint32_t index = 0; index < count; ++index) {
-        if (sorted[index] != count) {
-            repeat(blocks_[index], blocks_[sorted[index]]);
-        }
+    std::sort(repeats.begin(), repeats.end(),
+              [](const Repeat& a, const Repeat& b) { return a.second < b.second; });
+    for (const Repeat& r : repeats) {
+        repeat(blocks_[r.second], blocks_[r.first], r.more);
     }
 }
 
@@ -159,12 +187,22 @@ void BlockLoader::CopyFound(void* destination) {
         return;
     }
     if (block.size > 0) {
-        std::memcpy(destination, block.payload, block.size);
+        std::memcpy(destination, PayloadOf(block), block.size);
     }
 }
 
 unsigned long BlockLoader::FoundBlockSize() const { return found_ != nullptr ? found_->size : 0; }
 
-void BlockLoader::Record(LoadError error) { errors_.push_back(std::move(error)); }
+const std::uint8_t* BlockLoader::PayloadOf(const Block& block) const {
+    return data_ + (block.offset - fileOffset_) + block_layout::kHeaderSize;
+}
+
+void BlockLoader::Record(LoadError error) {
+    if (errors_.size() < kMostErrors) {
+        errors_.push_back(std::move(error));
+    } else {
+        ++uncounted_;
+    }
+}
 
 }  // namespace refhost
