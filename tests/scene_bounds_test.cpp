@@ -242,6 +242,8 @@ TEST(SceneBounds, ALoaderKeepsTheFirstFaultsAndCountsTheRest) {
     for (int i = 0; i < kFaults; ++i) {
         loader.CopyTagDataToPointer(nullptr);  // nothing found: a fault each time
     }
-    EXPECT_EQ(loader.Errors().size(), refhost::BlockLoader::kMostErrors);
-    EXPECT_EQ(loader.UncountedErrors(), kFaults - refhost::BlockLoader::kMostErrors);
+    // Read into a value: the constant is not exported from the DLL.
+    const std::size_t most = refhost::BlockLoader::kMostErrors;
+    EXPECT_EQ(loader.Errors().size(), most);
+    EXPECT_EQ(loader.UncountedErrors(), kFaults - most);
 }
