@@ -12,9 +12,10 @@ namespace {
 constexpr int kSlotCount = 6;
 
 // Whether input is there and, with kTestKinds, of the given kind: the same
-// GUID comparison the module makes.
+// GUID comparison the module makes. Always inlined, as the module's own
+// test is, so that the baseline holds no call the module does not make.
 template <bool kTestKinds>
-bool Usable(Qor_Channel* input, const GUID& kind) {
+[[gnu::always_inline]] inline bool Usable(Qor_Channel* input, const GUID& kind) {
     if constexpr (kTestKinds) {
         return input != nullptr && SameGuid(input->GetChannelType().kindGuid, kind);
     } else {
