@@ -11,14 +11,6 @@ namespace refhost {
 
 using block_layout::AtOffset;
 
-namespace {
-
-// Above this many blocks a channel's repeated tags are found by sorting;
-// below it a plain scan is quicker and takes no room.
-constexpr std::size_t kScannedBlocks = 16;
-
-}  // namespace
-
 BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidths& widths,
                          std::size_t fileOffset, ChannelHost* journalHost)
     : QorFileLoader(static_cast<BlockSource&>(*this)),
@@ -43,41 +35,31 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
     RecordRepeats();
 }
 
-void BlockLoader::RecordRepeats() {
-    // Which of two blocks with one tag a channel should get cannot be told.
-    // One error a tag, however often it repeats: a file of a million copies
-    // of a block is one fault, not a million.
-    auto repeat = [this](const Block& second, const Block& first, std::size_t more) {
-        const std::string tag = TagOf(second);
-        std::string text = "block " + block_layout::QuotedTag(tag) + AtOffset(second.offset) +
-                           " repeats the one" + AtOffset(first.offset);
-        if (more > 0) {
-            text += ", and " + block_layout::CountText(more) + " more blocks " +
-                    block_layout::QuotedTag(tag) + " after it do too";
-        }
-        Record({tag, second.offset, second.size, 0, std::move(text)});
-    };
-    if (blocks_.size() <= kScannedBlocks) {
-        for (std::size_t i = 0; i < blocks_.size(); ++i) {
-            std::size_t earlier = i;
-            for (std::size_t j = 0; j < i && earlier == i; ++j) {
-                earlier = blocks_[i].tag == blocks_[j].tag ? j : i;
-            }
-            // Only the first repeat of a tag is told, with the count of the rest.
-            bool firstRepeat = earlier != i;
-            for (std::size_t j = earlier + 1; j < i && firstRepeat; ++j) {
-                firstRepeat = blocks_[j].tag != blocks_[i].tag;
-            }
-            if (firstRepeat) {
-                std::size_t more = 0;
-                for (std::size_t j = i + 1; j < blocks_.size(); ++j) {
-                    more += blocks_[j].tag == blocks_[i].tag ? 1 : 0;
-                }
-                repeat(blocks_[i], blocks_[earlier], more);
+std::size_t BlockLoader::ScanRepeats(Repeat* repeats) const {
+    std::size_t found = 0;
+    for (std::uint32_t i = 0; i < blocks_.size(); ++i) {
+        std::uint32_t earlier = 0;
+        std::size_t before = 0;  // blocks of this tag before i
+        for (std::uint32_t j = 0; j < i; ++j) {
+            if (blocks_[j].tag == blocks_[i].tag) {
+                earlier = before == 0 ? j : earlier;
+                ++before;
             }
         }
-        return;
+        // Only a tag's second block starts a repeat; the rest are counted.
+        if (before != 1) {
+            continue;
+        }
+        std::uint32_t more = 0;
+        for (std::size_t j = i + 1; j < blocks_.size(); ++j) {
+            more += blocks_[j].tag == blocks_[i].tag ? 1 : 0;
+        }
+        repeats[found++] = {i, earlier, more};
     }
+    return found;
+}
+
+std::vector<BlockLoader::Repeat> BlockLoader::SortRepeats() const {
     // A stable radix sort by tag, a byte at a time: linear in the number of
     // blocks whatever the tags are, with no comparisons a crafted file could
     // make costly. Within a run of one tag the blocks stay in file order, so
@@ -101,14 +83,6 @@ void BlockLoader::RecordRepeats() {
         }
         order.swap(sorted);
     }
-    // Each run of one tag longer than one block is a repeat: its first two
-    // blocks are named and the rest counted, told in the file's order of
-    // their second blocks.
-    struct Repeat {
-        std::uint32_t second;
-        std::uint32_t first;
-        std::uint32_t more;
-    };
     std::vector<Repeat> repeats;
     for (std::uint32_t start = 0; start < count;) {
         std::uint32_t end = start + 1;
@@ -120,10 +94,38 @@ void BlockLoader::RecordRepeats() {
         }
         start = end;
     }
+    // Told in the file's order of their second blocks.
     std::sort(repeats.begin(), repeats.end(),
               [](const Repeat& a, const Repeat& b) { return a.second < b.second; });
-    for (const Repeat& r : repeats) {
-        repeat(blocks_[r.second], blocks_[r.first], r.more);
+    return repeats;
+}
+
+void BlockLoader::RecordRepeats() {
+    // Which of two blocks with one tag a channel should get cannot be told.
+    // One error a tag, however often it repeats: a file of a million copies
+    // of a block is one fault, not a million.
+    auto repeat = [this](const Repeat& r) {
+        const Block& second = blocks_[r.second];
+        const std::string tag = TagOf(second);
+        std::string text = "block " + block_layout::QuotedTag(tag) + AtOffset(second.offset) +
+                           " repeats the one" + AtOffset(blocks_[r.first].offset);
+        if (r.more > 0) {
+            text += ", and " + block_layout::CountText(r.more) + " more blocks " +
+                    block_layout::QuotedTag(tag) + " after it do too";
+        }
+        Record({tag, second.offset, second.size, 0, std::move(text)});
+    };
+    // A plain scan below a few blocks is quicker and takes no room.
+    if (blocks_.size() <= kScannedBlocks) {
+        Repeat repeats[kScannedBlocks];
+        const std::size_t found = ScanRepeats(repeats);
+        for (std::size_t i = 0; i < found; ++i) {
+            repeat(repeats[i]);
+        }
+        return;
+    }
+    for (const Repeat& r : SortRepeats()) {
+        repeat(r);
     }
 }
 

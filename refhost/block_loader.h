@@ -77,6 +77,19 @@ private:
     // A tag's four bytes as one number, for comparing.
     static std::uint32_t TagKey(const char* tag);
     static std::string TagOf(const Block& block);
+    // A tag that more than one block has: its first two blocks (indices
+    // into blocks_) and how many more follow.
+    struct Repeat {
+        std::uint32_t second;
+        std::uint32_t first;
+        std::uint32_t more;
+    };
+    // Up to this many blocks, repeats are found by a plain scan into room
+    // of kScannedBlocks; above it, by sorting.
+    static constexpr std::size_t kScannedBlocks = 16;
+    std::size_t ScanRepeats(Repeat* repeats) const;
+    std::vector<Repeat> SortRepeats() const;
+
     const std::uint8_t* PayloadOf(const Block& block) const;
     void Record(LoadError error);
     // Records one error for each tag that more than one block has, naming
