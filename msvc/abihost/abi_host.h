@@ -25,8 +25,8 @@
 #include "hostlib/block_io.h"
 #include "hostlib/block_widths.h"
 #include "hostlib/host_object.h"
+#include "hostlib/text_line.h"
 #include "msvc/abihost/call_journal.h"
-#include "msvc/abihost/text_line.h"
 
 // Notes the channel types a channel depends on (Qor_Channel::AddChannelGuidDepend).
 class QOR_HOST_API Qor_List {
@@ -64,12 +64,12 @@ public:
     int MessageCount() const { return messageCount_; }
     // The last message shown, or "" when none was.
     const char* LastMessage() const { return lastMessage_.Text(); }
-    CallJournal& Calls() { return calls_; }
+    FixedJournal& Calls() { return calls_; }
     // Starts the host's next frame (see Qor_Channel::CheckRenderCount).
     void NextFrame() { ++frameNumber_; }
 
 private:
-    CallJournal calls_;
+    FixedJournal calls_;
     Qor_Channel* graphics_;
     int messageCount_;
     TextLine lastMessage_;

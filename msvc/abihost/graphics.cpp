@@ -110,16 +110,14 @@ IDirect3DDevice8* DeviceGraphics::GetDevice() {
 
 void DeviceGraphics::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
     if (CallJournal* journal = RecordingJournal(host)) {
-        // The journal's dialect: the texture factor is a colour and reads
-        // best in hexadecimal, every other value in decimal.
-        TextLine line;
-        line.Add("SetRenderState(").AddInt(static_cast<std::int32_t>(state)).Add(", ");
+        // The texture factor is a colour and reads best in hexadecimal.
         if (state == D3DRS_TEXTUREFACTOR) {
-            line.Add("0x").AddHex(value, 8);
+            journal->Record("SetRenderState(%u, 0x%08X)", static_cast<unsigned>(state),
+                            static_cast<unsigned>(value));
         } else {
-            line.AddInt(static_cast<std::int32_t>(value));
+            journal->Record("SetRenderState(%u, %u)", static_cast<unsigned>(state),
+                            static_cast<unsigned>(value));
         }
-        journal->Record(line.Add(")"));
     }
     if (static_cast<std::uint32_t>(state) < kRenderStateCount) {
         lastValues_[state] = value;

@@ -9,24 +9,7 @@ namespace {
 
 void RecordCall(ChannelHost* host, const Qor_Channel& channel, const char* operation) {
     if (CallJournal* journal = RecordingJournal(host)) {
-        TextLine line;
-        journal->Record(line.Add(channel.ChannelName()).Add(".").Add(operation));
-    }
-}
-
-// "Name.operation(a, b, c)": the arguments as the journal writes floats.
-void RecordCall(ChannelHost* host, const Qor_Channel& channel, const char* operation,
-                const float* values, int count, int first = -1) {
-    if (CallJournal* journal = RecordingJournal(host)) {
-        TextLine line;
-        line.Add(channel.ChannelName()).Add(".").Add(operation).Add("(");
-        if (first >= 0) {
-            line.AddInt(first).Add(", ");
-        }
-        for (int i = 0; i < count; ++i) {
-            line.Add(i == 0 ? "" : ", ").AddFloat(values[i]);
-        }
-        journal->Record(line.Add(")"));
+        journal->Record("%s.%s", channel.ChannelName(), operation);
     }
 }
 
@@ -48,7 +31,9 @@ void ValueInput::OffsetValue(float delta) {
 }
 
 void ValueInput::SetValue(float value) {
-    RecordCall(host, *this, "SetValue", &value, 1);
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s.SetValue(%.9g)", ChannelName(), static_cast<double>(value));
+    }
     value_ = value;
 }
 
@@ -64,13 +49,19 @@ D3DXVECTOR3 VectorInput::GetVector() {
 }
 
 void VectorInput::SetVector(D3DXVECTOR3 vector) {
-    const float components[3] = {vector.x, vector.y, vector.z};
-    RecordCall(host, *this, "SetVector", components, 3);
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s.SetVector(%.9g, %.9g, %.9g)", ChannelName(),
+                        static_cast<double>(vector.x), static_cast<double>(vector.y),
+                        static_cast<double>(vector.z));
+    }
     vector_ = vector;
 }
 
 bool VectorInput::SetComponent(int component, float value) {
-    RecordCall(host, *this, "SetComponent", &value, 1, component);
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s.SetComponent(%d, %.9g)", ChannelName(), component,
+                        static_cast<double>(value));
+    }
     if (!acceptsComponents_ || component < 0 || component > 2) {
         return false;
     }

@@ -8,8 +8,8 @@
 
 #include "host/channel_type.h"
 #include "host/qor_channel.h"
+#include "hostlib/text_line.h"
 #include "msvc/abihost/abi_host.h"
-#include "msvc/abihost/text_line.h"
 #include "tests/behaviour/behaviour_tables.h"
 
 namespace abi_check {
@@ -109,12 +109,13 @@ World* MakeWorld(const Context& context, unsigned options);
 D3DMATERIAL8 EvaluatedMaterial();
 
 // The journal, line by line, against expected; each difference is a fault.
-void ExpectJournal(Checker& checker, CallJournal& journal, const char* const* expected, int count);
+void ExpectJournal(Checker& checker, abihost::FixedJournal& journal, const char* const* expected,
+                   int count);
 // The same against a table's journal, less its lines equal to unseen (may be
 // null): a call this host cannot see, such as one the module makes on Wine's
 // device itself.
-void ExpectJournal(Checker& checker, CallJournal& journal, const behaviour::Journal& expected,
-                   const char* unseen);
+void ExpectJournal(Checker& checker, abihost::FixedJournal& journal,
+                   const behaviour::Journal& expected, const char* unseen);
 
 // True when both hold the same bytes.
 bool SameBytes(const void* a, const void* b, unsigned long size);

@@ -12,8 +12,8 @@
 #include <new>
 
 #include "host/platform/msvc/runtime/program.h"
+#include "hostlib/text_line.h"
 #include "msvc/abihost/abi_host.h"
-#include "msvc/abihost/text_line.h"
 #include "tests/abi_check/check.h"
 #include "tests/abi_check/command_line.h"
 #include "tests/abi_check/module_file.h"
