@@ -2,9 +2,12 @@
 //
 // Runs `count` evaluations of a material channel with all six inputs and a
 // device, each through cost_floor_evaluation, then `count` runs of the
-// hand-written baseline through cost_floor_baseline. The script has callgrind
-// count the instructions inside each of the two functions. Before that the
-// program checks that both make the same host calls with the same values, and
+// hand-written baseline through cost_floor_baseline (the same calls, kind
+// tests included) and `count` runs of the baseline without the kind tests
+// through cost_floor_bare_baseline. The script has callgrind count the
+// instructions inside each of the three functions. Before that the program
+// checks that the evaluation and the first baseline make the same host calls
+// with the same values, and the second the same but for the kind tests, and
 // counts the allocations of each.
 //
 //   cost_floor [count]      default 10000; exit status 1 when the check fails
@@ -27,6 +30,11 @@ extern "C" __attribute__((noinline)) void cost_floor_baseline(cost_floor::SlotHo
                                                               GraphicsChannel* graphics,
                                                               cost_floor::BaselineState* state) {
     cost_floor::BaselineEvaluation(*slots, *graphics, *state);
+}
+
+extern "C" __attribute__((noinline)) void cost_floor_bare_baseline(
+    cost_floor::SlotHolder* slots, GraphicsChannel* graphics, cost_floor::BaselineState* state) {
+    cost_floor::BaselineEvaluationWithoutKindTests(*slots, *graphics, *state);
 }
 
 namespace {
@@ -75,6 +83,20 @@ bool SameOutcome(const Outcome& evaluation, const Outcome& baseline) {
     return same;
 }
 
+// The calls without the kind tests, each journalled as "<input>.GetChannelType".
+Outcome WithoutKindTests(Outcome outcome) {
+    const std::string kindTest = ".GetChannelType";
+    std::vector<std::string> calls;
+    for (const std::string& call : outcome.calls) {
+        if (call.size() < kindTest.size() ||
+            call.compare(call.size() - kindTest.size(), kindTest.size(), kindTest) != 0) {
+            calls.push_back(call);
+        }
+    }
+    outcome.calls = calls;
+    return outcome;
+}
+
 void GiveInputsValues(MaterialWorld& world) {
     world.diffuse->Hold({0.8f, 0.6f, 0.4f});
     world.emissive->Hold({0.1f, 0.2f, 0.3f});
@@ -103,6 +125,7 @@ int main(int argc, char** argv) {
     }
     cost_floor::BaselineState baseline{world.channel->material, world.channel->textureBlendFactor,
                                        world.channel->alphaDiffuse};
+    cost_floor::BaselineState bareBaseline = baseline;
 
     // The same calls, in the same order, with the same values.
     world.TakeJournal();
@@ -112,15 +135,22 @@ int main(int argc, char** argv) {
     world.NextFrame();
     cost_floor::BaselineEvaluation(slots, *graphics, baseline);
     const Outcome hand = Observe(world);
-    if (!SameOutcome(evaluated, hand)) {
+    world.NextFrame();
+    cost_floor::BaselineEvaluationWithoutKindTests(slots, *graphics, bareBaseline);
+    const Outcome bare = Observe(world);
+    const Outcome untested = WithoutKindTests(evaluated);
+    if (!SameOutcome(evaluated, hand) || !SameOutcome(untested, bare)) {
         return 1;
     }
-    std::printf("host calls per evaluation: %zu, the same in the baseline\n",
-                evaluated.calls.size());
+    std::printf(
+        "host calls per evaluation: %zu, the same in the baseline; %zu without the %zu"
+        " kind tests\n",
+        evaluated.calls.size(), bare.calls.size(), evaluated.calls.size() - bare.calls.size());
     world.host.Calls().Stop();
 
     long evaluationAllocations = 0;
     long baselineAllocations = 0;
+    long bareAllocations = 0;
     {
         counting_allocator::Scope scope;
         for (long i = 0; i < count; ++i) {
@@ -137,9 +167,20 @@ int main(int argc, char** argv) {
         }
         baselineAllocations = counting_allocator::Allocations();
     }
-    std::printf("allocations per evaluation: %g (baseline %g) over %ld each\n",
-                static_cast<double>(evaluationAllocations) / static_cast<double>(count),
-                static_cast<double>(baselineAllocations) / static_cast<double>(count), count);
+    {
+        counting_allocator::Scope scope;
+        for (long i = 0; i < count; ++i) {
+            world.NextFrame();
+            cost_floor::BaselineEvaluationWithoutKindTests(slots, *graphics, bareBaseline);
+        }
+        bareAllocations = counting_allocator::Allocations();
+    }
+    const auto perRun = [count](long allocations) {
+        return static_cast<double>(allocations) / static_cast<double>(count);
+    };
+    std::printf("allocations per evaluation: %g (baselines %g and %g) over %ld each\n",
+                perRun(evaluationAllocations), perRun(baselineAllocations), perRun(bareAllocations),
+                count);
 
     // What callgrind counts.
     for (long i = 0; i < count; ++i) {
@@ -150,6 +191,10 @@ int main(int argc, char** argv) {
         world.NextFrame();
         cost_floor_baseline(&slots, graphics, &baseline);
     }
-    std::printf("evaluations: %ld, baseline runs: %ld\n", count, count);
+    for (long i = 0; i < count; ++i) {
+        world.NextFrame();
+        cost_floor_bare_baseline(&slots, graphics, &bareBaseline);
+    }
+    std::printf("evaluations: %ld, runs of each baseline: %ld\n", count, count);
     return evaluationAllocations == 0 ? 0 : 1;
 }

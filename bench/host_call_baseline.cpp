@@ -11,44 +11,50 @@ namespace {
 
 constexpr int kSlotCount = 6;
 
-}  // namespace
+// Whether input is there and, with kTestKinds, of the given kind: the same
+// GUID comparison the module makes. Always inlined, as the module's own
+// test is, so that the baseline holds no call the module does not make.
+template <bool kTestKinds>
+[[gnu::always_inline]] inline bool Usable(Qor_Channel* input, const GUID& kind) {
+    if constexpr (kTestKinds) {
+        return input != nullptr && SameGuid(input->GetChannelType().kindGuid, kind);
+    } else {
+        static_cast<void>(kind);
+        return input != nullptr;
+    }
+}
 
-SlotHolder::SlotHolder() { SetChildCreationCount(kSlotCount); }
-
-// Written out straight, as a channel would if it had no helpers at all; the
-// kind test is the same GUID comparison the module makes.
-void BaselineEvaluation(SlotHolder& slots, GraphicsChannel& graphics, BaselineState& state) {
+// Written out straight, as a channel would if it had no helpers at all.
+template <bool kTestKinds>
+void Evaluate(SlotHolder& slots, GraphicsChannel& graphics, BaselineState& state) {
     D3DMATERIAL8& material = state.material;
     if (slots.CheckRenderCount()) {
         Qor_Channel* diffuse = slots.GetChild(0);
-        if (diffuse != nullptr &&
-            SameGuid(diffuse->GetChannelType().kindGuid, kValueVectorChannelGuid)) {
+        if (Usable<kTestKinds>(diffuse, kValueVectorChannelGuid)) {
             const D3DXVECTOR3 vector = static_cast<ValueVectorChannel*>(diffuse)->GetVector();
             material.Diffuse.r = vector.x;
             material.Diffuse.g = vector.y;
             material.Diffuse.b = vector.z;
         }
         Qor_Channel* alpha = slots.GetChild(4);
-        if (alpha != nullptr && SameGuid(alpha->GetChannelType().kindGuid, kValueChannelGuid)) {
+        if (Usable<kTestKinds>(alpha, kValueChannelGuid)) {
             material.Diffuse.a = static_cast<ValueChannel*>(alpha)->GetValue();
         } else {
             material.Diffuse.a = state.alphaDiffuse;
         }
         Qor_Channel* emissive = slots.GetChild(1);
-        if (emissive != nullptr &&
-            SameGuid(emissive->GetChannelType().kindGuid, kValueVectorChannelGuid)) {
+        if (Usable<kTestKinds>(emissive, kValueVectorChannelGuid)) {
             const D3DXVECTOR3 vector = static_cast<ValueVectorChannel*>(emissive)->GetVector();
             material.Emissive = {vector.x, vector.y, vector.z, 0.0f};
         }
         Qor_Channel* specular = slots.GetChild(2);
-        if (specular != nullptr &&
-            SameGuid(specular->GetChannelType().kindGuid, kValueVectorChannelGuid)) {
+        if (Usable<kTestKinds>(specular, kValueVectorChannelGuid)) {
             const D3DXVECTOR3 vector = static_cast<ValueVectorChannel*>(specular)->GetVector();
             material.Specular = {vector.x, vector.y, vector.z, 0.0f};
         }
     }
     Qor_Channel* power = slots.GetChild(3);
-    if (power != nullptr && SameGuid(power->GetChannelType().kindGuid, kValueChannelGuid)) {
+    if (Usable<kTestKinds>(power, kValueChannelGuid)) {
         material.Power = static_cast<ValueChannel*>(power)->GetValue();
     }
 
@@ -64,8 +70,7 @@ void BaselineEvaluation(SlotHolder& slots, GraphicsChannel& graphics, BaselineSt
 
     Qor_Channel* factorInput = slots.GetChild(5);
     float factor = state.textureBlendFactor;
-    if (factorInput != nullptr &&
-        SameGuid(factorInput->GetChannelType().kindGuid, kValueChannelGuid)) {
+    if (Usable<kTestKinds>(factorInput, kValueChannelGuid)) {
         factor = static_cast<ValueChannel*>(factorInput)->GetValue();
     }
     const double product = static_cast<double>(factor) * 255.0;
@@ -74,6 +79,19 @@ void BaselineEvaluation(SlotHolder& slots, GraphicsChannel& graphics, BaselineSt
         n = static_cast<std::int64_t>(product);
     }
     graphics.SetRenderState(D3DRS_TEXTUREFACTOR, static_cast<std::uint32_t>(n & 0xFF) << 24);
+}
+
+}  // namespace
+
+SlotHolder::SlotHolder() { SetChildCreationCount(kSlotCount); }
+
+void BaselineEvaluation(SlotHolder& slots, GraphicsChannel& graphics, BaselineState& state) {
+    Evaluate<true>(slots, graphics, state);
+}
+
+void BaselineEvaluationWithoutKindTests(SlotHolder& slots, GraphicsChannel& graphics,
+                                        BaselineState& state) {
+    Evaluate<false>(slots, graphics, state);
 }
 
 }  // namespace cost_floor

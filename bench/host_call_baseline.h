@@ -1,7 +1,8 @@
 // The cost floor of one evaluation: the host calls that an evaluation with
-// all six inputs and a device must make (kind tests included), written out by
-// hand in one function, with no material channel around them. The benchmarks
-// and the instruction count compare the channel's CallChannel with it.
+// all six inputs and a device must make, written out by hand in one function,
+// with no material channel around them, once with the kind test on each
+// input and once without. The benchmarks and the instruction count compare
+// the channel's CallChannel with both.
 #pragma once
 
 #include "host/graphics_channel.h"
@@ -29,7 +30,15 @@ struct BaselineState {
 // Makes, in the evaluation's order, the calls of one evaluation on slots'
 // inputs, graphics and its device: CheckRenderCount; GetChild, GetChannelType
 // and GetVector or GetValue for each slot; GetDevice twice; both render states
-// and SetMaterial. graphics and its device must be there.
+// and SetMaterial: 24 calls with all six inputs. graphics and its device must
+// be there.
 void BaselineEvaluation(SlotHolder& slots, GraphicsChannel& graphics, BaselineState& state);
+
+// The same without the kind tests: the 18 calls of an evaluation that takes
+// every present input to be of its slot's kind. What the kind test costs is
+// the difference; the channel never makes these calls alone, since an input
+// of another kind must never receive a typed call.
+void BaselineEvaluationWithoutKindTests(SlotHolder& slots, GraphicsChannel& graphics,
+                                        BaselineState& state);
 
 }  // namespace cost_floor

@@ -1,4 +1,6 @@
-// The twelve material value numbers and where each lives. Internal to the module.
+// The twelve material value numbers that GetMaterialValue, SetMaterialValue,
+// GetInternalMaterialValue and SetInternalMaterialValue take, and where each
+// lives. Installed with the class header, for the channel's users.
 //
 //   0-2  Diffuse r, g, b      slot 0 "Diffuse", components x, y, z
 //   3-5  Emissive r, g, b     slot 1 "Emmisive", components x, y, z
@@ -9,6 +11,22 @@
 #pragma once
 
 namespace material_values {
+
+enum Number : int {
+    kDiffuseRed = 0,
+    kDiffuseGreen = 1,
+    kDiffuseBlue = 2,
+    kEmissiveRed = 3,
+    kEmissiveGreen = 4,
+    kEmissiveBlue = 5,
+    kSpecularRed = 6,
+    kSpecularGreen = 7,
+    kSpecularBlue = 8,
+    kPower = 9,
+    // The stored values, used while their slot has no input.
+    kAlphaDiffuse = 10,
+    kTextureBlendFactor = 11,
+};
 
 inline constexpr int kCount = 12;
 inline constexpr int kFirstScalar = 9;

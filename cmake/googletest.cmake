@@ -7,7 +7,6 @@ if(NOT WIN32)
 endif()
 
 if(NOT TARGET GTest::gtest)
-  set(DX8_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_SHARED_LIBS OFF)

@@ -45,7 +45,11 @@ foreach(target dx8_material refhost qorhost)
     -P ${CMAKE_SOURCE_DIR}/cmake/split_debug_info.cmake COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()
 install(DIRECTORY host/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host FILES_MATCHING PATTERN "*.h")
-install(FILES channel/material_channel.h DESTINATION ${DX8_INSTALL_INCLUDEDIR}/channel)
+# The exported class with its value numbers, and the two entry points a
+# host looks up, with the types of their pointers.
+install(FILES channel/material_channel.h channel/material_values.h
+  DESTINATION ${DX8_INSTALL_INCLUDEDIR}/channel)
+install(FILES plugin/entry_points.h DESTINATION ${DX8_INSTALL_INCLUDEDIR}/plugin)
 # A program that makes channels needs a current host: the reference host's
 # own headers come along with its library.
 install(DIRECTORY refhost/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/refhost
@@ -75,7 +79,10 @@ install(TARGETS dx8_material refhost qorhost
 install(FILES LICENSE README.md DESTINATION . COMPONENT plugin EXCLUDE_FROM_ALL)
 
 if(WIN32)
-  set(dx8_package_system win32)
+  # The GNU Windows build's DLL runs the suites under Wine; a host built the
+  # platform's usual way cannot load it (the MSVC-ABI build makes that one),
+  # so its ZIP's name says so.
+  set(dx8_package_system win32-gnu-testbuild)
 else()
   set(dx8_package_system ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
   string(TOLOWER ${dx8_package_system} dx8_package_system)

@@ -31,8 +31,12 @@ install(FILES ${dx8_module_pdb} DESTINATION ${CMAKE_INSTALL_BINDIR})
 # a C++ standard library needs, as this build does.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host
   PATTERN runtime EXCLUDE)
+# The exported class with its value numbers, and the two entry points a
+# host looks up, with the types of their pointers.
 install(FILES ${CMAKE_SOURCE_DIR}/channel/material_channel.h
-  DESTINATION ${DX8_INSTALL_INCLUDEDIR}/channel)
+  ${CMAKE_SOURCE_DIR}/channel/material_values.h DESTINATION ${DX8_INSTALL_INCLUDEDIR}/channel)
+install(FILES ${CMAKE_SOURCE_DIR}/plugin/entry_points.h
+  DESTINATION ${DX8_INSTALL_INCLUDEDIR}/plugin)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -13,7 +13,8 @@ function(dx8_platform_sources target)
     target_sources(${target} PRIVATE ${name}_${DX8_PLATFORM_HALF}.cpp)
   endforeach()
 endfunction()
-dx8_platform_sources(refhost ${CMAKE_SOURCE_DIR}/refhost/module_library)
+dx8_platform_sources(refhost ${CMAKE_SOURCE_DIR}/refhost/module_library
+  ${CMAKE_SOURCE_DIR}/refhost/file_replacement ${CMAKE_SOURCE_DIR}/refhost/regular_file)
 
 if(WIN32)
   # GUID_NULL lives in the platform's uuid library.
@@ -23,6 +24,7 @@ if(WIN32)
   # and puts a recorder in front of it.
   target_sources(refhost PRIVATE
     ${CMAKE_SOURCE_DIR}/refhost/pe_imports.cpp
+    ${CMAKE_SOURCE_DIR}/refhost/system_reason_windows.cpp
     ${CMAKE_SOURCE_DIR}/refhost/windows_device.cpp
     ${CMAKE_SOURCE_DIR}/refhost/windows_recording_device.cpp)
   # Public: its headers hand Direct3D 8 interfaces and their IIDs to its users.

@@ -13,7 +13,7 @@ ChannelType typeDescriptor;
 
 }  // namespace
 
-ChannelType* GetType() {
+ChannelType* MEV_PLUGIN_CALL GetType() {
     // Only the first 13 bytes of name are written: a longer name the host
     // put there keeps its tail behind the NUL.
     std::memcpy(typeDescriptor.name, "DX8 Material", sizeof "DX8 Material");
@@ -23,7 +23,7 @@ ChannelType* GetType() {
     return &typeDescriptor;
 }
 
-Qor_Channel* InitDLL() {
+Qor_Channel* MEV_PLUGIN_CALL InitDLL() {
     // The nothrow form: without storage no constructor runs and the answer is
     // null. The deleting destructor gives the storage back on this side.
     return new (std::nothrow) Mev_DX8_MaterialChannel();

@@ -1,4 +1,7 @@
-// The module's two exported functions, looked up by name by the host.
+// The module's two exported functions. A host loads the module file, looks
+// both up by these undecorated names ("GetType", "InitDLL") and calls them
+// through the pointer types below; a module linked against this one may
+// call them directly. Installed with the class header.
 #pragma once
 
 #include "host/channel_type.h"
@@ -12,10 +15,14 @@ extern "C" {
 // kMaterialChannelGuid. Every call refills the same static record (the other
 // fields keep what the host wrote) and returns its address, valid until the
 // module is unloaded. Never null.
-MEV_PLUGIN_API ChannelType* GetType();
+MEV_PLUGIN_API ChannelType* MEV_PLUGIN_CALL GetType();
 
 // A new "DX8 Material" channel, constructed against the current host, or null
 // when no storage could be had (then nothing was constructed). The caller
 // owns it and ends it by deleting it through its virtual destructor.
-MEV_PLUGIN_API Qor_Channel* InitDLL();
+MEV_PLUGIN_API Qor_Channel* MEV_PLUGIN_CALL InitDLL();
+
+// What GetProcAddress (or dlsym) answers for "GetType" and "InitDLL".
+typedef ChannelType*(MEV_PLUGIN_CALL* GetTypeFunction)();
+typedef Qor_Channel*(MEV_PLUGIN_CALL* InitDllFunction)();
 }

@@ -10,10 +10,6 @@
 
 namespace refhost {
 
-// The reason an operation failed, as a message part in lower case ("no such
-// file or directory", "permission denied"); errnum is an errno value.
-std::string ErrnoReason(int errnum);
-
 // One regular file open for reading; closed with the object.
 class RegularFile {
 public:

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,5 +82,24 @@ struct SceneChunk {
 // was read before it.
 QOR_HOST_API bool ListScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,
                             std::vector<SceneChunk>& chunks, std::string* error);
+
+// One piece of a scene file as WalkScene meets it.
+struct ScenePiece {
+    bool block;          // false: a chunk of the file; true: a block of the channel chunk before
+    std::string tag;     // the four bytes as they stand
+    std::size_t offset;  // of the payload
+    std::uint32_t size;  // of the payload
+};
+
+// Checks the structure as ListScene does and, only when it is whole, hands
+// every piece in file order to visit: each chunk, and after a channel chunk
+// its blocks. Unlike ListScene it keeps none of them, so that listing a file
+// of any size takes little more room than checking it. visit answers false
+// to stop early (WalkScene then still answers true). False, with *error
+// (may be null) set and nothing visited, on the first fault; *version (may
+// be null) is set when the header was read.
+QOR_HOST_API bool WalkScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,
+                            const std::function<bool(const ScenePiece&)>& visit,
+                            std::string* error);
 
 }  // namespace refhost

@@ -4,26 +4,48 @@
 # warnings as errors, all at once; runs nothing. Each build goes to
 # build/types/<toolchain>-<type>; a failing one prints the end of its log.
 #
-#   scripts/check-build-types.sh [--with-tests] [TOOLCHAIN...]
+#   scripts/check-build-types.sh [--with-tests] [--types T1,T2...] [TOOLCHAIN...]
 #
 # TOOLCHAIN: gcc (native g++), clang (native clang++), mingw (the Windows
 # build), msvc (the MSVC-ABI build: clang for i686-pc-windows-msvc and
-# lld-link); gcc, mingw and msvc unless named. The tests, the benchmarks and their
-# broken modules are left out unless --with-tests is given. JOBS (default:
-# the number of processors) is shared among the builds.
+# lld-link); gcc, mingw and msvc unless named. --types builds only the named
+# types (the test command leaves out RelWithDebInfo, which its preset builds
+# already build with the same flags).
+#
+# What a type changes is how the compiler optimises and what it warns about
+# then, and what ships is the module and its host library: so each build
+# makes those two (the targets dx8_material and refhost), not the tools. The
+# MSVC-ABI build is built whole: it is only the module, its small host
+# library and the check program. --with-tests builds everything, the tests,
+# the benchmarks and their broken modules included. JOBS (default: the
+# number of processors) is shared among the builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 with_tests=OFF
-if [ "${1:-}" = "--with-tests" ]; then
-  with_tests=ON
+types=(Debug Release RelWithDebInfo MinSizeRel)
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --with-tests) with_tests=ON ;;
+    --types)
+      IFS=, read -r -a types <<<"${2:?--types needs a list such as Debug,Release}"
+      shift
+      ;;
+    --*) echo "error: unknown option \"$1\" (--with-tests, --types)" >&2; exit 2 ;;
+    *) break ;;
+  esac
   shift
-fi
+done
+for type in "${types[@]}"; do
+  case "$type" in
+    Debug | Release | RelWithDebInfo | MinSizeRel) ;;
+    *) echo "error: unknown build type \"$type\" (Debug, Release, RelWithDebInfo or MinSizeRel)" >&2; exit 2 ;;
+  esac
+done
 toolchains=("$@")
 if [ ${#toolchains[@]} -eq 0 ]; then
   toolchains=(gcc mingw msvc)
 fi
-types=(Debug Release RelWithDebInfo MinSizeRel)
 
 builds=()
 for toolchain in "${toolchains[@]}"; do
@@ -52,9 +74,13 @@ build_one() {
     mingw) options+=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake") ;;
     msvc) options+=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/clang-msvc-i686.cmake") ;;
   esac
+  local targets=()
+  if [ "$with_tests" = OFF ] && [ "$toolchain" != msvc ]; then
+    targets=(--target dx8_material refhost)
+  fi
   mkdir -p "$dir"
   {
-    cmake -S . -B "$dir" "${options[@]}" && cmake --build "$dir" -j"$per_build"
+    cmake -S . -B "$dir" "${options[@]}" && cmake --build "$dir" -j"$per_build" "${targets[@]}"
   } >"$dir/check.log" 2>&1
 }
 
@@ -85,4 +111,4 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "error: ${#failed[@]} of ${#builds[@]} builds failed: ${failed[*]}" >&2
   exit 1
 fi
-echo "all ${#builds[@]} builds built (${toolchains[*]}; tests $with_tests)"
+echo "all ${#builds[@]} builds built (${toolchains[*]}; ${types[*]}; tests $with_tests)"

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The cost floor of an evaluation: callgrind counts the instructions of one
-# evaluation with all six inputs and a device, and of the hand-written
-# baseline that makes the same host calls with no channel around them
-# (bench/host_call_baseline.h), and prints both, their ratio and the
-# allocations per evaluation. Fails when the ratio exceeds the goal of 1.10
+# evaluation with all six inputs and a device, and of two hand-written
+# baselines with no channel around them (bench/host_call_baseline.h): the
+# same 24 host calls as the module, kind tests included, and the 18 calls of
+# an evaluation without them. Prints the three counts, the ratio against
+# each baseline and the allocations per evaluation. The ratio against the
+# first is the channel's own overhead; against the second it also holds the
+# price of the kind tests, which keep an input of another kind from ever
+# receiving a typed call. Fails when the first ratio exceeds the goal of 1.10
 # or an evaluation allocates.
 #
 #   scripts/cost-floor.sh [count]     evaluations per side, default 10000
@@ -28,15 +32,22 @@ instructions() {
 }
 evaluation=$(instructions cost_floor_evaluation)
 baseline=$(instructions cost_floor_baseline)
-if [ -z "$evaluation" ] || [ -z "$baseline" ] || [ "$baseline" -eq 0 ]; then
-  echo "error: callgrind reported no count (evaluation '$evaluation', baseline '$baseline')" >&2
-  exit 1
-fi
+bare=$(instructions cost_floor_bare_baseline)
+for count_of in "evaluation:$evaluation" "baseline:$baseline" "bare baseline:$bare"; do
+  value=${count_of#*:}
+  if [ -z "$value" ] || [ "$value" -eq 0 ]; then
+    echo "error: callgrind reported no count for the ${count_of%%:*} ('$value')" >&2
+    exit 1
+  fi
+done
 
-awk -v e="$evaluation" -v b="$baseline" -v n="$count" -v goal="$goal" 'BEGIN {
+awk -v e="$evaluation" -v b="$baseline" -v f="$bare" -v n="$count" -v goal="$goal" 'BEGIN {
   ratio = e / b
-  printf "instructions per evaluation: %.1f (%d over %d)\n", e / n, e, n
-  printf "instructions per baseline:   %.1f (%d over %d)\n", b / n, b, n
-  printf "ratio: %.3f (goal at most %.2f)\n", ratio, goal
+  printf "instructions per evaluation:                   %7.1f (%d over %d)\n", e / n, e, n
+  printf "instructions per baseline, with kind tests:    %7.1f (%d over %d)\n", b / n, b, n
+  printf "instructions per baseline of the 18 calls:     %7.1f (%d over %d)\n", f / n, f, n
+  printf "ratio against the calls with kind tests: %.3f (goal at most %.2f)\n", ratio, goal
+  printf "ratio against the 18 calls:              %.3f (the kind tests: %.1f instructions, %.1f%%)\n",
+    e / f, (b - f) / n, 100 * (b - f) / f
   exit ratio <= goal ? 0 : 1
 }'

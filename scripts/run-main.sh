@@ -8,7 +8,7 @@
 # pictures and that module are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/wine-session.sh
+. scripts/lib/wine-session.sh
 
 scripts/install-deps.sh
 

@@ -3,14 +3,14 @@
 # way a host developer with the platform's own compiler builds the module, and
 # runs its tests: the module file's format, size, exports and
 # imports, and the ABI check program under Wine, against Wine's real
-# Direct3D 8 on a private X display (Xvfb). Wine's prefix lives in the build
+# Direct3D 8 on a private X display (Xvfb): the workflow preset
+# "windows-clang-cl" inside a Wine session. Wine's prefix lives in the build
 # folder (build/windows-clang-cl/wineprefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/wine-session.sh
+. scripts/lib/wine-session.sh
 
-build=build/windows-clang-cl
-cmake --preset windows-clang-cl
-start_wine_session "$build"
-cmake --build --preset windows-clang-cl
-ctest --preset windows-clang-cl -j"$(nproc)"
+# Every test starts its own Wine process: they run side by side.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+start_wine_session build/windows-clang-cl
+cmake --workflow --preset windows-clang-cl

@@ -2,14 +2,14 @@
 # Builds the MSVC-ABI build (the module a host built the platform's usual way
 # loads) and runs its tests: the module file's format, size, exports and
 # imports, and the ABI check program under Wine, against Wine's real
-# Direct3D 8 on a private X display (Xvfb). Wine's prefix lives in the build
+# Direct3D 8 on a private X display (Xvfb): the workflow preset
+# "windows-msvc" inside a Wine session. Wine's prefix lives in the build
 # folder (build/windows-msvc/wineprefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/wine-session.sh
+. scripts/lib/wine-session.sh
 
-build=build/windows-msvc
-cmake --preset windows-msvc
-start_wine_session "$build"
-cmake --build --preset windows-msvc
-ctest --preset windows-msvc -j"$(nproc)"
+# Every test starts its own Wine process: they run side by side.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+start_wine_session build/windows-msvc
+cmake --workflow --preset windows-msvc

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/device_tests.h"
 #include "tests/support/material_world.h"
 #include "tests/support/pixel_colours.h"
 
@@ -50,7 +51,8 @@ protected:
     void SetUp() override {
         real = world.host.RealDevice();
         if (real == nullptr) {
-            GTEST_SKIP() << "no Direct3D 8 device could be created: " << world.host.DeviceError();
+            DX8_SKIP_WITHOUT_DEVICE("no Direct3D 8 device could be created: " +
+                                    world.host.DeviceError());
         }
         // Drawing goes through the graphics channel's device, the recorder,
         // so that what the channel set and what is drawn meet on one device.

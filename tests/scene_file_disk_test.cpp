@@ -21,7 +21,11 @@
 #include "tests/support/counting_allocator.h"
 #include "tests/support/material_world.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -134,7 +138,15 @@ TEST_F(SceneFileReading, AFileThatCannotBeOpenedGivesTheReason) {
     refhost::Host host;
     std::string error;
     EXPECT_FALSE(refhost::LoadScene(host, missing, &error));
+#if defined(_WIN32)
+    // The system's own words for ERROR_FILE_NOT_FOUND, and its code.
+    const std::string prefix = "cannot open " + missing + ": ";
+    EXPECT_EQ(error.compare(0, prefix.size(), prefix), 0) << error;
+    EXPECT_GT(error.size(), prefix.size() + 4) << error;
+    EXPECT_EQ(error.substr(error.size() - 4), " [2]") << error;
+#else
     EXPECT_EQ(error, "cannot open " + missing + ": no such file or directory");
+#endif
 }
 
 // Another kind of file is told by its first 16 bytes; nothing the size of
@@ -270,9 +282,124 @@ TEST_F(SceneFileSaving, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
     }
 }
 
+// Only a file that is exactly a temporary of this target, begins as a scene
+// and is held by nobody is taken for a killed save's; a lock (not a process
+// id, which another PID namespace or host does not share) tells a live
+// save's temporary. Every other file stays as it was.
+TEST_F(SceneFileSaving, OnlyAnUnlockedTemporaryOfThisTargetHoldingASceneIsRemoved) {
+    const std::string path = Path("scene.qsc");
+    const Bytes notes = {'n', 'o', 't', 'e', 's', '\n'};
+    struct Case {
+        const char* name;
+        Bytes content;
+        bool lockedByALiveSave;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"scene.qsc.tmp-0123456789ab", scene, false, true},
+        {"scene.qsc.tmp-00000000cafe", {'Q', 'S', 'C', 'N'}, false, true},
+        {"scene.qsc.tmp-fedcba987654", scene, true, false},  // a live save, in any namespace
+        {"scene.qsc.tmp-2023-12-31", scene, false, false},   // the user's copy
+        {"scene.qsc.tmp-1999-old-version.txt", notes, false, false},
+        {"scene.qsc.tmp-0123456789ab.txt", scene, false, false},
+        {"scene.qsc.tmp-ABCDEF012345", scene, false, false},  // not as a save names it
+        {"scene.qsc.tmp-0123456789a", scene, false, false},
+        {"scene.qsc.tmp-aaaaaaaaaaaa", notes, false, false},  // not a scene
+        {"scene.qsc.tmp-bbbbbbbbbbbb", {}, false, false},     // empty: just created
+        {"other.qsc.tmp-0123456789ab", scene, false, false},  // another target's
+        {"xscene.qsc.tmp-0123456789ab", scene, false, false},
+    };
+    ASSERT_TRUE(refhost::SaveScene(world.host, path, nullptr));
+    std::vector<int> locks;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteBytes(folder / c.name, c.content));
+#if !defined(_WIN32)
+        if (c.lockedByALiveSave) {
+            const int held = ::open((folder / c.name).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+            locks.push_back(held);
+        }
+#endif
+    }
+    // A folder with a temporary's name is no file a save made.
+    fs::create_directory(folder / "scene.qsc.tmp-222222222222");
+    std::string error;
+    ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+#if defined(_WIN32)
+        // The lock a save holds under Windows is its own business; the
+        // concurrent saves below show that a live save's temporary stays.
+        if (c.lockedByALiveSave) {
+            continue;
+        }
+#endif
+        EXPECT_EQ(fs::exists(folder / c.name), !c.removed);
+        if (!c.removed) {
+            EXPECT_EQ(FileBytes(folder / c.name), c.content);
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(folder / "scene.qsc.tmp-222222222222"));
+    EXPECT_EQ(FileBytes(path), scene);
+#if !defined(_WIN32)
+    for (const int held : locks) {
+        ::close(held);
+    }
+#endif
+}
+
+// What a user may not write, or what a save would split, is refused with a
+// message that says why, and stays exactly as it was.
+TEST_F(SceneFileSaving, ATargetThatMayNotBeReplacedIsRefusedAndLeftAsItWas) {
+    const Bytes earlier = {'o', 'l', 'd'};
+    const std::string linked = Path("h1.qsc");
+    ASSERT_TRUE(WriteBytes(linked, earlier));
+    fs::create_hard_link(linked, Path("h2.qsc"));
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {linked, "cannot write " + linked +
+                     ": it has 2 hard links, which a save would split, leaving the others with "
+                     "the old scene; it was left as it was (save to a new name and copy that "
+                     "over it, or remove the other links first)"},
+    };
+    const std::string protectedPath = Path("protected.qsc");
+    ASSERT_TRUE(WriteBytes(protectedPath, earlier));
+#if defined(_WIN32)
+    ASSERT_NE(SetFileAttributesA(protectedPath.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+    cases.push_back({protectedPath, "cannot write " + protectedPath +
+                                        ": it is read-only; it was left as it was (clear its "
+                                        "read-only attribute to save over it)"});
+#else
+    ASSERT_EQ(::chmod(protectedPath.c_str(), 0444), 0);
+    // Root may write any file, as it could write into it in place.
+    if (::geteuid() != 0) {
+        cases.push_back({protectedPath, "cannot write " + protectedPath +
+                                            ": permission denied (the file is write-protected "
+                                            "for this user); it was left as it was"});
+    }
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::vector<std::string> before = Names(folder);
+        std::string error;
+        EXPECT_FALSE(refhost::SaveScene(world.host, c.path, &error));
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(FileBytes(c.path), earlier);
+        EXPECT_EQ(Names(folder), before);
+    }
+    EXPECT_EQ(FileBytes(Path("h2.qsc")), earlier);
+#if defined(_WIN32)
+    SetFileAttributesA(protectedPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+}
+
 #if !defined(_WIN32)
 TEST_F(SceneFileSaving, AnExistingFileKeepsItsPermissionBits) {
-    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0444}, mode_t{0751}}) {
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0751}, mode_t{0604}}) {
         SCOPED_TRACE(mode);
         const std::string path = Path("scene.qsc");
         ASSERT_TRUE(WriteBytes(path, {'o', 'l', 'd'}));
@@ -288,35 +415,80 @@ TEST_F(SceneFileSaving, AnExistingFileKeepsItsPermissionBits) {
 }
 
 // A save killed before its rename leaves the earlier file whole and at most
-// its temporary, which the next save removes; a temporary of a live process
-// (another save under way) and every other name stay.
-TEST_F(SceneFileSaving, TemporariesOfKilledSavesAreRemovedByTheNextSave) {
+// its temporary, which the next save of the file removes.
+TEST_F(SceneFileSaving, TheTemporaryOfAKilledSaveIsRemovedByTheNextSave) {
     const std::string path = Path("scene.qsc");
     std::string error;
     ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
-    const pid_t saver = ::fork();
-    ASSERT_GE(saver, 0);
-    if (saver == 0) {
-        for (;;) {
-            refhost::SaveScene(world.host, path, nullptr);
+    bool leftOne = false;
+    for (int attempt = 0; attempt < 50 && !leftOne; ++attempt) {
+        const pid_t saver = ::fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            for (;;) {
+                refhost::SaveScene(world.host, path, nullptr);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + attempt));
+        ASSERT_EQ(::kill(saver, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+        for (const std::string& name : Names(folder)) {
+            leftOne = leftOne || (name != "scene.qsc" && fs::file_size(folder / name) > 0);
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(::kill(saver, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
     EXPECT_EQ(FileBytes(path), scene);
-
-    const std::string killed = "scene.qsc.tmp-" + std::to_string(saver) + "-7-0";
-    const std::string live = "scene.qsc.tmp-" + std::to_string(::getpid()) + "-999-0";
-    for (const std::string& name : {killed, live, std::string("scene.qsc.tmp-notes")}) {
-        ASSERT_TRUE(WriteBytes(folder / name, {'h', 'a', 'l', 'f'}));
+    if (!leftOne) {
+        GTEST_SKIP() << "no save was killed between its first write and its rename";
     }
     ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"scene.qsc", live, "scene.qsc.tmp-notes"}));
+    // A save killed before it wrote its first byte left an empty file,
+    // which cannot be told from one a live save has only just created: it
+    // stays. Any other is gone.
+    for (const std::string& name : Names(folder)) {
+        if (name != "scene.qsc") {
+            EXPECT_EQ(fs::file_size(folder / name), 0u) << name;
+        }
+    }
     EXPECT_EQ(FileBytes(path), scene);
 }
 
+// Root saving over another user's file leaves it that user's, with its group.
+TEST_F(SceneFileSaving, AnExistingFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may save a file of another user's";
+    }
+    const std::string path = Path("theirs.qsc");
+    ASSERT_TRUE(WriteBytes(path, {'o', 'l', 'd'}));
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    std::string error;
+    ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
+    struct stat status;
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(FileBytes(path), scene);
+}
+
+// Every name a folder takes saves, up to its longest: the temporary's own
+// name is cut short to fit, never the target's.
+TEST_F(SceneFileSaving, EveryLegalNameSavesUpToTheLongest) {
+    for (const std::size_t length : {std::size_t{1}, std::size_t{200}, std::size_t{235},
+                                     std::size_t{240}, std::size_t{254}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 1, 'n') + "q";
+        const std::string path = Path(name.c_str());
+        for (int save = 0; save < 2; ++save) {
+            std::string error;
+            ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
+        }
+        EXPECT_EQ(FileBytes(path), scene);
+        EXPECT_EQ(Names(folder), std::vector<std::string>{name});
+        fs::remove(path);
+    }
+}
 // A write that the system refuses (here: beyond the file size limit, as on a
 // full disk) fails the save, keeps the earlier file and leaves no temporary.
 TEST_F(SceneFileSaving, AFailedWriteKeepsTheEarlierFileAndRemovesTheTemporary) {

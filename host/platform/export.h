@@ -19,6 +19,14 @@
 #define QOR_HOST_API QOR_IMPORT
 #endif
 
+// The calling convention of the module's exported functions, stated so
+// that a host compiled with another default (/Gz) still calls them right.
+#if defined(_WIN32)
+#define MEV_PLUGIN_CALL __cdecl
+#else
+#define MEV_PLUGIN_CALL
+#endif
+
 #if defined(MEV_BUILDING_PLUGIN)
 #define MEV_PLUGIN_API QOR_EXPORT
 #else

@@ -311,6 +311,59 @@ void SavedBlocks(const Context& context, Checker& checker) {
     delete base;
 }
 
+// The channel's own operations reach the replacements of a class in another
+// module through the table the shipped DLL's code calls through.
+void Dispatch(const Context& context, Checker& checker) {
+    if (context.makeDerived == nullptr) {
+        checker.Skip(context.derivedMissing);
+        return;
+    }
+    D3DMATERIAL8 argument = DistinctMaterial();
+    const float* const colours[3] = {behaviour::kDispatchDiffuse, behaviour::kDispatchEmissive,
+                                     behaviour::kDispatchSpecular};
+    D3DCOLORVALUE* const targets[3] = {&argument.Diffuse, &argument.Emissive, &argument.Specular};
+    for (int i = 0; i < 3; ++i) {
+        std::memcpy(targets[i], colours[i], sizeof(D3DCOLORVALUE));
+    }
+    for (int c = 0; c < behaviour::kDispatchCaseCount; ++c) {
+        const behaviour::DispatchCase& dispatch = behaviour::kDispatchCases[c];
+        checker.InCase(dispatch.name);
+        // The world is the current host the derived channel is made against.
+        WithWorld(context, checker, kWithGraphics, [&](World&) {
+            Qor_Channel* derived = context.makeDerived();
+            if (!checker.Expect(derived != nullptr, "the derived module made no channel")) {
+                return;
+            }
+            const float answer =
+                context.derivedRun(derived, static_cast<int>(dispatch.start), &argument);
+            int i = 0;
+            for (; i < dispatch.calls.count; ++i) {
+                const char* noted = context.derivedNoted(derived, i);
+                if (!checker.Expect(
+                        noted != nullptr && std::strcmp(noted, dispatch.calls.lines[i]) == 0,
+                        TextLine()
+                            .Add("call ")
+                            .AddInt(i)
+                            .Add(": expected ")
+                            .Add(dispatch.calls.lines[i])
+                            .Add(", got ")
+                            .Add(noted != nullptr ? noted : "(nothing)"))) {
+                    break;
+                }
+            }
+            checker.Expect(i < dispatch.calls.count || context.derivedNoted(derived, i) == nullptr,
+                           TextLine().Add("a call more: ").Add(context.derivedNoted(derived, i)));
+            if (dispatch.start == behaviour::DispatchStart::kGetMaterial) {
+                checker.Expect(answer == 42.0f, "GetMaterial did not answer what CallChannel left");
+            } else if (dispatch.start == behaviour::DispatchStart::kGetMaterialValue) {
+                checker.Expect(answer == 107.0f,
+                               "GetMaterialValue did not answer the replacement's");
+            }
+            delete derived;
+        });
+    }
+}
+
 }  // namespace
 
 const NamedCheck kBehaviourChecks[] = {
@@ -325,6 +378,7 @@ const NamedCheck kBehaviourChecks[] = {
     {"Behaviour.Values.SettingRoutesThroughSlot1", RoutedSet},
     {"Behaviour.Values.BadNumbers", BadNumbers},
     {"Behaviour.Persistence.BlocksInOrderAfterTheBase", SavedBlocks},
+    {"Behaviour.Dispatch.TheChannelsOwnCallsGoThroughItsTable", Dispatch},
     {nullptr, nullptr},
 };
 

@@ -18,6 +18,8 @@ using GetTypeFunction = ChannelType* (*)();
 using InitDllFunction = Qor_Channel* (*)();
 using MakeDerivedFunction = Qor_Channel* (*)();
 using DerivedCallsFunction = int (*)(Qor_Channel*);
+using DerivedNotedFunction = const char* (*)(Qor_Channel*, int);
+using DerivedRunFunction = float (*)(Qor_Channel*, int, const D3DMATERIAL8*);
 
 // What the program found in the module, by name, and the device it opened.
 struct Context {
@@ -29,6 +31,8 @@ struct Context {
     // then says why.
     MakeDerivedFunction makeDerived;
     DerivedCallsFunction derivedCalls;
+    DerivedNotedFunction derivedNoted;
+    DerivedRunFunction derivedRun;
     const char* derivedMissing;
     // Wine's real device; owned by the program.
     IDirect3DDevice8* device;

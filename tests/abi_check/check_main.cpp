@@ -59,12 +59,12 @@ void LoadDerivedModule(abi_check::Context* context) {
     std::memcpy(path.text + std::strlen(folder.text), kDerivedModuleFile, length + 1);
     HMODULE derived = LoadLibraryExA(path.text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (derived == nullptr || !Find(derived, "MakeDerivedChannel", &context->makeDerived) ||
-        !Find(derived, "DerivedChannelCalls", &context->derivedCalls)) {
+        !Find(derived, "DerivedChannelCalls", &context->derivedCalls) ||
+        !Find(derived, "DerivedChannelNoted", &context->derivedNoted) ||
+        !Find(derived, "DerivedChannelRun", &context->derivedRun)) {
         context->makeDerived = nullptr;
-        context->derivedCalls = nullptr;
         context->derivedMissing =
-            "derived_channel.dll, beside this program, did not load with "
-            "its two functions";
+            "derived_channel.dll, beside this program, did not load with its four functions";
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/qorhost/run_qorhost.h"
+#include "tests/support/device_tests.h"
 #include "tests/support/pixel_colours.h"
 #include "tools/qorhost/preview/preview_renderer.h"
 
@@ -74,7 +75,7 @@ protected:
     }
     void SetUp() override {
         if (renderer_ == nullptr) {
-            GTEST_SKIP() << "no preview renderer: " << openError_;
+            DX8_SKIP_WITHOUT_DEVICE("no preview renderer: " + openError_);
         }
     }
 

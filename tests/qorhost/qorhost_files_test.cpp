@@ -222,8 +222,13 @@ TEST(QorhostWindows, AModuleWhoseImportIsMissingNamesTheMissingDll) {
 // drive, as Windows and Wine read it, never an option.
 TEST(QorhostWindows, APathThatStartsWithASlashIsAnArgumentNotAnOption) {
     const std::string missing = "/no/such/folder/red.qsc";
-    ExpectRefused(RunQorhost({"dump", missing}, kPromptSeconds),
-                  "qorhost: cannot open " + missing + ": no such file or directory");
+    // Read as a path: the system's words for ERROR_PATH_NOT_FOUND, and its code.
+    const ChildResult dumped = RunQorhost({"dump", missing}, kPromptSeconds);
+    const std::string line = FirstLine(dumped.errors);
+    const std::string prefix = "qorhost: cannot open " + missing + ": ";
+    EXPECT_EQ(dumped.exitCode, kFailure) << Describe(dumped);
+    EXPECT_EQ(line.compare(0, prefix.size(), prefix), 0) << Describe(dumped);
+    EXPECT_EQ(line.substr(line.size() - 4), " [3]") << Describe(dumped);
     // The module beside qorhost, named from the root of its drive: ctest runs
     // the tests in the build folder, which is on that drive.
     const std::string module = qorhost_test::ModulePath();

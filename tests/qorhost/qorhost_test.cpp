@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,8 +84,15 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
     const std::string notAModule = qorhost_test::ScratchFile("not_a_module.bin");
     ASSERT_TRUE(qorhost_test::WriteFileBytes(notAModule, {'n', 'o', 't', ' ', 'a', ' ', 'm'}));
     const std::string missing = qorhost_test::ScratchFile("missing_module");
+#if defined(_WIN32)
+    // The system's words for a missing file differ between versions (the
+    // reader's own tests check their form); the path comes first in both.
+    const std::string notFound;
+#else
+    const std::string notFound = "no such file or directory";
+#endif
     const std::vector<ErrorCase> cases = {
-        {"missing file", {"render", missing}, kFailure, "qorhost: " + missing + ": no such file"},
+        {"missing file", {"render", missing}, kFailure, missing + ": " + notFound},
         {"no module", {"render", notAModule}, kFailure, notAModule + ": cannot be loaded"},
         {"missing export",
          {"render", BrokenModulePath("no-init-dll")},
@@ -171,8 +179,14 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
         {"dump a missing file",
          {"dump", missing},
          kFailure,
-         "cannot open " + missing + ": no such file or directory"},
+         "cannot open " + missing + ": " + notFound},
         {"dump two files", {"dump", missing, missing}, kUsage, "dump takes exactly"},
+        {"validate no such check",
+         {"validate", "--check", "export"},
+         kUsage,
+         "--check: no check is named \"export\" (see validate --list)"},
+        {"validate seed too large", {"validate", "--seed", "4294967296"}, kUsage, "--seed takes"},
+        {"validate format", {"validate", "--format", "xml"}, kUsage, "--format takes text or json"},
         {"validate time limit",
          {"validate", ModulePath(), "--time-limit", "-1"},
          kUsage,
@@ -455,61 +469,208 @@ TEST(QorhostVersion, GivesQorhostsVersionAndTheModules) {
     EXPECT_TRUE(Says(result.output, "\nmodule  " + ModulePath() + ": " + module)) << result.output;
 }
 
+// validate --format json, parsed back: the statuses by check name.
+struct ValidateJson {
+    nlohmann::json document;
+    std::map<std::string, std::string> statuses;
+    std::map<std::string, std::string> messages;
+};
+
+ValidateJson RunValidateJson(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "validate");
+    arguments.push_back("--format");
+    arguments.push_back("json");
+    const ChildResult result = RunQorhost(arguments);
+    ValidateJson parsed;
+    parsed.document = nlohmann::json::parse(result.output, nullptr, false);
+    EXPECT_FALSE(parsed.document.is_discarded()) << Describe(result);
+    if (parsed.document.is_discarded()) {
+        return parsed;
+    }
+    for (const nlohmann::json& check : parsed.document.at("checks")) {
+        parsed.statuses[check.at("name")] = check.at("status");
+        parsed.messages[check.at("name")] = check.at("message");
+    }
+    return parsed;
+}
+
 TEST(QorhostValidate, TheModulePassesEveryCheck) {
     const std::vector<std::string> names = CheckNames();
     ASSERT_GE(names.size(), 8u);
-    const ChildResult result = RunQorhost({"validate", ModulePath()});
-    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    const ChildResult text = RunQorhost({"validate", ModulePath()});
+    EXPECT_EQ(text.exitCode, 0) << Describe(text);
     for (const std::string& name : names) {
-        EXPECT_TRUE(Says(result.output, "pass  " + name)) << name << "\n" << result.output;
+        EXPECT_TRUE(Says(text.output, "pass     " + name)) << name << "\n" << text.output;
     }
-    EXPECT_TRUE(Says(result.output, std::to_string(names.size()) + " passed, 0 failed"))
-        << result.output;
+    EXPECT_TRUE(Says(text.output, std::to_string(names.size()) + " passed, 0 failed, 0 skipped"))
+        << text.output;
+
+    const ValidateJson json = RunValidateJson({ModulePath()});
+    ASSERT_FALSE(json.document.is_discarded());
+    EXPECT_EQ(json.document.at("module"), ModulePath());
+    EXPECT_EQ(json.document.at("passed"), names.size());
+    EXPECT_EQ(json.document.at("failed"), 0);
+    ASSERT_EQ(json.document.at("checks").size(), names.size());
+    for (std::size_t at = 0; at < names.size(); ++at) {
+        const nlohmann::json& check = json.document.at("checks")[at];
+        SCOPED_TRACE(names[at]);
+        EXPECT_EQ(check.at("name"), names[at]);
+        EXPECT_EQ(check.at("status"), "passed");
+        EXPECT_EQ(check.at("message"), "");
+        EXPECT_GT(check.at("duration_seconds").get<double>(), 0.0);
+        EXPECT_EQ(check.at("seed"), json.document.at("seed"));
+    }
 }
 
 struct BrokenCase {
     const char* fault;
     const char* failingCheck;
+    const char* status;
     const char* reason;
     std::vector<std::string> flags;
 };
 
-// A module with one fault fails exactly the check that looks for it, and the
-// validator lives on to run the rest.
+// A module with one fault fails exactly the check that looks for it, with
+// the status of how it failed, and the validator lives on to run the rest.
 TEST(QorhostValidate, ABrokenModuleFailsTheCheckThatNamesItsFault) {
     const std::vector<std::string> names = CheckNames();
     const std::vector<BrokenCase> cases = {
-        {"wrong-name", "descriptor", "\"DX8 Materials\", not \"DX8 Material\"", {}},
-        {"crash-on-nan", "evaluate-random-inputs", "crashed", {}},
+        {"wrong-name", "descriptor", "failed", "\"DX8 Materials\", not \"DX8 Material\"", {}},
+        {"crash-on-nan", "evaluate-random-inputs", "crashed", "crashed: ", {}},
         {"hang-without-graphics",
          "construct-without-graphics",
-         "time limit",
+         "timed out",
+         "time limit: still running after 10 s",
          {"--time-limit", "10"}},
-        {"quiets-nan-on-save", "save-load-bit-exact", "came back as nan", {}},
+        {"quiets-nan-on-save", "save-load-bit-exact", "failed", "came back as nan", {}},
         {"specular-from-zero",
          "evaluate-random-inputs",
+         "failed",
          "D3DRS_SPECULARENABLE is 1, expected 0",
          {}},
     };
     for (const BrokenCase& broken : cases) {
         SCOPED_TRACE(broken.fault);
-        std::vector<std::string> arguments = {"validate", BrokenModulePath(broken.fault),
-                                              "--only-failed"};
+        std::vector<std::string> arguments = {BrokenModulePath(broken.fault)};
         arguments.insert(arguments.end(), broken.flags.begin(), broken.flags.end());
-        const ChildResult result = RunQorhost(arguments);
-        if (std::find(names.begin(), names.end(), broken.failingCheck) == names.end()) {
-            ADD_FAILURE() << "validate has no check " << broken.failingCheck;
-            continue;
+        const ValidateJson json = RunValidateJson(arguments);
+        ASSERT_FALSE(json.document.is_discarded());
+        ASSERT_EQ(json.statuses.size(), names.size());
+        for (const std::string& name : names) {
+            const bool failing = name == broken.failingCheck;
+            EXPECT_EQ(json.statuses.at(name), failing ? broken.status : "passed") << name;
+            EXPECT_EQ(Says(json.messages.at(name), broken.reason), failing)
+                << name << ": " << json.messages.at(name);
         }
-        EXPECT_EQ(result.outcome, ChildResult::Outcome::kExited) << Describe(result);
-        EXPECT_EQ(result.exitCode, kFailure) << Describe(result);
-        EXPECT_TRUE(Says(result.output, std::string("FAIL  ") + broken.failingCheck))
-            << result.output;
-        EXPECT_TRUE(Says(result.output, broken.reason)) << result.output;
-        EXPECT_FALSE(Says(result.output, "pass  ")) << "--only-failed\n" << result.output;
-        EXPECT_TRUE(Says(result.output, std::to_string(names.size() - 1) + " passed, 1 failed"))
-            << result.output;
+        EXPECT_EQ(json.document.at("failed"), 1);
     }
+    // The text form says the same, and --only-failed leaves out the passes.
+    const ChildResult text =
+        RunQorhost({"validate", BrokenModulePath("crash-on-nan"), "--only-failed"});
+    EXPECT_EQ(text.exitCode, kFailure) << Describe(text);
+    EXPECT_TRUE(Says(text.output, "CRASH    evaluate-random-inputs")) << text.output;
+    EXPECT_FALSE(Says(text.output, "pass ")) << text.output;
+    EXPECT_TRUE(Says(text.output, std::to_string(names.size() - 1) + " passed, 1 failed"))
+        << text.output;
+}
+
+// A module that cannot be loaded fails the first check with the one reason;
+// every other check is marked skipped rather than failed with it again.
+TEST(QorhostValidate, AModuleThatCannotLoadSaysWhyOnceAndSkipsTheRest) {
+    const std::string missing = qorhost_test::ScratchFile("missing_module");
+    // The platform's words for a missing file differ; the path and the colon do not.
+    const std::string reason = missing + ": ";
+    const std::vector<std::string> names = CheckNames();
+    const ChildResult text = RunQorhost({"validate", missing});
+    EXPECT_EQ(text.exitCode, kFailure) << Describe(text);
+    std::size_t told = 0;
+    for (std::size_t at = text.output.find(reason); at != std::string::npos;
+         at = text.output.find(reason, at + 1)) {
+        ++told;
+    }
+    EXPECT_EQ(told, 1u) << text.output;
+    EXPECT_TRUE(
+        Says(text.output, "0 passed, 1 failed, " + std::to_string(names.size() - 1) + " skipped"))
+        << text.output;
+
+    const ValidateJson json = RunValidateJson({missing, "--check", "descriptor"});
+    ASSERT_FALSE(json.document.is_discarded());
+    EXPECT_EQ(json.statuses, (std::map<std::string, std::string>{{"exports", "failed"},
+                                                                 {"descriptor", "skipped"}}));
+    EXPECT_TRUE(Says(json.messages.at("exports"), reason)) << json.messages.at("exports");
+}
+
+// --check takes names and patterns, --seed the start of the random inputs,
+// which a failure names so that it can be run again.
+TEST(QorhostValidate, CheckAndSeedChooseWhatRuns) {
+    const ValidateJson chosen = RunValidateJson(
+        {ModulePath(), "--check", "construct-*", "--check", "descriptor", "--seed", "4294967295"});
+    ASSERT_FALSE(chosen.document.is_discarded());
+    EXPECT_EQ(chosen.statuses,
+              (std::map<std::string, std::string>{{"descriptor", "passed"},
+                                                  {"construct-with-graphics", "passed"},
+                                                  {"construct-without-graphics", "passed"}}));
+    EXPECT_EQ(chosen.document.at("seed"), 4294967295u);
+    for (const nlohmann::json& check : chosen.document.at("checks")) {
+        EXPECT_EQ(check.at("seed"), 4294967295u) << check.dump();
+    }
+    const ValidateJson seeded = RunValidateJson({BrokenModulePath("specular-from-zero"), "--check",
+                                                 "evaluate-?andom-inputs", "--seed", "42"});
+    ASSERT_FALSE(seeded.document.is_discarded());
+    EXPECT_TRUE(Says(seeded.messages.at("evaluate-random-inputs"), "(seed 42,"))
+        << seeded.messages.at("evaluate-random-inputs");
+}
+
+// The attribute name="..." of the XML element that starts at element.
+std::string Attribute(const std::string& xml, std::size_t element, const std::string& name) {
+    const std::size_t end = xml.find('>', element);
+    const std::size_t at = xml.find(" " + name + "=\"", element);
+    if (at == std::string::npos || at > end) {
+        return "(none)";
+    }
+    const std::size_t value = at + name.size() + 3;
+    return xml.substr(value, xml.find('"', value) - value);
+}
+
+// --junit FILE: one test case per check, a failure element for the one that
+// failed, and the bytes a failed round trip compared kept in named files.
+TEST(QorhostValidate, JUnitAndTheComparedBytesOfAFailedRoundTrip) {
+    const std::string junit = qorhost_test::ScratchFile("validate.xml");
+    const std::string kept = qorhost_test::ScratchFile("kept");
+    const ChildResult result = RunQorhost({"validate", BrokenModulePath("quiets-nan-on-save"),
+                                           "--junit", junit, "--artifacts", kept});
+    EXPECT_EQ(result.exitCode, kFailure) << Describe(result);
+    const std::vector<unsigned char> bytes = qorhost_test::ReadFileBytes(junit);
+    const std::string xml(bytes.begin(), bytes.end());
+    std::map<std::string, std::string> cases;  // name: the element that follows it, or ""
+    for (std::size_t at = xml.find("<testcase "); at != std::string::npos;
+         at = xml.find("<testcase ", at + 1)) {
+        const std::size_t close = xml.find('>', at);
+        const bool empty = xml[close - 1] == '/';
+        const std::size_t inner = xml.find('<', close);
+        cases[Attribute(xml, at, "name")] =
+            empty ? "" : xml.substr(inner + 1, xml.find_first_of(" />", inner) - inner - 1);
+    }
+    const std::vector<std::string> names = CheckNames();
+    ASSERT_EQ(cases.size(), names.size()) << xml;
+    for (const std::string& name : names) {
+        EXPECT_EQ(cases[name], name == "save-load-bit-exact" ? "failure" : "") << name;
+    }
+    const std::size_t failure = xml.find("<failure ");
+    ASSERT_NE(failure, std::string::npos) << xml;
+    EXPECT_EQ(Attribute(xml, failure, "type"), "failed");
+    const std::size_t suite = xml.find("<testsuite ");
+    EXPECT_EQ(Attribute(xml, suite, "tests"), std::to_string(names.size()));
+    EXPECT_EQ(Attribute(xml, suite, "failures"), "1");
+
+    const std::vector<unsigned char> expected =
+        qorhost_test::ReadFileBytes(kept + "/save-load-bit-exact.expected.qsc");
+    const std::vector<unsigned char> actual =
+        qorhost_test::ReadFileBytes(kept + "/save-load-bit-exact.actual.qsc");
+    EXPECT_TRUE(Says(result.output, "expected bytes in " + kept)) << result.output;
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(expected.size(), actual.size());
+    EXPECT_NE(expected, actual);
 }
 
 TEST(QorhostValidate, InProcessRunsTheSameChecks) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@
 #include "tests/behaviour/behaviour_tables.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
+
+// A case prints as its name, so that a failure names it.
+namespace behaviour {
+inline void PrintTo(const SetUpCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const NoDeviceCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const SpecularCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const FactorCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const DispatchCase& c, std::ostream* out) { *out << c.name; }
+}  // namespace behaviour
 
 inline std::vector<std::string> LinesOf(const behaviour::Journal& journal) {
     return std::vector<std::string>(journal.lines, journal.lines + journal.count);

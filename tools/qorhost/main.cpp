@@ -3,6 +3,7 @@
 
 #include "tools/qorhost/commands/command_line.h"
 #include "tools/qorhost/commands/commands.h"
+#include "tools/qorhost/commands/standard_output.h"
 #include "tools/qorhost/system/crash_reporting.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,5 @@ int main(int argc, char** argv) {
     qorhost::AddDumpCommand(line);
     qorhost::AddValidateCommand(line);
     qorhost::AddValidateCheckCommand(line);
-    return line.Run(argc, argv);
+    return qorhost::FinishStandardOutput(line.Run(argc, argv));
 }

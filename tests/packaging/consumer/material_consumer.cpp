@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "channel/material_channel.h"
+#include "channel/material_values.h"
+#include "plugin/entry_points.h"
 #include "refhost/host.h"
 
 namespace {
@@ -25,19 +27,29 @@ int main() {
     // Makes itself current: the channels constructed below attach to it and
     // find its graphics channel and device.
     refhost::Host host;
+    // Through the entry points' pointer types, as a host calls them.
+    const GetTypeFunction getType = &GetType;
+    const InitDllFunction initDll = &InitDLL;
+    Expect(getType() != nullptr, "GetType answered null");
+    Qor_Channel* made = initDll();
+    Expect(made != nullptr, "InitDLL made no channel");
+    delete made;
+
     Mev_DX8_MaterialChannel original;
     Expect(original.graphics != nullptr, "construction found no graphics channel");
     Expect(original.ChildCreationCount() == 6, "construction did not declare six slots");
 
-    original.SetInternalMaterialValue(0, 0.25f);  // diffuse red
-    original.SetInternalMaterialValue(11, 0.5f);  // textureBlendFactor
+    original.SetInternalMaterialValue(material_values::kDiffuseRed, 0.25f);
+    original.SetInternalMaterialValue(material_values::kTextureBlendFactor, 0.5f);
     Mev_DX8_MaterialChannel copy(original);
-    Expect(copy.GetInternalMaterialValue(0) == 0.25f, "the copy lost the diffuse red");
+    Expect(copy.GetInternalMaterialValue(material_values::kDiffuseRed) == 0.25f,
+           "the copy lost the diffuse red");
     Expect(copy.graphics == original.graphics, "the copy does not share the graphics channel");
 
     Mev_DX8_MaterialChannel assigned;
     assigned = copy;
-    Expect(assigned.GetInternalMaterialValue(11) == 0.5f, "assignment lost the texture factor");
+    Expect(assigned.GetInternalMaterialValue(material_values::kTextureBlendFactor) == 0.5f,
+           "assignment lost the texture factor");
 
     // Without inputs, evaluation hands the stored material to the device and
     // sets the texture factor from the stored float: 0.5 * 255 -> 0x7F.

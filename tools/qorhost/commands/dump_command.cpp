@@ -1,5 +1,7 @@
 // qorhost dump FILE: every chunk and block of a scene file with its offset
-// and size, and the material channel's blocks decoded.
+// and size, and the material channel's blocks decoded. The listing is
+// printed as the file is walked, never held whole, and every text from the
+// file is escaped before it reaches the terminal.
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "refhost/call_journal.h"
+#include "refhost/printable_text.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/material/float_text.h"
@@ -39,7 +42,7 @@ std::string WrongSizeLine(std::uint32_t expected) {
 
 // The floats of a value block ("MATV", "MATF", "MADA", "VALU", "VECT"), or
 // nothing for another tag.
-std::string DecodedFloatBlock(const refhost::SceneBlock& block, const std::uint8_t* payload) {
+std::string DecodedFloatBlock(const refhost::ScenePiece& block, const std::uint8_t* payload) {
     const std::string& tag = block.tag;
     if (tag == "MATV") {
         if (block.size != kMaterialFloatCount * 4) {
@@ -72,7 +75,7 @@ std::string DecodedFloatBlock(const refhost::SceneBlock& block, const std::uint8
 
 // The scene's own blocks of a channel ("TYPE", "NAME", "LINK"), or nothing
 // for another tag or a block the loader would refuse.
-std::string DecodedStructureBlock(const refhost::SceneBlock& block, const std::uint8_t* payload) {
+std::string DecodedStructureBlock(const refhost::ScenePiece& block, const std::uint8_t* payload) {
     const std::string& tag = block.tag;
     if (tag == "TYPE" && block.size == sizeof(GUID)) {
         GUID type;
@@ -80,7 +83,8 @@ std::string DecodedStructureBlock(const refhost::SceneBlock& block, const std::u
         return "                " + GuidText(type) + "\n";
     }
     if (tag == "NAME" && block.size > 0 && payload[block.size - 1] == '\0') {
-        return "                \"" + std::string(reinterpret_cast<const char*>(payload)) + "\"\n";
+        return "                \"" +
+               refhost::PrintableText(std::string(reinterpret_cast<const char*>(payload))) + "\"\n";
     }
     if (tag == "LINK" && block.size % 4 == 0) {
         std::string text = "               ";
@@ -94,7 +98,7 @@ std::string DecodedStructureBlock(const refhost::SceneBlock& block, const std::u
 
 // What a block holds, where qorhost knows its tag; offset and size are the
 // payload's, already checked to lie inside the file.
-std::string DecodedBlock(const refhost::SceneBlock& block, const std::uint8_t* payload) {
+std::string DecodedBlock(const refhost::ScenePiece& block, const std::uint8_t* payload) {
     return DecodedFloatBlock(block, payload) + DecodedStructureBlock(block, payload);
 }
 
@@ -102,7 +106,7 @@ std::string PieceLine(int indent, const std::string& tag, std::size_t offset, st
                       const std::string& note) {
     char text[160];
     static_cast<void>(std::snprintf(text, sizeof text, "%*s%-6s payload at %8lu, %8lu bytes%s\n",
-                                    indent, "", ("\"" + tag + "\"").c_str(),
+                                    indent, "", ("\"" + refhost::PrintableText(tag) + "\"").c_str(),
                                     static_cast<unsigned long>(offset),
                                     static_cast<unsigned long>(size), note.c_str()));
     return text;
@@ -114,31 +118,49 @@ int Dump(const std::string& path) {
     if (!refhost::ReadSceneFile(path, bytes, &error)) {
         return Failure(error);
     }
+    // The walk checks the whole structure before it visits anything, so a
+    // damaged file prints only its error.
     std::uint32_t version = 0;
-    std::vector<refhost::SceneChunk> chunks;
-    if (!refhost::ListScene(bytes.data(), bytes.size(), &version, chunks, &error)) {
+    std::size_t chunkCount = 0;
+    if (!refhost::WalkScene(
+            bytes.data(), bytes.size(), &version,
+            [&chunkCount](const refhost::ScenePiece& piece) {
+                chunkCount += piece.block ? 0 : 1;
+                return true;
+            },
+            &error)) {
         return Failure(path + ": " + error);
     }
-    // Built whole before anything is printed: a damaged file prints only its error.
-    std::string listing = path + ": " + std::to_string(bytes.size()) + " bytes, version " +
-                          std::to_string(version) + ", " + std::to_string(chunks.size()) +
-                          " chunks\n";
+    std::string text = refhost::PrintableText(path) + ": " + std::to_string(bytes.size()) +
+                       " bytes, version " + std::to_string(version) + ", " +
+                       std::to_string(chunkCount) + " chunks\n";
     int channel = 0;
-    for (const refhost::SceneChunk& chunk : chunks) {
-        std::string note;
-        if (chunk.tag == "CHAN") {
-            note = "  channel " + std::to_string(channel++);
-        } else if (chunk.tag == "QSCN" && chunk.size >= 8) {
-            note = "  version " + std::to_string(ReadU32(bytes.data() + chunk.offset)) + ", " +
-                   std::to_string(ReadU32(bytes.data() + chunk.offset + 4)) + " channels";
-        }
-        listing += PieceLine(0, chunk.tag, chunk.offset, chunk.size, note);
-        for (const refhost::SceneBlock& block : chunk.blocks) {
-            listing += PieceLine(4, block.tag, block.offset, block.size, std::string());
-            listing += DecodedBlock(block, bytes.data() + block.offset);
-        }
-    }
-    static_cast<void>(std::fputs(listing.c_str(), stdout));
+    // Printed a chunk at a time; output that can no longer be written ends
+    // the walk, and main reports it.
+    refhost::WalkScene(
+        bytes.data(), bytes.size(), nullptr,
+        [&](const refhost::ScenePiece& piece) {
+            if (piece.block) {
+                text += PieceLine(4, piece.tag, piece.offset, piece.size, std::string());
+                text += DecodedBlock(piece, bytes.data() + piece.offset);
+                return true;
+            }
+            if (std::fputs(text.c_str(), stdout) < 0 || std::ferror(stdout) != 0) {
+                return false;
+            }
+            text.clear();
+            std::string note;
+            if (piece.tag == "CHAN") {
+                note = "  channel " + std::to_string(channel++);
+            } else if (piece.tag == "QSCN" && piece.size >= 8) {
+                note = "  version " + std::to_string(ReadU32(bytes.data() + piece.offset)) + ", " +
+                       std::to_string(ReadU32(bytes.data() + piece.offset + 4)) + " channels";
+            }
+            text += PieceLine(0, piece.tag, piece.offset, piece.size, note);
+            return true;
+        },
+        nullptr);
+    static_cast<void>(std::fputs(text.c_str(), stdout));
     return kExitSuccess;
 }
 

@@ -169,6 +169,21 @@ void AddModuleArgument(CLI::App& command, std::string* path) {
     operand->excludes(option);
 }
 
+CLI::Option* AddFormatOption(CLI::App& command, std::string* format) {
+    return command
+        .add_option_function<std::string>(
+            "--format",
+            [format](const std::string& text) {
+                if (text != "text" && text != "json") {
+                    throw BadArgument(Refusal("--format", "text or json", text));
+                }
+                *format = text;
+            },
+            "text for people, json for programs")
+        ->type_name("FORMAT")
+        ->default_str(*format);
+}
+
 bool HasPngExtension(const std::string& path) {
     static const std::string kExtension = ".png";
     if (path.size() <= kExtension.size()) {

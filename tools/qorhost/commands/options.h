@@ -59,6 +59,9 @@ void AddModuleArgument(CLI::App& command, std::string* path);
 // ".png" (in any case) is refused, since a PNG is all that is written.
 CLI::Option* AddPngOutputOption(CLI::App& command, std::string* path);
 
+// --format text|json into *format ("text" unless given).
+CLI::Option* AddFormatOption(CLI::App& command, std::string* format);
+
 // Whether path ends in ".png", in any case.
 bool HasPngExtension(const std::string& path);
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "refhost/dependency_list.h"
+#include "refhost/printable_text.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
@@ -43,7 +44,8 @@ int Save(const SaveRequest& request) {
     if (!refhost::SaveScene(host, request.file, &error)) {
         return Failure(error);
     }
-    std::printf("scene written to %s (%lu channels)\n", request.file.c_str(),
+    std::printf("scene written to %s (%lu channels)\n",
+                refhost::PrintableText(request.file).c_str(),
                 static_cast<unsigned long>(host.Channels().size()));
     return kExitSuccess;
 }

@@ -1,7 +1,10 @@
 #include "tools/qorhost/validate/check_support.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <utility>
 
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_module.h"
@@ -31,6 +34,31 @@ Qor_Channel* NewChannelWithInputs(refhost::Host& host, const refhost::ModuleLibr
         return nullptr;
     }
     return channel;
+}
+
+std::string KeepComparedBytes(const CheckContext& context, const std::string& name,
+                              const std::vector<std::uint8_t>& expected,
+                              const std::vector<std::uint8_t>& actual) {
+    const std::filesystem::path folder(context.artifactFolder);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        return "the bytes compared could not be kept in " + folder.string() + ": " +
+               error.message();
+    }
+    const std::filesystem::path expectedPath = folder / (name + ".expected.qsc");
+    const std::filesystem::path actualPath = folder / (name + ".actual.qsc");
+    for (const auto& [path, bytes] :
+         {std::make_pair(expectedPath, &expected), std::make_pair(actualPath, &actual)}) {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes->data()),
+                   static_cast<std::streamsize>(bytes->size()));
+        if (!file.flush()) {
+            return "the bytes compared could not be written to " + path.string();
+        }
+    }
+    return "expected bytes in " + expectedPath.string() + ", actual bytes in " +
+           actualPath.string();
 }
 
 bool Fail(std::string* failure, const std::string& text) {

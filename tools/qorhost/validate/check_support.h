@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/qor_channel.h"
 #include "refhost/host.h"
 #include "refhost/module_library.h"
 #include "tools/qorhost/material/float_text.h"
+#include "tools/qorhost/validate/validate_checks.h"
 
 namespace qorhost {
 
@@ -22,6 +24,14 @@ std::unique_ptr<refhost::ModuleLibrary> OpenForCheck(const std::string& path, st
 // an input cannot be made.
 Qor_Channel* NewChannelWithInputs(refhost::Host& host, const refhost::ModuleLibrary& module,
                                   std::string* failure);
+
+// Writes what a check compared into context's artifact folder, as
+// name.expected.qsc and name.actual.qsc, and answers the words that name
+// both files for the failure ("expected bytes in ..., actual bytes in ..."),
+// or why they could not be written.
+std::string KeepComparedBytes(const CheckContext& context, const std::string& name,
+                              const std::vector<std::uint8_t>& expected,
+                              const std::vector<std::uint8_t>& actual);
 
 // Sets *failure to text and answers false, so a check can `return Fail(...)`.
 bool Fail(std::string* failure, const std::string& text);

@@ -17,7 +17,6 @@ namespace qorhost {
 namespace {
 
 constexpr int kFrames = 500;
-constexpr std::uint32_t kSeed = 20261231u;
 
 // The texture factor colour the engine expects for a blend factor: the
 // factor times 255 truncated toward zero, its low byte as the alpha byte.
@@ -126,8 +125,8 @@ std::string DeviceFault(const FrameInputs& in, const DeviceReport& report) {
 
 }  // namespace
 
-bool CheckRandomEvaluation(const std::string& modulePath, std::string* failure) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
+bool CheckRandomEvaluation(const CheckContext& context, std::string* failure) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(context.modulePath, failure);
     if (module == nullptr) {
         return false;
     }
@@ -141,7 +140,7 @@ bool CheckRandomEvaluation(const std::string& modulePath, std::string* failure) 
     }
     channel->OneTimeInitialize();
 
-    FloatSource source(kSeed);
+    FloatSource source(context.seed);
     for (int frame = 1; frame <= kFrames; ++frame) {
         const FrameInputs in = RandomInputs(source);
         HoldInputs(*channel, in);
@@ -150,7 +149,7 @@ bool CheckRandomEvaluation(const std::string& modulePath, std::string* failure) 
         const std::string fault = DeviceFault(in, ReadDevice(host));
         if (!fault.empty()) {
             return Fail(failure, "frame " + std::to_string(frame) + " (seed " +
-                                     std::to_string(kSeed) + ", inputs " + InputsText(in) +
+                                     std::to_string(context.seed) + ", inputs " + InputsText(in) +
                                      "): " + fault);
         }
     }

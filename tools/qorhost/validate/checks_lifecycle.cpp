@@ -54,12 +54,12 @@ std::string CountText(std::size_t count) { return std::to_string(count); }
 
 }  // namespace
 
-bool CheckExports(const std::string& modulePath, std::string* failure) {
-    return OpenForCheck(modulePath, failure) != nullptr;
+bool CheckExports(const CheckContext& context, std::string* failure) {
+    return OpenForCheck(context.modulePath, failure) != nullptr;
 }
 
-bool CheckDescriptor(const std::string& modulePath, std::string* failure) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
+bool CheckDescriptor(const CheckContext& context, std::string* failure) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(context.modulePath, failure);
     if (module == nullptr) {
         return false;
     }
@@ -83,8 +83,8 @@ bool CheckDescriptor(const std::string& modulePath, std::string* failure) {
     return true;
 }
 
-bool CheckCreateDelete(const std::string& modulePath, std::string* failure) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
+bool CheckCreateDelete(const CheckContext& context, std::string* failure) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(context.modulePath, failure);
     if (module == nullptr) {
         return false;
     }
@@ -123,8 +123,8 @@ bool CheckCreateDelete(const std::string& modulePath, std::string* failure) {
     return true;
 }
 
-bool CheckConstructionWithGraphics(const std::string& modulePath, std::string* failure) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
+bool CheckConstructionWithGraphics(const CheckContext& context, std::string* failure) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(context.modulePath, failure);
     if (module == nullptr) {
         return false;
     }
@@ -147,8 +147,8 @@ bool CheckConstructionWithGraphics(const std::string& modulePath, std::string* f
     return fault.empty() || Fail(failure, fault);
 }
 
-bool CheckConstructionWithoutGraphics(const std::string& modulePath, std::string* failure) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
+bool CheckConstructionWithoutGraphics(const CheckContext& context, std::string* failure) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(context.modulePath, failure);
     if (module == nullptr) {
         return false;
     }
@@ -178,8 +178,8 @@ bool CheckConstructionWithoutGraphics(const std::string& modulePath, std::string
     return true;
 }
 
-bool CheckDependencyInit(const std::string& modulePath, std::string* failure) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
+bool CheckDependencyInit(const CheckContext& context, std::string* failure) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(context.modulePath, failure);
     if (module == nullptr) {
         return false;
     }
@@ -201,8 +201,8 @@ bool CheckDependencyInit(const std::string& modulePath, std::string* failure) {
     return true;
 }
 
-bool CheckOneTimeInitialize(const std::string& modulePath, std::string* failure) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
+bool CheckOneTimeInitialize(const CheckContext& context, std::string* failure) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(context.modulePath, failure);
     if (module == nullptr) {
         return false;
     }

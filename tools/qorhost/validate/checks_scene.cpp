@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kRoundTrips = 50;
 constexpr int kMutations = 2000;
-constexpr std::uint32_t kSeed = 7u;
 
 // The material channel's own persistent state, as the raw bits of its three
 // blocks. The check puts random bits into a scene's blocks and reads them
@@ -216,8 +215,8 @@ bool DecodeInto(const refhost::ModuleLibrary& module, const std::vector<std::uin
 
 }  // namespace
 
-bool CheckSaveLoadBitExact(const std::string& modulePath, std::string* failure) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
+bool CheckSaveLoadBitExact(const CheckContext& context, std::string* failure) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(context.modulePath, failure);
     if (module == nullptr) {
         return false;
     }
@@ -227,7 +226,7 @@ bool CheckSaveLoadBitExact(const std::string& modulePath, std::string* failure) 
         !FindMaterialBlocks(scene, &offsets, failure)) {
         return false;
     }
-    FloatSource source(kSeed);
+    FloatSource source(context.seed);
     for (int round = 0; round < kRoundTrips; ++round) {
         const std::string where = "round " + std::to_string(round) + ": ";
         const PersistentBits given = RandomBits(source);
@@ -241,7 +240,9 @@ bool CheckSaveLoadBitExact(const std::string& modulePath, std::string* failure) 
         }
         const std::string difference = Difference(given, ReadBlocks(saved, savedOffsets));
         if (!difference.empty()) {
-            return Fail(failure, where + difference);
+            return Fail(failure,
+                        where + difference + "\n" +
+                            KeepComparedBytes(context, "save-load-bit-exact", scene, saved));
         }
         // And once more from what the module saved: the same file, byte for byte.
         std::vector<std::uint8_t> again;
@@ -250,9 +251,11 @@ bool CheckSaveLoadBitExact(const std::string& modulePath, std::string* failure) 
             return false;
         }
         if (again != saved) {
-            return Fail(failure, where + "saving a loaded scene gave " +
-                                     std::to_string(again.size()) + " bytes that differ from the " +
-                                     std::to_string(saved.size()) + " loaded");
+            return Fail(failure,
+                        where + "saving a loaded scene gave " + std::to_string(again.size()) +
+                            " bytes that differ from the " + std::to_string(saved.size()) +
+                            " loaded\n" +
+                            KeepComparedBytes(context, "save-load-bit-exact", saved, again));
         }
     }
     return true;
@@ -358,12 +361,12 @@ bool RefusesGrownBlocks(const refhost::ModuleLibrary& module, const std::vector<
 
 }  // namespace
 
-bool CheckDamagedScenes(const std::string& modulePath, std::string* failure) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(modulePath, failure);
+bool CheckDamagedScenes(const CheckContext& context, std::string* failure) {
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenForCheck(context.modulePath, failure);
     if (module == nullptr) {
         return false;
     }
-    FloatSource source(kSeed);
+    FloatSource source(context.seed);
     std::vector<std::uint8_t> good;
     BlockOffsets offsets;
     if (!EncodeDefaultScene(*module, &good, failure) ||

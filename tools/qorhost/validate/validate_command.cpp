@@ -1,18 +1,24 @@
-// qorhost validate MODULE [--list] [--only-failed] [--in-process] [--time-limit SECONDS]
-// and the hidden qorhost validate-check NAME MODULE that runs one check in a
-// child process.
+// qorhost validate [MODULE] [--check NAME]... [--seed N] [--format text|json] [--junit FILE]
+//                  [--list] [--only-failed] [--in-process] [--time-limit SECONDS]
+// and the hidden qorhost validate-check NAME MODULE SEED FOLDER that runs one
+// check in a child process.
 
-#include <cmath>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
-#include <sstream>
+#include <random>
 
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/system/child_process.h"
+#include "tools/qorhost/validate/check_selection.h"
 #include "tools/qorhost/validate/validate_checks.h"
+#include "tools/qorhost/validate/validate_report.h"
 
 namespace qorhost {
 
@@ -29,9 +35,13 @@ constexpr double kLongestTimeLimitSeconds = 86400.0;
 // other status but success means it never got there.
 constexpr int kExitCheckFailed = 3;
 
+// Every other check loads the module and calls its entry points: when this
+// one fails, they are skipped and its reason is told once.
+constexpr const char* kGateCheck = "exports";
+
 struct Verdict {
-    bool passed;
-    std::string detail;
+    CheckStatus status;
+    std::string message;
 };
 
 std::string Trimmed(const std::string& text) {
@@ -39,60 +49,96 @@ std::string Trimmed(const std::string& text) {
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
-Verdict RunInChild(const ValidateCheck& check, const std::string& modulePath,
+std::string WithOutput(const std::string& head, const std::string& output) {
+    return output.empty() ? head : head + "\n" + output;
+}
+
+Verdict RunInChild(const ValidateCheck& check, const CheckContext& context,
                    double timeLimitSeconds) {
-    const ChildResult child =
-        RunChild(OwnExecutablePath(), {"validate-check", check.name, modulePath}, timeLimitSeconds);
+    const ChildResult child = RunChild(OwnExecutablePath(),
+                                       {"validate-check", check.name, context.modulePath,
+                                        std::to_string(context.seed), context.artifactFolder},
+                                       timeLimitSeconds);
     const std::string output = Trimmed(child.output + child.errors);
     switch (child.outcome) {
         case ChildResult::Outcome::kExited:
             if (child.exitCode == kExitSuccess) {
-                return {true, std::string()};
+                return {CheckStatus::kPassed, std::string()};
             }
             if (child.exitCode == kExitCheckFailed) {
-                return {false, output};
+                return {CheckStatus::kFailed, output};
             }
             // A sanitizer, abort() or exit() of the module ends the child
             // before the check could say anything: that is a crash too.
-            return {false, "crashed: ended with status " + std::to_string(child.exitCode) +
-                               " before the check gave its verdict" +
-                               (output.empty() ? std::string() : "\n" + output)};
+            return {CheckStatus::kCrashed,
+                    WithOutput("crashed: ended with status " + std::to_string(child.exitCode) +
+                                   " before the check gave its verdict",
+                               output)};
         case ChildResult::Outcome::kCrashed:
-            return {false, "crashed: " + child.description +
-                               (output.empty() ? std::string() : "\n" + output)};
+            return {CheckStatus::kCrashed, WithOutput("crashed: " + child.description, output)};
         case ChildResult::Outcome::kTimedOut:
-            return {false, "time limit: " + child.description +
-                               (output.empty() ? std::string() : "\n" + output)};
+            return {CheckStatus::kTimedOut, WithOutput("time limit: " + child.description, output)};
         case ChildResult::Outcome::kNotStarted: break;
     }
-    return {false, "the check could not be run: " + child.description};
+    return {CheckStatus::kFailed, "the check could not be run: " + child.description};
 }
 
-Verdict RunHere(const ValidateCheck& check, const std::string& modulePath) {
+Verdict RunHere(const ValidateCheck& check, const CheckContext& context) {
     std::string failure;
-    const bool passed = check.run(modulePath, &failure);
-    return {passed, failure};
-}
-
-void PrintVerdict(const ValidateCheck& check, const Verdict& verdict) {
-    std::printf("%s  %-28s %s\n", verdict.passed ? "pass" : "FAIL", check.name, check.summary);
-    if (verdict.passed) {
-        return;
-    }
-    std::istringstream lines(verdict.detail);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::printf("      %s\n", line.c_str());
-    }
+    const bool passed = check.run(context, &failure);
+    return {passed ? CheckStatus::kPassed : CheckStatus::kFailed, failure};
 }
 
 struct ValidateRequest {
     std::string modulePath;
+    std::vector<std::string> checks;
+    long long seed = kDefaultSeed;
+    std::string format = "text";
+    std::string junitPath;
+    std::string artifactFolder;
     bool list = false;
     bool onlyFailed = false;
     bool inProcess = false;
     double timeLimit = kDefaultTimeLimitSeconds;
 };
+
+// A folder of this run's own under the system's temporary folder; made
+// only when a check keeps what it compared.
+std::string NewArtifactFolder() {
+    std::error_code error;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) {
+        temporary = ".";
+    }
+    std::random_device random;
+    return (temporary / ("qorhost-validate-" + std::to_string(random() % 1000000000u))).string();
+}
+
+CheckRecord RunOne(const ValidateCheck& check, const ValidateRequest& request,
+                   const CheckContext& context) {
+    const auto start = std::chrono::steady_clock::now();
+    const Verdict verdict =
+        request.inProcess ? RunHere(check, context) : RunInChild(check, context, request.timeLimit);
+    CheckRecord record;
+    record.name = check.name;
+    record.summary = check.summary;
+    record.status = verdict.status;
+    record.message = verdict.message;
+    record.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    record.seed = context.seed;
+    return record;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    if (!file.flush()) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
 
 int Validate(const ValidateRequest& request) {
     if (request.list) {
@@ -101,42 +147,118 @@ int Validate(const ValidateRequest& request) {
         }
         return kExitSuccess;
     }
-    const std::string& modulePath = request.modulePath;
-
-    std::printf("validating %s\n", modulePath.c_str());
-    int passed = 0;
-    int failed = 0;
-    for (const ValidateCheck& check : ValidateChecks()) {
-        const Verdict verdict = request.inProcess
-                                    ? RunHere(check, modulePath)
-                                    : RunInChild(check, modulePath, request.timeLimit);
-        (verdict.passed ? passed : failed) += 1;
-        if (!verdict.passed || !request.onlyFailed) {
-            PrintVerdict(check, verdict);
-        }
-        static_cast<void>(std::fflush(stdout));
+    std::vector<const ValidateCheck*> selected;
+    std::string unmatched;
+    if (!SelectChecks(request.checks, &selected, &unmatched)) {
+        return UsageError("--check: no check is named \"" + Echoed(unmatched) +
+                          "\" (see validate --list)");
     }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? kExitSuccess : kExitFailure;
+    const bool text = request.format == "text";
+    CheckContext context;
+    context.modulePath = request.modulePath;
+    context.seed = static_cast<std::uint32_t>(request.seed);
+    context.artifactFolder =
+        request.artifactFolder.empty() ? NewArtifactFolder() : request.artifactFolder;
+
+    ValidateRun run;
+    run.modulePath = request.modulePath;
+    run.seed = context.seed;
+    const auto report = [&](const CheckRecord& record) {
+        run.records.push_back(record);
+        if (text && (record.status != CheckStatus::kPassed || !request.onlyFailed)) {
+            static_cast<void>(std::fputs(RecordText(record).c_str(), stdout));
+            static_cast<void>(std::fflush(stdout));
+        }
+    };
+    if (text) {
+        std::printf("validating %s (seed %lu)\n", request.modulePath.c_str(),
+                    static_cast<unsigned long>(context.seed));
+    }
+    const ValidateCheck* gate = FindValidateCheck(kGateCheck);
+    const CheckRecord gateRecord = RunOne(*gate, request, context);
+    const bool gateSelected = std::find(selected.begin(), selected.end(), gate) != selected.end();
+    if (gateSelected || gateRecord.status != CheckStatus::kPassed) {
+        report(gateRecord);
+    }
+    for (const ValidateCheck* check : selected) {
+        if (check == gate) {
+            continue;
+        }
+        if (gateRecord.status != CheckStatus::kPassed) {
+            CheckRecord skipped;
+            skipped.name = check->name;
+            skipped.summary = check->summary;
+            skipped.status = CheckStatus::kSkipped;
+            skipped.message = std::string("not run: the check ") + kGateCheck + " failed";
+            skipped.seed = context.seed;
+            report(skipped);
+            continue;
+        }
+        report(RunOne(*check, request, context));
+    }
+
+    const CheckCounts counts = CountChecks(run.records);
+    if (text) {
+        std::printf("%s\n", CountsText(counts).c_str());
+    } else {
+        static_cast<void>(std::fputs(RunJson(run).c_str(), stdout));
+    }
+    static_cast<void>(std::fflush(stdout));
+    std::string error;
+    if (!request.junitPath.empty() && !WriteTextFile(request.junitPath, RunJUnit(run), &error)) {
+        return Failure(error);
+    }
+    return counts.failed == 0 && counts.skipped == 0 ? kExitSuccess : kExitFailure;
 }
 
 struct CheckRequest {
     std::string name;
-    std::string modulePath;
+    CheckContext context;
+    long long seed = 0;
 };
 
-int RunOneCheck(const CheckRequest& request) {
+int RunOneCheck(CheckRequest& request) {
     const ValidateCheck* check = FindValidateCheck(request.name);
     if (check == nullptr) {
         return UsageError("there is no check named \"" + Echoed(request.name) +
                           "\" (see validate --list)");
     }
+    request.context.seed = static_cast<std::uint32_t>(request.seed);
     std::string failure;
-    if (check->run(request.modulePath, &failure)) {
+    if (check->run(request.context, &failure)) {
         return kExitSuccess;
     }
     std::printf("%s\n", failure.c_str());
     return kExitCheckFailed;
+}
+
+// A seed is any 32-bit unsigned number; a long may hold only 31 bits.
+bool ParseSeed(const std::string& text, long long* seed) {
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (value > 0xFFFFFFFFull) {
+        return false;
+    }
+    *seed = static_cast<long long>(value);
+    return true;
+}
+
+CLI::Option* AddSeedOption(CLI::App& command, long long* seed) {
+    return command
+        .add_option_function<std::string>(
+            "--seed",
+            [seed](const std::string& text) {
+                if (!ParseSeed(text, seed)) {
+                    throw BadArgument("--seed takes a whole number from 0 to 4294967295, not \"" +
+                                      Echoed(text) + "\"");
+                }
+            },
+            "where the random inputs of the checks start; a failure names the seed it ran with")
+        ->type_name("N")
+        ->default_str(std::to_string(*seed));
 }
 
 }  // namespace
@@ -147,6 +269,23 @@ void AddValidateCommand(CommandLine& line) {
                                  [request] { return Validate(*request); });
     request->modulePath = DefaultModulePath();
     AddModuleArgument(command, &request->modulePath);
+    command
+        .add_option("--check", request->checks,
+                    "run only this check, or those a pattern with * and ? matches (may be given "
+                    "more than once)")
+        ->type_name("NAME")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->default_str("every check");
+    AddSeedOption(command, &request->seed);
+    AddFormatOption(command, &request->format);
+    command
+        .add_option("--junit", request->junitPath, "also write the verdicts to FILE as JUnit XML")
+        ->type_name("FILE");
+    command
+        .add_option("--artifacts", request->artifactFolder,
+                    "where a failing check keeps the bytes it compared")
+        ->type_name("FOLDER")
+        ->default_str("a new folder in the system's temporary folder");
     command.add_flag("--list", request->list, "list the checks and run none");
     command.add_flag("--only-failed", request->onlyFailed, "print only the checks that fail");
     command.add_flag("--in-process", request->inProcess,
@@ -159,7 +298,10 @@ void AddValidateCheckCommand(CommandLine& line) {
     auto request = std::make_shared<CheckRequest>();
     CLI::App& command = line.Add("validate-check", "", [request] { return RunOneCheck(*request); });
     command.add_option("NAME", request->name, "a check's name")->required();
-    command.add_option("MODULE", request->modulePath, "a channel module")->required();
+    command.add_option("MODULE", request->context.modulePath, "a channel module")->required();
+    command.add_option("SEED", request->seed, "the seed")->required();
+    command.add_option("FOLDER", request->context.artifactFolder, "the artifact folder")
+        ->required();
 }
 
 }  // namespace qorhost

@@ -3,7 +3,7 @@
 # (Xvfb) for Direct3D and one persistent wineserver, and stops both when the
 # sourcing script exits. Wine's own diagnostics are off.
 #
-#   . scripts/wine-session.sh
+#   . scripts/lib/wine-session.sh
 #   start_wine_session build/windows
 
 start_wine_session() {
@@ -43,8 +43,11 @@ start_wine_session() {
   # wineserver, kept running (with Wine's services) until the end.
   mkdir -p "$WINEPREFIX"
   start_persistent_wineserver "$build"
-  if ! wineboot --init >"$build/wineboot.log" 2>&1 </dev/null; then
-    echo "error: wineboot could not prepare $WINEPREFIX; its output ($build/wineboot.log):" >&2
+  # On a machine under very heavy load the first wineboot has been seen to
+  # fail with the prefix half made; a second one is tried before giving up.
+  if ! wineboot --init >"$build/wineboot.log" 2>&1 </dev/null &&
+    ! wineboot --init >>"$build/wineboot.log" 2>&1 </dev/null; then
+    echo "error: wineboot could not prepare $WINEPREFIX (two attempts); its output ($build/wineboot.log):" >&2
     cat "$build/wineboot.log" >&2
     exit 1
   fi

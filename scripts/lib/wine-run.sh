@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine: the emulator CTest uses in the Windows
+# build. The prefix is the build's own, so nothing outside the build folder is
+# touched; Wine's own diagnostics are off, so a test prints only what it says.
+# Usage: wine-run.sh PREFIX PROGRAM [ARGUMENT...]
+set -uo pipefail
+if [ $# -lt 2 ]; then
+  echo "usage: $0 PREFIX PROGRAM [ARGUMENT...]" >&2
+  exit 2
+fi
+# Wine takes only an absolute prefix.
+export WINEPREFIX="$(realpath -m "$1")"
+shift
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No prompts to install .NET or the HTML engine when the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Wine starts long-lived helpers (services, the desktop process) that inherit
+# the program's standard streams. Were those CTest's pipes, CTest would wait
+# for the helpers to end; so the program writes to a file, shown afterwards.
+output=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$output"' EXIT
+# In a subshell (that does not become Wine itself) whose own errors go
+# nowhere: the shell's note of a program killed by a signal would otherwise
+# open the test's output.
+run_once() {
+  (
+    wine "$@" >"$output" 2>&1 </dev/null
+    exit $?
+  ) 2>/dev/null
+}
+run_once "$@"
+status=$?
+# A fault of the Windows program itself ends it with an exception code, not a
+# signal: Wine handles the program's faults as Windows does. A Wine process
+# that dies by a signal (SIGKILL or SIGSEGV, seen as the program ends, on a
+# machine under heavy load) died in Wine's own exit, after the program had
+# finished; such a run says nothing of the program, so it runs once more.
+# The output is the second run's alone, with a note after it, so that what
+# a test expects at its start still stands there.
+first_status=$status
+if [ "$status" -gt 128 ]; then
+  run_once "$@"
+  status=$?
+fi
+cat "$output"
+if [ "$first_status" -gt 128 ]; then
+  echo "wine-run: the first run of $1 ended when Wine died by signal" \
+    "$((first_status - 128)); this was the second" >&2
+fi
+exit "$status"
