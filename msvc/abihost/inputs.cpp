@@ -15,40 +15,40 @@ void RecordCall(ChannelHost* host, const Qor_Channel& channel, const char* opera
 
 }  // namespace
 
-ValueInput::ValueInput(float value) : value_(value) {
+HeldValue::HeldValue(float value) : value_(value) {
     SetTypeRecord(TypeRecordOf("Value", kValueChannelGuid));
     AssignName("Value");
 }
 
-float ValueInput::GetValue() {
+float HeldValue::GetValue() {
     RecordCall(host, *this, "GetValue");
     return value_;
 }
 
-void ValueInput::OffsetValue(float delta) {
+void HeldValue::OffsetValue(float delta) {
     RecordCall(host, *this, "OffsetValue");
     value_ += delta;
 }
 
-void ValueInput::SetValue(float value) {
+void HeldValue::SetValue(float value) {
     if (CallJournal* journal = RecordingJournal(host)) {
         journal->Record("%s.SetValue(%.9g)", ChannelName(), static_cast<double>(value));
     }
     value_ = value;
 }
 
-VectorInput::VectorInput(D3DXVECTOR3 vector, bool acceptsComponents)
+HeldVector::HeldVector(D3DXVECTOR3 vector, bool acceptsComponents)
     : vector_(vector), acceptsComponents_(acceptsComponents) {
     SetTypeRecord(TypeRecordOf("Value Vector", kValueVectorChannelGuid));
     AssignName("Value Vector");
 }
 
-D3DXVECTOR3 VectorInput::GetVector() {
+D3DXVECTOR3 HeldVector::GetVector() {
     RecordCall(host, *this, "GetVector");
     return vector_;
 }
 
-void VectorInput::SetVector(D3DXVECTOR3 vector) {
+void HeldVector::SetVector(D3DXVECTOR3 vector) {
     if (CallJournal* journal = RecordingJournal(host)) {
         journal->Record("%s.SetVector(%.9g, %.9g, %.9g)", ChannelName(),
                         static_cast<double>(vector.x), static_cast<double>(vector.y),
@@ -57,7 +57,7 @@ void VectorInput::SetVector(D3DXVECTOR3 vector) {
     vector_ = vector;
 }
 
-bool VectorInput::SetComponent(int component, float value) {
+bool HeldVector::SetComponent(int component, float value) {
     if (CallJournal* journal = RecordingJournal(host)) {
         journal->Record("%s.SetComponent(%d, %.9g)", ChannelName(), component,
                         static_cast<double>(value));

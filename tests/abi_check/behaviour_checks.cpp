@@ -271,8 +271,8 @@ std::uint32_t Read32(const std::uint8_t* bytes) {
 // The channel's own blocks follow the base class's data in the table's
 // order and widths, each payload the member's bytes.
 void SavedBlocks(const Context& context, Checker& checker) {
-    abihost::MemorySaver* base = new (std::nothrow) abihost::MemorySaver();
-    abihost::MemorySaver* saver = new (std::nothrow) abihost::MemorySaver();
+    abihost::BlockSaver* base = new (std::nothrow) abihost::BlockSaver();
+    abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
     WithWorld(context, checker, kWithGraphics, [&](World& world) {
         if (!checker.Expect(base != nullptr && saver != nullptr, "no saver")) {
             return;

@@ -94,13 +94,13 @@ struct World {
     void Hold(const behaviour::InputValues& values);
 
     abihost::CheckHost host;
-    abihost::DeviceGraphics graphics;
-    abihost::VectorInput diffuse;
-    abihost::VectorInput emissive;
-    abihost::VectorInput specular;
-    abihost::ValueInput power;
-    abihost::ValueInput alpha;
-    abihost::ValueInput factor;
+    abihost::DeviceGraphicsChannel graphics;
+    abihost::HeldVector diffuse;
+    abihost::HeldVector emissive;
+    abihost::HeldVector specular;
+    abihost::HeldValue power;
+    abihost::HeldValue alpha;
+    abihost::HeldValue factor;
     // Null when InitDLL answered null; deleted by the world unless a check
     // took it (and set this to null).
     Qor_Channel* channel;

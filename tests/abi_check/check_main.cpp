@@ -171,7 +171,7 @@ int msvc_runtime::ProgramMain() {
     }
     LoadDerivedModule(&context);
 
-    abihost::WindowDevice* device = new (std::nothrow) abihost::WindowDevice();
+    abihost::WindowsDevice* device = new (std::nothrow) abihost::WindowsDevice();
     TextLine error;
     if (device == nullptr || !device->Open(&error)) {
         PrintLine("error: no Direct3D 8 device: ", error);
