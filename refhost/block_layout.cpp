@@ -14,6 +14,14 @@ std::uint32_t ByteView::U32At(std::size_t position) const {
 
 std::string AtOffset(std::size_t offset) { return " at offset " + std::to_string(offset); }
 
+std::string CountText(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+}
+
 bool PieceHead::HasTag(const char* text) const { return std::memcmp(tag, text, kTagSize) == 0; }
 
 bool PieceReader::Next(TaggedPiece* next, SplitFault* fault) {

@@ -104,6 +104,8 @@ bool IsTagText(const char* text);
 std::string QuotedTag(const std::string& tag);
 // How a message names a file offset: " at offset N".
 std::string AtOffset(std::size_t offset);
+// A count as a message writes it, in groups of three digits: "999,998".
+std::string CountText(std::size_t count);
 
 // A tag text as a journal line shows it: quoted, also when it is not four
 // characters (at most eight are read, up to a NUL); "null" for null.

@@ -11,19 +11,13 @@ namespace refhost {
 
 using block_layout::AtOffset;
 
-namespace {
-
-// Above this many blocks a channel's repeated tags are found by sorting;
-// below it a plain scan is quicker and takes no room.
-constexpr std::size_t kScannedBlocks = 16;
-
-}  // namespace
-
 BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidths& widths,
                          std::size_t fileOffset, ChannelHost* journalHost)
     : QorFileLoader(static_cast<BlockSource&>(*this)),
       widths_(&widths),
       journalHost_(journalHost),
+      data_(data),
+      fileOffset_(fileOffset),
       found_(nullptr) {
     const block_layout::ByteView view(data, data != nullptr ? size : 0, fileOffset);
     // Room for as many blocks as the range could hold, taken once: a block
@@ -33,7 +27,7 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
     block_layout::PieceReader reader(view, "block", "the channel's blocks");
     block_layout::SplitFault fault;
     while (reader.Next(&piece, &fault)) {
-        blocks_.push_back({TagKey(piece.tag), piece.size, piece.fileOffset, piece.payload.Data()});
+        blocks_.push_back({TagKey(piece.tag), piece.size, piece.fileOffset});
     }
     if (reader.Damaged()) {
         Record({fault.tag, fault.fileOffset, fault.size, 0, fault.message});
@@ -41,25 +35,31 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
     RecordRepeats();
 }
 
-void BlockLoader::RecordRepeats() {
-    // Which of two blocks with one tag a channel should get cannot be told.
-    auto repeat = [this](const Block& later, const Block& earlier) {
-        const std::string tag = TagOf(later);
-        Record({tag, later.offset, later.size, 0,
-                "block " + block_layout::QuotedTag(tag) + AtOffset(later.offset) +
-                    " repeats the one" + AtOffset(earlier.offset)});
-    };
-    if (blocks_.size() <= kScannedBlocks) {
-        for (std::size_t i = 0; i < blocks_.size(); ++i) {
-            for (std::size_t j = 0; j < i; ++j) {
-                if (blocks_[i].tag == blocks_[j].tag) {
-                    repeat(blocks_[i], blocks_[j]);
-                    break;
-                }
+std::size_t BlockLoader::ScanRepeats(Repeat* repeats) const {
+    std::size_t found = 0;
+    for (std::uint32_t i = 0; i < blocks_.size(); ++i) {
+        std::uint32_t earlier = 0;
+        std::size_t before = 0;  // blocks of this tag before i
+        for (std::uint32_t j = 0; j < i; ++j) {
+            if (blocks_[j].tag == blocks_[i].tag) {
+                earlier = before == 0 ? j : earlier;
+                ++before;
             }
         }
-        return;
+        // Only a tag's second block starts a repeat; the rest are counted.
+        if (before != 1) {
+            continue;
+        }
+        std::uint32_t more = 0;
+        for (std::size_t j = i + 1; j < blocks_.size(); ++j) {
+            more += blocks_[j].tag == blocks_[i].tag ? 1 : 0;
+        }
+        repeats[found++] = {i, earlier, more};
     }
+    return found;
+}
+
+std::vector<BlockLoader::Repeat> BlockLoader::SortRepeats() const {
     // A stable radix sort by tag, a byte at a time: linear in the number of
     // blocks whatever the tags are, with no comparisons a crafted file could
     // make costly. Within a run of one tag the blocks stay in file order, so
@@ -83,19 +83,49 @@ void BlockLoader::RecordRepeats() {
         }
         order.swap(sorted);
     }
-    // sorted now holds, for each block, the block it repeats (or count).
-    std::fill(sorted.begin(), sorted.end(), count);
-    for (std::uint32_t i = 1, first = order[0]; i < count; ++i) {
-        if (blocks_[order[i]].tag == blocks_[first].tag) {
-            sorted[order[i]] = first;
-        } else {
-            first = order[i];
+    std::vector<Repeat> repeats;
+    for (std::uint32_t start = 0; start < count;) {
+        std::uint32_t end = start + 1;
+        while (end < count && blocks_[order[end]].tag == blocks_[order[start]].tag) {
+            ++end;
         }
+        if (end - start > 1) {
+            repeats.push_back({order[start + 1], order[start], end - start - 2});
+        }
+        start = end;
     }
-    for (std::uint32_t index = 0; index < count; ++index) {
-        if (sorted[index] != count) {
-            repeat(blocks_[index], blocks_[sorted[index]]);
+    // Told in the file's order of their second blocks.
+    std::sort(repeats.begin(), repeats.end(),
+              [](const Repeat& a, const Repeat& b) { return a.second < b.second; });
+    return repeats;
+}
+
+void BlockLoader::RecordRepeats() {
+    // Which of two blocks with one tag a channel should get cannot be told.
+    // One error a tag, however often it repeats: a file of a million copies
+    // of a block is one fault, not a million.
+    auto repeat = [this](const Repeat& r) {
+        const Block& second = blocks_[r.second];
+        const std::string tag = TagOf(second);
+        std::string text = "block " + block_layout::QuotedTag(tag) + AtOffset(second.offset) +
+                           " repeats the one" + AtOffset(blocks_[r.first].offset);
+        if (r.more > 0) {
+            text += ", and " + block_layout::CountText(r.more) + " more blocks " +
+                    block_layout::QuotedTag(tag) + " after it do too";
         }
+        Record({tag, second.offset, second.size, 0, std::move(text)});
+    };
+    // A plain scan below a few blocks is quicker and takes no room.
+    if (blocks_.size() <= kScannedBlocks) {
+        Repeat repeats[kScannedBlocks];
+        const std::size_t found = ScanRepeats(repeats);
+        for (std::size_t i = 0; i < found; ++i) {
+            repeat(repeats[i]);
+        }
+        return;
+    }
+    for (const Repeat& r : SortRepeats()) {
+        repeat(r);
     }
 }
 
@@ -159,12 +189,22 @@ void BlockLoader::CopyFound(void* destination) {
         return;
     }
     if (block.size > 0) {
-        std::memcpy(destination, block.payload, block.size);
+        std::memcpy(destination, PayloadOf(block), block.size);
     }
 }
 
 unsigned long BlockLoader::FoundBlockSize() const { return found_ != nullptr ? found_->size : 0; }
 
-void BlockLoader::Record(LoadError error) { errors_.push_back(std::move(error)); }
+const std::uint8_t* BlockLoader::PayloadOf(const Block& block) const {
+    return data_ + (block.offset - fileOffset_) + block_layout::kHeaderSize;
+}
+
+void BlockLoader::Record(LoadError error) {
+    if (errors_.size() < kMostErrors) {
+        errors_.push_back(std::move(error));
+    } else {
+        ++uncounted_;
+    }
+}
 
 }  // namespace refhost

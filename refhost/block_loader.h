@@ -57,8 +57,12 @@ public:
 
     // ---- The scene reader's side. ----
 
-    // Every fault so far, in order.
+    // The first faults, in order: at most kMostErrors, so that no file can
+    // make the list (or a message made of it) long.
+    static constexpr std::size_t kMostErrors = 8;
     const std::vector<LoadError>& Errors() const { return errors_; }
+    // How many faults came after the first kMostErrors and were only counted.
+    std::size_t UncountedErrors() const { return uncounted_; }
     bool Intact() const { return errors_.empty(); }
 
 private:
@@ -68,22 +72,39 @@ private:
         std::uint32_t tag;  // the four bytes as they stand
         std::uint32_t size;
         std::size_t offset;  // file offset of the tag
-        const std::uint8_t* payload;
     };
 
     // A tag's four bytes as one number, for comparing.
     static std::uint32_t TagKey(const char* tag);
     static std::string TagOf(const Block& block);
+    // A tag that more than one block has: its first two blocks (indices
+    // into blocks_) and how many more follow.
+    struct Repeat {
+        std::uint32_t second;
+        std::uint32_t first;
+        std::uint32_t more;
+    };
+    // Up to this many blocks, repeats are found by a plain scan into room
+    // of kScannedBlocks; above it, by sorting.
+    static constexpr std::size_t kScannedBlocks = 16;
+    std::size_t ScanRepeats(Repeat* repeats) const;
+    std::vector<Repeat> SortRepeats() const;
+
+    const std::uint8_t* PayloadOf(const Block& block) const;
     void Record(LoadError error);
-    // Records an error for every block whose tag an earlier block has, in
-    // file order, in time linear in the number of blocks.
+    // Records one error for each tag that more than one block has, naming
+    // the first two and counting the rest, in the order of the first
+    // repeat, in time linear in the number of blocks.
     void RecordRepeats();
 
     const BlockWidths* widths_;
     ChannelHost* journalHost_;
+    const std::uint8_t* data_;
+    std::size_t fileOffset_;
     std::vector<Block> blocks_;
     const Block* found_;
     std::vector<LoadError> errors_;
+    std::size_t uncounted_ = 0;
 };
 
 }  // namespace refhost

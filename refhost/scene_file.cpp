@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -175,6 +176,9 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
         for (std::size_t i = 0; i < loader.Errors().size(); ++i) {
             text += (i > 0 ? "; " : "") + loader.Errors()[i].message;
         }
+        if (loader.UncountedErrors() > 0) {
+            text += "; and " + block_layout::CountText(loader.UncountedErrors()) + " more faults";
+        }
         return Fail(error, text);
     }
     return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
@@ -311,7 +315,9 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
     return true;
 }
 
-bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::string* error) {
+namespace {
+
+bool DecodeWholeScene(Host& host, const std::uint8_t* data, std::size_t size, std::string* error) {
     scene_structure::Structure structure;
     if (!scene_structure::Read(data, size, false, structure, error)) {
         return false;
@@ -349,6 +355,19 @@ bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::st
     }
     pending.Commit(before);
     return true;
+}
+
+}  // namespace
+
+bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::string* error) {
+    // Room runs out in the host, not in a channel: the load is undone as
+    // any failed load is, and told as what it is rather than as a crash.
+    try {
+        return DecodeWholeScene(host, data, size, error);
+    } catch (const std::bad_alloc&) {
+        return Fail(error,
+                    "not enough memory to load a scene of " + std::to_string(size) + " bytes");
+    }
 }
 
 bool ListScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,

@@ -1,6 +1,7 @@
 // Scene files on disk: reading one whatever lies at the path, and saving one
 // so that no failure leaves half a scene.
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ namespace refhost {
 
 using scene_structure::Fail;
 
-bool ReadSceneFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error) {
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error) {
     RegularFile file;
     std::string reason;
     switch (file.Open(path, &reason)) {
@@ -56,6 +59,16 @@ bool ReadSceneFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     read.resize(got);
     bytes.swap(read);
     return true;
+}
+
+}  // namespace
+
+bool ReadSceneFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error) {
+    try {
+        return ReadWholeFile(path, bytes, error);
+    } catch (const std::bad_alloc&) {
+        return Fail(error, "not enough memory to read " + path);
+    }
 }
 
 bool LoadScene(Host& host, const std::string& path, std::string* error) {

@@ -176,3 +176,74 @@ TEST(SceneBounds, SizesThatOverrunTheFileTakeNoRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A material chunk's base data and then `repeats` more copies of one block.
+Bytes MaterialChunkRepeating(const char* tag, std::uint32_t repeats) {
+    MaterialWorld world;
+    world.host.Calls().Stop();
+    Bytes scene;
+    std::string error;
+    EXPECT_TRUE(refhost::EncodeScene(world.host, scene, &error)) << error;
+    // The material chunk is the second: after the 16-byte header and the
+    // graphics chunk. Its blocks are copied, then the repeats appended.
+    const std::size_t graphicsSize = 8 + (scene[20] | scene[21] << 8);
+    const std::size_t at = 16 + graphicsSize;
+    const std::size_t size = scene[at + 4] | scene[at + 5] << 8;
+    Bytes blocks(scene.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                 scene.begin() + static_cast<std::ptrdiff_t>(at + 8 + size));
+    for (std::uint32_t i = 0; i < repeats; ++i) {
+        AppendPiece(blocks, tag, 0);
+    }
+    return blocks;
+}
+
+}  // namespace
+
+// A block repeated any number of times is one fault, told once with its
+// count, in a message of a few hundred bytes; and the loader keeps at most
+// a handful of faults, counting the rest.
+TEST(SceneBounds, ARepeatedBlockIsOneFaultWithItsCountAndTheMessageStaysShort) {
+    struct Case {
+        const char* name;
+        std::uint32_t repeats;  // copies beyond the material's own "LINK"
+        const char* told;       // what the one error says of the rest
+    };
+    const Case cases[] = {
+        {"one repeat", 1, "repeats the one at offset"},
+        {"two repeats", 2, ", and 1 more blocks \"LINK\" after it do too"},
+        {"a million repeats", 1000000, ", and 999,999 more blocks \"LINK\" after it do too"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes blocks = MaterialChunkRepeating("LINK", c.repeats);
+        const Bytes scene = SceneWithChunk(blocks, 1, 1);
+        refhost::Host host;
+        host.RegisterType(*GetType(), [] { return InitDLL(); });
+        std::string error;
+        const double seconds = SecondsFor(
+            [&] { EXPECT_FALSE(refhost::DecodeScene(host, scene.data(), scene.size(), &error)); });
+        EXPECT_LT(seconds, kLinearGuardSeconds);
+        EXPECT_TRUE(Mentions(error, c.told)) << error.substr(0, 400);
+        EXPECT_EQ(error.find("repeats"), error.rfind("repeats")) << error.substr(0, 400);
+        EXPECT_LT(error.size(), 400u) << error.substr(0, 400);
+    }
+}
+
+// Used on its own, a loader that meets fault after fault keeps the first
+// few and counts the rest, so that neither its list nor a message made of
+// it grows with what a channel or a file does.
+TEST(SceneBounds, ALoaderKeepsTheFirstFaultsAndCountsTheRest) {
+    const Bytes blocks = DistinctEmptyBlocks(4);
+    const refhost::BlockWidths widths = refhost::BlockWidths::Base();
+    refhost::BlockLoader loader(blocks.data(), blocks.size(), widths, 0);
+    constexpr int kFaults = 100000;
+    for (int i = 0; i < kFaults; ++i) {
+        loader.CopyTagDataToPointer(nullptr);  // nothing found: a fault each time
+    }
+    // Read into a value: the constant is not exported from the DLL.
+    const std::size_t most = refhost::BlockLoader::kMostErrors;
+    EXPECT_EQ(loader.Errors().size(), most);
+    EXPECT_EQ(loader.UncountedErrors(), kFaults - most);
+}
