@@ -57,55 +57,42 @@ TEST_F(Evaluation, LaterCallsInAFrameReadOnlyThePower) {
     EXPECT_EQ(world.channel->material.Diffuse.r, 9.0f);
 }
 
-TEST_F(Evaluation, WithoutInputsOnlyTheDiffuseAlphaFollowsTheStoredValue) {
+class FromStoredValues : public testing::TestWithParam<behaviour::StoredEvaluationCase> {};
+
+TEST_P(FromStoredValues, ReadsOnlyTheInputsOfTheirKind) {
+    const behaviour::StoredEvaluationCase& c = GetParam();
+    MaterialWorld world;
+    HoldInputs(world, behaviour::kEvaluationInputs);
     for (int slot = 0; slot < 6; ++slot) {
-        world.EmptySlot(slot);
+        if ((c.filledSlots & (1u << slot)) == 0) {
+            world.EmptySlot(slot);
+        }
+    }
+    if (c.otherKinds) {
+        world.channel->LinkChild(0, world.power);
+        world.channel->LinkChild(3, world.emissive);
     }
     world.channel->material = DistinctMaterial();
-    world.channel->alphaDiffuse = 0.75f;
-    world.channel->textureBlendFactor = 0.25f;
+    world.channel->alphaDiffuse = behaviour::kStoredEvaluationAlpha;
+    world.channel->textureBlendFactor = behaviour::kStoredEvaluationFactor;
+    world.TakeJournal();
 
     world.channel->CallChannel();
 
-    D3DMATERIAL8 expected = DistinctMaterial();
-    expected.Diffuse.a = 0.75f;
-    EXPECT_TRUE(SameBits(world.channel->material, expected));
-    EXPECT_EQ(Graphics().LastValue(D3DRS_TEXTUREFACTOR), 0x3F000000u);
-}
-
-TEST_F(Evaluation, AnAbsentColourKeepsAllFourValues) {
-    world.EmptySlot(2);                            // "Specular"
-    world.channel->material = DistinctMaterial();  // as a load would leave it
-    world.channel->CallChannel();
-    const D3DMATERIAL8& m = world.channel->material;
-    EXPECT_EQ(m.Emissive.a, 0.0f);
-    EXPECT_EQ(m.Specular.r, 108.0f);
-    EXPECT_EQ(m.Specular.a, 111.0f);
-}
-
-TEST_F(Evaluation, AlphaIsReadWithoutADiffuseInput) {
-    world.EmptySlot(0);
-    world.channel->material = DistinctMaterial();
-    world.channel->CallChannel();
-    EXPECT_EQ(world.channel->material.Diffuse.r, 100.0f);
-    EXPECT_EQ(world.channel->material.Diffuse.b, 102.0f);
-    EXPECT_EQ(world.channel->material.Diffuse.a, 0.25f);
-}
-
-TEST_F(Evaluation, InputsOfAnotherKindCountAsAbsent) {
-    world.channel->LinkChild(0, world.power);     // a "Value" where a vector belongs
-    world.channel->LinkChild(3, world.emissive);  // a vector where a value belongs
-    world.channel->material = DistinctMaterial();
-
-    world.channel->CallChannel();
-
-    EXPECT_EQ(world.channel->material.Diffuse.r, 100.0f);
-    EXPECT_EQ(world.channel->material.Power, 116.0f);
+    EXPECT_TRUE(SameBits(world.channel->material, MaterialOfFloats(c.material)));
+    EXPECT_EQ(world.host.Graphics()->LastValue(D3DRS_TEXTUREFACTOR), c.textureFactor);
     for (const std::string& line : world.TakeJournal()) {
-        EXPECT_NE(line, "Power.GetVector");
-        EXPECT_NE(line, "Emmisive.GetValue");
+        for (const char* unasked : c.unasked) {
+            EXPECT_TRUE(unasked == nullptr || line != unasked) << line;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Slots, FromStoredValues,
+                         testing::ValuesIn(behaviour::kStoredEvaluationCases,
+                                           behaviour::kStoredEvaluationCases +
+                                               behaviour::kStoredEvaluationCaseCount),
+                         CaseName());
 
 class WithoutADevice : public testing::TestWithParam<behaviour::NoDeviceCase> {};
 
@@ -190,18 +177,19 @@ public:
 // null device, and the texture factor, which needs no device of the
 // channel's own, is still set.
 TEST_F(Evaluation, ASecondRequestAnsweringNoDeviceStillSetsTheTextureFactor) {
+    const behaviour::SecondRequestCase& c = behaviour::kSecondRequestWithoutDevice;
     DeviceOnlyOnFirstRequest graphics(world.host.HostDevice());
     world.channel->graphics = &graphics;
     const unsigned materialsBefore = world.host.Recorder()->MaterialCount();
 
     world.channel->CallChannel();
 
-    EXPECT_EQ(graphics.requests, 2);
-    EXPECT_EQ(world.host.Recorder()->MaterialCount(), materialsBefore) << "no device had it";
+    EXPECT_EQ(graphics.requests, c.requests);
+    EXPECT_EQ(world.host.Recorder()->MaterialCount() != materialsBefore, c.materialSent);
     EXPECT_EQ(graphics.SetCount(D3DRS_SPECULARENABLE), 1u);
-    EXPECT_EQ(graphics.LastValue(D3DRS_SPECULARENABLE), 1u);
+    EXPECT_EQ(graphics.LastValue(D3DRS_SPECULARENABLE), c.specularEnabled);
     EXPECT_EQ(graphics.SetCount(D3DRS_TEXTUREFACTOR), 1u);
-    EXPECT_EQ(graphics.LastValue(D3DRS_TEXTUREFACTOR), 127u << 24) << "the factor 0.5";
+    EXPECT_EQ(graphics.LastValue(D3DRS_TEXTUREFACTOR), c.textureFactor);
 }
 
 class TextureFactor : public testing::TestWithParam<behaviour::FactorCase> {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/behaviour_support.h"
+#include "tests/support/case_names.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
 
@@ -62,31 +63,6 @@ TEST_F(MaterialValues, SettingAScalarNumberGoesToItsInput) {
     EXPECT_EQ(Channel().GetInternalMaterialValue(10), behaviour::kStoredAlphaDiffuse);
 }
 
-TEST_F(MaterialValues, WithoutAnEmissiveInputBothStoredValueAndInputAreWritten) {
-    world.EmptySlot(1);
-    Channel().SetMaterialValue(0, 0.75f);
-    EXPECT_EQ(Channel().material.Diffuse.r, 0.75f);
-    EXPECT_EQ(world.diffuse->Held().x, 0.75f);
-
-    world.diffuse->Hold({0.9f, 0.9f, 0.9f});
-    world.TakeJournal();
-    EXPECT_EQ(Channel().GetMaterialValue(0), 0.75f);  // the input is not asked
-    EXPECT_EQ(world.TakeJournal(), Lines{"GetChild(1)"});
-
-    Channel().SetMaterialValue(11, 0.5f);
-    EXPECT_EQ(Channel().textureBlendFactor, 0.5f);
-    EXPECT_EQ(world.textureBlendFactor->Held(), 0.5f);
-}
-
-TEST_F(MaterialValues, WithoutAnEmissiveInputItsOwnNumbersReachOnlyTheStoredValue) {
-    world.EmptySlot(1);
-    Channel().SetMaterialValue(4, 0.5f);
-    EXPECT_EQ(Channel().material.Emissive.g, 0.5f);
-    for (const std::string& line : world.TakeJournal()) {
-        EXPECT_EQ(line.rfind("GetChild(", 0), 0u) << line;  // no input is asked anything
-    }
-}
-
 TEST_F(MaterialValues, AnInputOfAnotherKindIsOnlyAskedItsType) {
     world.channel->LinkChild(0, world.power);  // a "Value" in the "Diffuse" slot
     for (int number = 0; number < 3; ++number) {
@@ -101,26 +77,6 @@ TEST_F(MaterialValues, AnInputOfAnotherKindIsOnlyAskedItsType) {
             EXPECT_EQ(line, "Power.GetChannelType");
         }
     }
-}
-
-TEST_F(MaterialValues, ARefusedComponentStaysInTheMaterialWhileTheInputIsRead) {
-    world.specular->RefuseComponents(true);
-    Channel().SetMaterialValue(7, 0.5f);
-    EXPECT_EQ(Channel().material.Specular.g, 0.5f);
-    EXPECT_EQ(world.specular->Held().y, 0.8f);
-    EXPECT_EQ(Channel().GetMaterialValue(7), 0.8f);
-}
-
-TEST_F(MaterialValues, InternalSettersWriteOnlyTheStoredValue) {
-    Channel().SetInternalMaterialValue(3, 0.5f);
-    Channel().SetInternalMaterialValue(6, 0.5f);
-    Channel().SetInternalMaterialValue(10, 0.5f);
-    D3DMATERIAL8 expected = DistinctMaterial();
-    expected.Emissive.r = 0.5f;
-    expected.Specular.r = 0.5f;
-    EXPECT_TRUE(SameBits(Channel().material, expected));  // Diffuse a untouched
-    EXPECT_EQ(Channel().alphaDiffuse, 0.5f);
-    EXPECT_TRUE(world.TakeJournal().empty());
 }
 
 class BadNumbers : public MaterialValues, public testing::WithParamInterface<int> {};
@@ -141,55 +97,83 @@ INSTANTIATE_TEST_SUITE_P(OutsideZeroToEleven, BadNumbers,
                          testing::ValuesIn(behaviour::kBadNumbers,
                                            behaviour::kBadNumbers + behaviour::kBadNumberCount));
 
-TEST(SetNewMaterial, WithoutInputsStoresTheMaterialAndTheInputDefaults) {
-    MaterialWorld world(WorldOptions{true, true, false});
-    world.channel->alphaDiffuse = 0.5f;
-    world.channel->textureBlendFactor = 0.5f;
-    const D3DMATERIAL8 argument = DistinctMaterial();
+class SettingANumber : public MaterialValues,
+                       public testing::WithParamInterface<behaviour::ValueSetCase> {};
 
-    world.channel->SetNewMaterial(argument);
+TEST_P(SettingANumber, StoresFeedsAndAnswersAsTheTableSays) {
+    const behaviour::ValueSetCase& c = GetParam();
+    for (int slot = 0; slot < 6; ++slot) {
+        if ((c.filledSlots & (1u << slot)) == 0) {
+            world.EmptySlot(slot);
+        }
+    }
+    world.specular->RefuseComponents(c.refusingSpecular);
+    world.TakeJournal();
 
-    D3DMATERIAL8 expected = argument;
-    expected.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
-    expected.Power = 20.0f;
-    EXPECT_TRUE(SameBits(world.channel->material, expected));
-    EXPECT_EQ(world.channel->alphaDiffuse, 0.0f);
-    EXPECT_EQ(world.channel->textureBlendFactor, 0.0f);
+    if (c.internal) {
+        Channel().SetInternalMaterialValue(c.number, c.value);
+    } else {
+        Channel().SetMaterialValue(c.number, c.value);
+    }
+
+    const Lines journal = world.TakeJournal();
+    if (c.calls == behaviour::SetCalls::kNone) {
+        EXPECT_TRUE(journal.empty()) << JournalText(journal);
+    }
+    for (const std::string& line : journal) {
+        if (c.calls == behaviour::SetCalls::kSlotLookupsOnly) {
+            EXPECT_EQ(line.rfind("GetChild(", 0), 0u) << line;
+        }
+    }
+    EXPECT_TRUE(SameBits(Channel().material, MaterialOfFloats(c.material)));
+    EXPECT_EQ(Channel().alphaDiffuse, c.alphaDiffuse);
+    EXPECT_EQ(Channel().textureBlendFactor, c.textureBlendFactor);
+    EXPECT_TRUE(SameBits(HeldInputs(world), c.held));
+    HoldInputs(world, behaviour::kValueInputs);
+    EXPECT_EQ(Channel().GetMaterialValue(c.number), c.answer);
 }
 
-TEST_F(MaterialValues, SetNewMaterialWithAllInputsFeedsTheInputs) {
-    const D3DMATERIAL8 argument = DistinctMaterial();
-    Channel().SetNewMaterial(argument);
+INSTANTIATE_TEST_SUITE_P(Cases, SettingANumber,
+                         testing::ValuesIn(behaviour::kValueSetCases,
+                                           behaviour::kValueSetCases +
+                                               behaviour::kValueSetCaseCount),
+                         CaseName());
 
-    EXPECT_EQ(world.diffuse->Held().x, 100.0f);
-    EXPECT_EQ(world.diffuse->Held().z, 102.0f);
-    EXPECT_EQ(world.emissive->Held().x, 112.0f);
-    EXPECT_EQ(world.specular->Held().y, 109.0f);
-    EXPECT_EQ(world.power->Held(), 20.0f);
-    EXPECT_EQ(world.alphaDiffuse->Held(), 0.0f);
-    EXPECT_EQ(world.textureBlendFactor->Held(), 0.0f);
+class SettingANewMaterial : public MaterialValues,
+                            public testing::WithParamInterface<behaviour::NewMaterialCase> {};
 
-    D3DMATERIAL8 expected = argument;
-    expected.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
-    EXPECT_TRUE(SameBits(Channel().material, expected));  // its power included
-    EXPECT_EQ(Channel().alphaDiffuse, behaviour::kStoredAlphaDiffuse);
-    EXPECT_EQ(Channel().textureBlendFactor, behaviour::kStoredTextureBlendFactor);
+TEST_P(SettingANewMaterial, StoresItAndFeedsTheInputsPresent) {
+    const behaviour::NewMaterialCase& c = GetParam();
+    for (int slot = 0; slot < 6; ++slot) {
+        if ((c.filledSlots & (1u << slot)) == 0) {
+            world.EmptySlot(slot);
+        }
+    }
+
+    Channel().SetNewMaterial(MaterialOfFloats(behaviour::kNewMaterialArgument));
+
+    EXPECT_TRUE(SameBits(Channel().material, MaterialOfFloats(c.material)));
+    EXPECT_EQ(Channel().alphaDiffuse, c.alphaDiffuse);
+    EXPECT_EQ(Channel().textureBlendFactor, c.textureBlendFactor);
+    EXPECT_TRUE(SameBits(HeldInputs(world), c.held));
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SettingANewMaterial,
+                         testing::ValuesIn(behaviour::kNewMaterialCases,
+                                           behaviour::kNewMaterialCases +
+                                               behaviour::kNewMaterialCaseCount),
+                         CaseName());
 
 TEST_F(MaterialValues, SetMaterialStructWritesOnlyTheMaterial) {
-    Channel().SetMaterialStruct({0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}, {0.7f, 0.8f, 0.9f}, 5.0f);
-    const float expected[10] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 5.0f};
-    for (int number = 0; number < 10; ++number) {
-        SCOPED_TRACE("number " + std::to_string(number));
-        EXPECT_EQ(Channel().GetInternalMaterialValue(number), expected[number]);
-    }
-    const D3DMATERIAL8& m = Channel().material;
-    for (const D3DCOLORVALUE* colour : {&m.Diffuse, &m.Ambient, &m.Specular, &m.Emissive}) {
-        EXPECT_EQ(colour->a, 0.0f);
-    }
-    EXPECT_EQ(m.Ambient.r, 1.0f);
+    const behaviour::MaterialStructCase& c = behaviour::kMaterialStruct;
+    world.TakeJournal();
+    Channel().SetMaterialStruct({c.diffuse[0], c.diffuse[1], c.diffuse[2]},
+                                {c.emissive[0], c.emissive[1], c.emissive[2]},
+                                {c.specular[0], c.specular[1], c.specular[2]}, c.power);
+    EXPECT_TRUE(SameBits(Channel().material, MaterialOfFloats(c.material)));
     EXPECT_EQ(Channel().alphaDiffuse, behaviour::kStoredAlphaDiffuse);
     EXPECT_EQ(Channel().textureBlendFactor, behaviour::kStoredTextureBlendFactor);
+    EXPECT_TRUE(SameBits(HeldInputs(world), behaviour::kValueInputs));
     EXPECT_TRUE(world.TakeJournal().empty());
 }
 

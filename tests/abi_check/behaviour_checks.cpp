@@ -142,6 +142,91 @@ void WithoutADevice(const Context& context, Checker& checker) {
     }
 }
 
+bool Asked(CallJournal& journal, const char* line) {
+    for (int i = 0; i < journal.Count(); ++i) {
+        if (std::strcmp(journal.Line(i), line) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FromStoredValues(const Context& context, Checker& checker) {
+    for (int c = 0; c < behaviour::kStoredEvaluationCaseCount; ++c) {
+        const behaviour::StoredEvaluationCase& stored = behaviour::kStoredEvaluationCases[c];
+        checker.InCase(stored.name);
+        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+            world.Hold(behaviour::kEvaluationInputs);
+            for (int slot = 0; slot < 6; ++slot) {
+                if ((stored.filledSlots & (1u << slot)) == 0) {
+                    world.channel->LinkChild(slot, nullptr);
+                }
+            }
+            if (stored.otherKinds) {
+                world.channel->LinkChild(0, &world.power);
+                world.channel->LinkChild(3, &world.emissive);
+            }
+            Material(world).material = DistinctMaterial();
+            Material(world).alphaDiffuse = behaviour::kStoredEvaluationAlpha;
+            Material(world).textureBlendFactor = behaviour::kStoredEvaluationFactor;
+            world.host.Calls().Start();
+            world.channel->CallChannel();
+            checker.Expect(
+                SameBytes(&Material(world).material, stored.material, sizeof(D3DMATERIAL8)),
+                "the material is not the table's");
+            const std::uint32_t factor = world.graphics.LastValue(D3DRS_TEXTUREFACTOR);
+            checker.Expect(factor == stored.textureFactor,
+                           Number("D3DRS_TEXTUREFACTOR", factor, stored.textureFactor));
+            for (const char* unasked : stored.unasked) {
+                checker.Expect(unasked == nullptr || !Asked(world.host.Calls(), unasked),
+                               TextLine().Add("the journal holds ").Add(unasked));
+            }
+        });
+    }
+}
+
+// Answers the device to the first request only.
+class DeviceOnFirstRequest : public abihost::DeviceGraphics {
+public:
+    explicit DeviceOnFirstRequest(IDirect3DDevice8* device)
+        : abihost::DeviceGraphics(device), requests(0) {}
+    IDirect3DDevice8* GetDevice() override {
+        return requests++ == 0 ? abihost::DeviceGraphics::GetDevice() : nullptr;
+    }
+    int requests;
+};
+
+void SecondRequestWithoutDevice(const Context& context, Checker& checker) {
+    const behaviour::SecondRequestCase& expected = behaviour::kSecondRequestWithoutDevice;
+    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+        world.Hold(behaviour::kEvaluationInputs);
+        DeviceOnFirstRequest* graphics = new (std::nothrow) DeviceOnFirstRequest(context.device);
+        if (!checker.Expect(graphics != nullptr, "no graphics channel")) {
+            return;
+        }
+        D3DMATERIAL8 cleared = {};
+        context.device->SetMaterial(&cleared);
+        Material(world).graphics = graphics;
+        world.channel->CallChannel();
+        Material(world).graphics = &world.graphics;
+        checker.Expect(
+            graphics->requests == expected.requests,
+            TextLine().Add("the device was asked for ").AddInt(graphics->requests).Add(" times"));
+        D3DMATERIAL8 onDevice = {};
+        context.device->GetMaterial(&onDevice);
+        checker.Expect(SameBytes(&onDevice, &cleared, sizeof cleared) != expected.materialSent,
+                       "the device's material is not what the table says");
+        checker.Expect(graphics->SetCount(D3DRS_SPECULARENABLE) == 1 &&
+                           graphics->LastValue(D3DRS_SPECULARENABLE) == expected.specularEnabled,
+                       "D3DRS_SPECULARENABLE was not set once to the table's value");
+        checker.Expect(graphics->SetCount(D3DRS_TEXTUREFACTOR) == 1 &&
+                           graphics->LastValue(D3DRS_TEXTUREFACTOR) == expected.textureFactor,
+                       Number("D3DRS_TEXTUREFACTOR", graphics->LastValue(D3DRS_TEXTUREFACTOR),
+                              expected.textureFactor));
+        delete graphics;
+    });
+}
+
 void SpecularSwitch(const Context& context, Checker& checker) {
     for (int c = 0; c < behaviour::kSpecularCaseCount; ++c) {
         const behaviour::SpecularCase& specular = behaviour::kSpecularCases[c];
@@ -190,8 +275,8 @@ void TextureFactor(const Context& context, Checker& checker) {
 // A world whose inputs hold the value access table's values and whose
 // channel stores DistinctMaterial() with the table's stored floats.
 template <typename Body>
-void WithValueWorld(const Context& context, Checker& checker, Body body) {
-    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+void WithValueWorld(const Context& context, Checker& checker, Body body, unsigned more = 0) {
+    WithWorld(context, checker, kWithGraphics | kWithInputs | more, [&](World& world) {
         world.Hold(behaviour::kValueInputs);
         Material(world).material = DistinctMaterial();
         Material(world).alphaDiffuse = behaviour::kStoredAlphaDiffuse;
@@ -260,6 +345,99 @@ void BadNumbers(const Context& context, Checker& checker) {
             checker.Expect(world.host.Calls().Count() == 0, "it took a host call");
         });
     }
+}
+
+bool StartsWith(const char* text, const char* prefix) {
+    for (; *prefix != '\0'; ++text, ++prefix) {
+        if (*text != *prefix) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void EmptySlots(World& world, unsigned filledSlots) {
+    for (int slot = 0; slot < 6; ++slot) {
+        if ((filledSlots & (1u << slot)) == 0) {
+            world.channel->LinkChild(slot, nullptr);
+        }
+    }
+}
+
+// The stored values and what the inputs hold against a table's.
+void ExpectState(Checker& checker, World& world, const float (&material)[17], float alphaDiffuse,
+                 float textureBlendFactor, const behaviour::InputValues& held) {
+    const Mev_DX8_MaterialChannel& channel = Material(world);
+    checker.Expect(SameBytes(&channel.material, material, sizeof(D3DMATERIAL8)),
+                   "the stored material is not the table's");
+    checker.Expect(channel.alphaDiffuse == alphaDiffuse, "alphaDiffuse is not the table's");
+    checker.Expect(channel.textureBlendFactor == textureBlendFactor,
+                   "textureBlendFactor is not the table's");
+    const behaviour::InputValues now = world.Held();
+    checker.Expect(SameBytes(&now, &held, sizeof now), "the inputs do not hold the table's values");
+}
+
+void SettingANumber(const Context& context, Checker& checker) {
+    for (int c = 0; c < behaviour::kValueSetCaseCount; ++c) {
+        const behaviour::ValueSetCase& set = behaviour::kValueSetCases[c];
+        checker.InCase(set.name);
+        WithValueWorld(
+            context, checker,
+            [&](World& world) {
+                Mev_DX8_MaterialChannel& channel = Material(world);
+                EmptySlots(world, set.filledSlots);
+                world.host.Calls().Start();
+                if (set.internal) {
+                    channel.SetInternalMaterialValue(set.number, set.value);
+                } else {
+                    channel.SetMaterialValue(set.number, set.value);
+                }
+                CallJournal& calls = world.host.Calls();
+                calls.Stop();
+                checker.Expect(set.calls != behaviour::SetCalls::kNone || calls.Count() == 0,
+                               "the setter took a host call");
+                for (int i = 0; i < calls.Count(); ++i) {
+                    checker.Expect(set.calls != behaviour::SetCalls::kSlotLookupsOnly ||
+                                       StartsWith(calls.Line(i), "GetChild("),
+                                   TextLine().Add("an input was asked: ").Add(calls.Line(i)));
+                }
+                ExpectState(checker, world, set.material, set.alphaDiffuse, set.textureBlendFactor,
+                            set.held);
+                world.Hold(behaviour::kValueInputs);
+                checker.Expect(channel.GetMaterialValue(set.number) == set.answer,
+                               NumberFault("GetMaterialValue", set.number));
+            },
+            set.refusingSpecular ? kRefusingSpecular : 0u);
+    }
+}
+
+void SettingANewMaterial(const Context& context, Checker& checker) {
+    D3DMATERIAL8 argument;
+    std::memcpy(&argument, behaviour::kNewMaterialArgument, sizeof argument);
+    for (int c = 0; c < behaviour::kNewMaterialCaseCount; ++c) {
+        const behaviour::NewMaterialCase& given = behaviour::kNewMaterialCases[c];
+        checker.InCase(given.name);
+        WithValueWorld(context, checker, [&](World& world) {
+            EmptySlots(world, given.filledSlots);
+            Material(world).SetNewMaterial(argument);
+            ExpectState(checker, world, given.material, given.alphaDiffuse,
+                        given.textureBlendFactor, given.held);
+        });
+    }
+}
+
+void SettingTheMaterialStruct(const Context& context, Checker& checker) {
+    const behaviour::MaterialStructCase& given = behaviour::kMaterialStruct;
+    WithValueWorld(context, checker, [&](World& world) {
+        world.host.Calls().Start();
+        Material(world).SetMaterialStruct({given.diffuse[0], given.diffuse[1], given.diffuse[2]},
+                                          {given.emissive[0], given.emissive[1], given.emissive[2]},
+                                          {given.specular[0], given.specular[1], given.specular[2]},
+                                          given.power);
+        checker.Expect(world.host.Calls().Count() == 0, "it took a host call");
+        ExpectState(checker, world, given.material, behaviour::kStoredAlphaDiffuse,
+                    behaviour::kStoredTextureBlendFactor, behaviour::kValueInputs);
+    });
 }
 
 std::uint32_t Read32(const std::uint8_t* bytes) {
@@ -371,12 +549,17 @@ const NamedCheck kBehaviourChecks[] = {
     {"Behaviour.Evaluation.FirstCallOfAFrame", FirstEvaluation},
     {"Behaviour.Evaluation.LaterCallsReadOnlyThePower", LaterEvaluation},
     {"Behaviour.Evaluation.WithoutADevice", WithoutADevice},
+    {"Behaviour.Evaluation.FromStoredValues", FromStoredValues},
+    {"Behaviour.Evaluation.SecondRequestWithoutDevice", SecondRequestWithoutDevice},
     {"Behaviour.Evaluation.SpecularSwitch", SpecularSwitch},
     {"Behaviour.Evaluation.TextureFactor", TextureFactor},
     {"Behaviour.Values.FromTheInputs", ValuesFromInputs},
     {"Behaviour.Values.Stored", StoredValues},
     {"Behaviour.Values.SettingRoutesThroughSlot1", RoutedSet},
     {"Behaviour.Values.BadNumbers", BadNumbers},
+    {"Behaviour.Values.SettingANumber", SettingANumber},
+    {"Behaviour.Values.SettingANewMaterial", SettingANewMaterial},
+    {"Behaviour.Values.SettingTheMaterialStruct", SettingTheMaterialStruct},
     {"Behaviour.Persistence.BlocksInOrderAfterTheBase", SavedBlocks},
     {"Behaviour.Dispatch.TheChannelsOwnCallsGoThroughItsTable", Dispatch},
     {nullptr, nullptr},

@@ -78,7 +78,8 @@ enum WorldOption : unsigned {
     kWithGraphics = 1,        // the host has a graphics channel on the device
     kWithInputs = 2,          // the six inputs are linked into their slots
     kRecordConstruction = 4,  // the journal records from before InitDLL on
-    kDeviceless = 8           // the graphics channel answers no device
+    kDeviceless = 8,          // the graphics channel answers no device
+    kRefusingSpecular = 16    // the "Specular" input answers SetComponent false
 };
 
 // A host, a graphics channel on the context's device, six inputs and one
@@ -92,6 +93,8 @@ struct World {
 
     // The six inputs hold values; not journalled.
     void Hold(const behaviour::InputValues& values);
+    // What the six inputs hold; not journalled.
+    behaviour::InputValues Held();
 
     abihost::CheckHost host;
     abihost::DeviceGraphicsChannel graphics;

@@ -35,7 +35,7 @@ World::World(const Context& context, unsigned options)
     : graphics((options & kDeviceless) != 0 ? nullptr : context.device),
       diffuse({0.25f, 0.5f, 0.75f}, true),
       emissive({0.125f, 0.0625f, 1.5f}, true),
-      specular({0.5f, 0.25f, 0.125f}, true),
+      specular({0.5f, 0.25f, 0.125f}, (options & kRefusingSpecular) == 0),
       power(12.5f),
       alpha(0.375f),
       factor(0.5f),
@@ -80,6 +80,20 @@ void World::Hold(const behaviour::InputValues& values) {
     if (recording) {
         host.Calls().Start();
     }
+}
+
+behaviour::InputValues World::Held() {
+    const bool recording = host.Calls().IsRecording();
+    host.Calls().Stop();
+    const D3DXVECTOR3 d = diffuse.GetVector();
+    const D3DXVECTOR3 e = emissive.GetVector();
+    const D3DXVECTOR3 s = specular.GetVector();
+    const behaviour::InputValues values = {{d.x, d.y, d.z},  {e.x, e.y, e.z},  {s.x, s.y, s.z},
+                                           power.GetValue(), alpha.GetValue(), factor.GetValue()};
+    if (recording) {
+        host.Calls().Start();
+    }
+    return values;
 }
 
 World* MakeWorld(const Context& context, unsigned options) {

@@ -72,6 +72,36 @@ struct NoDeviceCase {
 extern const NoDeviceCase kNoDeviceCases[];
 extern const int kNoDeviceCaseCount;
 
+// Evaluation from what the channel stores: it starts from DistinctMaterial()
+// (field i holds 100 + i) with kStoredEvaluationAlpha and
+// kStoredEvaluationFactor, its inputs holding kEvaluationInputs. A slot
+// without its input, or with an input of another kind, leaves the stored
+// values it stands for, all four of a colour.
+struct StoredEvaluationCase {
+    const char* name;
+    unsigned filledSlots;         // bit n: slot n holds its input
+    bool otherKinds;              // slot 0 holds the "Power" input, slot 3 the "Emmisive" one
+    float material[17];           // the material after CallChannel, Diffuse r .. Power
+    std::uint32_t textureFactor;  // D3DRS_TEXTUREFACTOR
+    const char* unasked[2];       // journal lines that must not appear (null: none)
+};
+extern const float kStoredEvaluationAlpha;
+extern const float kStoredEvaluationFactor;
+extern const StoredEvaluationCase kStoredEvaluationCases[];
+extern const int kStoredEvaluationCaseCount;
+
+// A graphics channel that answers its device to the evaluation's first
+// request and none to the second, all six inputs holding kEvaluationInputs:
+// nothing is called through the missing device, and the render states,
+// which go through the graphics channel, are still set.
+struct SecondRequestCase {
+    int requests;
+    bool materialSent;
+    std::uint32_t specularEnabled;  // D3DRS_SPECULARENABLE, set once
+    std::uint32_t textureFactor;    // D3DRS_TEXTUREFACTOR, set once
+};
+extern const SecondRequestCase kSecondRequestWithoutDevice;
+
 // The specular switch: on when any component compares greater than zero.
 struct SpecularCase {
     const char* name;
@@ -115,6 +145,59 @@ extern const Journal kRoutedSet;
 // Numbers outside 0..11: ignored by the setters, read as 0 by the getters.
 extern const int kBadNumbers[];
 extern const int kBadNumberCount;
+
+// Setting one number, from the world of kValueInputs and kStoredValues'
+// material (DistinctMaterial() with kStoredAlphaDiffuse and
+// kStoredTextureBlendFactor).
+enum class SetCalls {
+    kAny,              // the host may be asked anything
+    kSlotLookupsOnly,  // only "GetChild(n)": no input is asked anything
+    kNone              // no call reaches the host
+};
+struct ValueSetCase {
+    const char* name;
+    unsigned filledSlots;   // bit n: slot n holds its input
+    bool refusingSpecular;  // the "Specular" input answers SetComponent false
+    bool internal;          // SetInternalMaterialValue, else SetMaterialValue
+    int number;
+    float value;
+    SetCalls calls;
+    // Afterwards: the stored values, what the inputs hold, and what
+    // GetMaterialValue(number) answers once the inputs hold kValueInputs again.
+    float material[17];
+    float alphaDiffuse;
+    float textureBlendFactor;
+    InputValues held;
+    float answer;
+};
+extern const ValueSetCase kValueSetCases[];
+extern const int kValueSetCaseCount;
+
+// SetNewMaterial(kNewMaterialArgument) in the same world, with all six
+// inputs or none: the material as given with a white ambient, the inputs
+// fed where they are, the input defaults stored where they are not.
+extern const float kNewMaterialArgument[17];
+struct NewMaterialCase {
+    const char* name;
+    unsigned filledSlots;
+    float material[17];
+    float alphaDiffuse;
+    float textureBlendFactor;
+    InputValues held;
+};
+extern const NewMaterialCase kNewMaterialCases[];
+extern const int kNewMaterialCaseCount;
+
+// SetMaterialStruct in the same world: only the stored material changes,
+// every alpha 0 and the ambient white; no call reaches the host.
+struct MaterialStructCase {
+    float diffuse[3];
+    float emissive[3];
+    float specular[3];
+    float power;
+    float material[17];
+};
+extern const MaterialStructCase kMaterialStruct;
 
 // ---- Persistence ----
 

@@ -102,6 +102,45 @@ const NoDeviceCase kNoDeviceCases[] = {
 };
 const int kNoDeviceCaseCount = sizeof kNoDeviceCases / sizeof kNoDeviceCases[0];
 
+const float kStoredEvaluationAlpha = 0.75f;
+const float kStoredEvaluationFactor = 0.25f;
+
+const StoredEvaluationCase kStoredEvaluationCases[] = {
+    // Only the diffuse alpha follows a stored value; the factor 0.25 gives 63.
+    {"NoInputs",
+     0x00u,
+     false,
+     {100, 101, 102, 0.75f, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116},
+     0x3F000000u,
+     {nullptr, nullptr}},
+    {"NoSpecularInput",
+     0x3Bu,
+     false,
+     {0.1f, 0.2f, 0.3f, 0.25f, 104, 105, 106, 107, 108, 109, 110, 111, 0.4f, 0.5f, 0.6f, 0.0f,
+      12.0f},
+     0x7F000000u,
+     {"Specular.GetChannelType", nullptr}},
+    // The alpha input is read without the diffuse one.
+    {"NoDiffuseInput",
+     0x3Eu,
+     false,
+     {100, 101, 102, 0.25f, 104, 105, 106, 107, 0.7f, 0.8f, 0.9f, 0.0f, 0.4f, 0.5f, 0.6f, 0.0f,
+      12.0f},
+     0x7F000000u,
+     {"Diffuse.GetChannelType", nullptr}},
+    {"InputsOfAnotherKind",
+     0x3Fu,
+     true,
+     {100, 101, 102, 0.25f, 104, 105, 106, 107, 0.7f, 0.8f, 0.9f, 0.0f, 0.4f, 0.5f, 0.6f, 0.0f,
+      116},
+     0x7F000000u,
+     {"Power.GetVector", "Emmisive.GetValue"}},
+};
+const int kStoredEvaluationCaseCount =
+    sizeof kStoredEvaluationCases / sizeof kStoredEvaluationCases[0];
+
+const SecondRequestCase kSecondRequestWithoutDevice = {2, false, 1u, 0x7F000000u};
+
 // NaN, -0 and the subnormals among them: only an ordered "greater than zero"
 // switches specular on.
 const SpecularCase kSpecularCases[] = {

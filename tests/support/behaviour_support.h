@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 namespace behaviour {
 inline void PrintTo(const SetUpCase& c, std::ostream* out) { *out << c.name; }
 inline void PrintTo(const NoDeviceCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const StoredEvaluationCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const ValueSetCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const NewMaterialCase& c, std::ostream* out) { *out << c.name; }
 inline void PrintTo(const SpecularCase& c, std::ostream* out) { *out << c.name; }
 inline void PrintTo(const FactorCase& c, std::ostream* out) { *out << c.name; }
 inline void PrintTo(const DispatchCase& c, std::ostream* out) { *out << c.name; }
@@ -35,6 +39,21 @@ inline void HoldInputs(MaterialWorld& world, const behaviour::InputValues& value
     world.power->Hold(values.power);
     world.alphaDiffuse->Hold(values.alphaDiffuse);
     world.textureBlendFactor->Hold(values.textureBlendFactor);
+}
+
+// What the world's six inputs hold (the world must have its inputs).
+inline behaviour::InputValues HeldInputs(const MaterialWorld& world) {
+    const D3DXVECTOR3 diffuse = world.diffuse->Held();
+    const D3DXVECTOR3 emissive = world.emissive->Held();
+    const D3DXVECTOR3 specular = world.specular->Held();
+    return behaviour::InputValues{
+        {diffuse.x, diffuse.y, diffuse.z},    {emissive.x, emissive.y, emissive.z},
+        {specular.x, specular.y, specular.z}, world.power->Held(),
+        world.alphaDiffuse->Held(),           world.textureBlendFactor->Held()};
+}
+
+inline bool SameBits(const behaviour::InputValues& a, const behaviour::InputValues& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The material whose fields, Diffuse r .. Power, hold bits.
