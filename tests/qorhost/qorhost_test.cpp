@@ -186,6 +186,14 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
          "--check: no check is named \"export\" (see validate --list)"},
         {"validate seed too large", {"validate", "--seed", "4294967296"}, kUsage, "--seed takes"},
         {"validate format", {"validate", "--format", "xml"}, kUsage, "--format takes text or json"},
+        {"describe format",
+         {"describe", "--format", "JSON"},
+         kUsage,
+         "--format takes text or json, not \"JSON\""},
+        {"dump format",
+         {"dump", missing, "--format", ""},
+         kUsage,
+         "--format takes text or json, not \"\""},
         {"validate time limit",
          {"validate", ModulePath(), "--time-limit", "-1"},
          kUsage,
@@ -269,9 +277,12 @@ struct HelpCase {
 constexpr const char* kModuleDefault =
     "MODULE                          the channel module (default: the one built beside qorhost)";
 
+constexpr const char* kFormatDefault =
+    "--format FORMAT                 text for people, json for programs (default: text)";
+
 TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
     const std::vector<HelpCase> cases = {
-        {"describe", {kModuleDefault, "--module MODULE"}, {"--frames"}},
+        {"describe", {kModuleDefault, "--module MODULE", kFormatDefault}, {"--frames"}},
         {"render",
          {kModuleDefault, "--frames N", "(default: 1)", "--trace", "--quiet", "--diffuse",
           "--texture-factor"},
@@ -288,7 +299,7 @@ TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
          {"FILE REQUIRED", kModuleDefault, "--module MODULE", "--specular"},
          {"--frames", "--trace"}},
         {"load", {"FILE REQUIRED", kModuleDefault, "--frames", "--module", "--trace"}, {"--power"}},
-        {"dump", {"FILE REQUIRED"}, {"--module"}},
+        {"dump", {"FILE REQUIRED", kFormatDefault}, {"--module"}},
         {"validate",
          {kModuleDefault, "--list", "--only-failed", "--in-process", "--time-limit SECONDS",
           "(default: 60)"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,26 @@ TEST(QorhostTerminal, TextFromAFileOrTheCommandLineIsEscapedWhereverItIsShown) {
     }
 }
 
+// As JSON, a name is a JSON string: control bytes and all beyond ASCII
+// escaped, and bytes that are not UTF-8 each replaced by U+FFFD, so the
+// document parses and is safe for a terminal.
+TEST(QorhostTerminal, ANameOfControlBytesAndInvalidUtf8IsValidJson) {
+    const std::string name = kForgingName + "\x01\x7f\xff\xc3(";
+    const std::string scene = qorhost_test::ScratchFile("invalid-name.qsc");
+    ASSERT_TRUE(qorhost_test::WriteFileBytes(scene, SceneWithMaterialNamed(name, false)));
+    const ChildResult result = qorhost_test::RunQorhost({"dump", scene, "--format", "json"});
+    ASSERT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_FALSE(HasControlCharacter(result.output)) << Describe(result);
+    for (const char c : result.output) {
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << Describe(result);
+    }
+    const nlohmann::json document = nlohmann::json::parse(result.output, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << Describe(result);
+    EXPECT_EQ(document.at("chunks").at(2).at("blocks").at(1).at("name"),
+              kForgingName + "\x01\x7f\xEF\xBF\xBD\xEF\xBF\xBD(")
+        << Describe(result);
+}
+
 #if !defined(_WIN32)
 // A command whose output is lost says so and fails, as GNU tools do.
 TEST(QorhostTerminal, OutputThatCannotBeWrittenFailsTheCommand) {
@@ -116,6 +137,8 @@ TEST(QorhostTerminal, OutputThatCannotBeWrittenFailsTheCommand) {
         qorhost + " dump " + scene,
         qorhost + " save " + qorhost_test::ScratchFile("again.qsc"),
         qorhost + " describe",
+        qorhost + " dump --format json " + scene,
+        qorhost + " describe --format json",
     };
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);

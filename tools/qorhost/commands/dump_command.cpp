@@ -1,7 +1,8 @@
-// qorhost dump FILE: every chunk and block of a scene file with its offset
-// and size, and the material channel's blocks decoded. The listing is
-// printed as the file is walked, never held whole, and every text from the
-// file is escaped before it reaches the terminal.
+// qorhost dump FILE [--format text|json]: every chunk and block of a scene
+// file with its offset and size, and the material channel's blocks decoded.
+// The listing is printed as the file is walked, never held whole, and every
+// text from the file is escaped before it reaches the terminal (or, as
+// JSON, written as a JSON string).
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include "refhost/printable_text.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
+#include "tools/qorhost/commands/dump_json.h"
+#include "tools/qorhost/commands/options.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_fields.h"
 
@@ -112,11 +115,20 @@ std::string PieceLine(int indent, const std::string& tag, std::size_t offset, st
     return text;
 }
 
-int Dump(const std::string& path) {
+struct DumpRequest {
+    std::string file;
+    std::string format = "text";
+};
+
+int Dump(const DumpRequest& request) {
+    const std::string& path = request.file;
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!refhost::ReadSceneFile(path, bytes, &error)) {
         return Failure(error);
+    }
+    if (request.format == "json") {
+        return PrintSceneJson(path, bytes, &error) ? kExitSuccess : Failure(path + ": " + error);
     }
     // The walk checks the whole structure before it visits anything, so a
     // damaged file prints only its error. The first line is written when
@@ -162,10 +174,13 @@ int Dump(const std::string& path) {
 }  // namespace
 
 void AddDumpCommand(CommandLine& line) {
-    auto file = std::make_shared<std::string>();
+    auto request = std::make_shared<DumpRequest>();
     CLI::App& command = line.Add("dump", "list the chunks and blocks of a scene file",
-                                 [file] { return Dump(*file); });
-    command.add_option("FILE", *file, "the path of a scene file")->type_name("")->required();
+                                 [request] { return Dump(*request); });
+    command.add_option("FILE", request->file, "the path of a scene file")
+        ->type_name("")
+        ->required();
+    AddFormatOption(command, &request->format);
 }
 
 }  // namespace qorhost
