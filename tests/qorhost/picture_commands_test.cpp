@@ -20,6 +20,7 @@
 
 #if defined(_WIN32)
 #include "tests/support/pixel_colours.h"
+#include "tools/qorhost/preview/sheet_caption.h"
 #include "tools/qorhost/preview/sheet_layout.h"
 #endif
 
@@ -215,16 +216,57 @@ TEST(QorhostScenePreview, TheIndexPreviewsTheSecondMaterial) {
     EXPECT_EQ(Differences(chosen, 0, 0, expected), kNone);
 }
 
-TEST(QorhostSheet, EachCellIsThePreviewOfItsValuesAndIsLabelled) {
+int TextPixels(const Picture& picture, int left, int top, int right, int bottom) {
+    int text = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            text += picture.At(x, y) == qorhost::kSheetText ? 1 : 0;
+        }
+    }
+    return text;
+}
+
+// Without sweeps, the sheet is the main job's: power across, specular down;
+// each cell is the preview of its values, labelled, and the caption gives
+// what stays fixed. Power cannot show in the row where specular is 0, and
+// the sheet says so.
+TEST(QorhostSheet, TheDefaultSweepIsPowerAcrossAndSpecularDownWithACaption) {
     const int size = 64;
     const std::vector<std::string> powers = {"5", "20", "80"};
     const std::vector<std::string> speculars = {"0", "0.5", "1"};
-    const Picture sheet =
-        Draw("sheet.png", {"sheet", "--size", std::to_string(size), "--diffuse", "0.5,0.1,0.1",
-                           "--across", "power=5,20,80", "--down", "specular=0,0.5,1"});
-    const qorhost::SheetLayout layout = qorhost::LayOutSheet(size, 3, 3, 2);
+    const std::string path = qorhost_test::ScratchFile("sheet.png");
+    const ChildResult drawn = RunQorhost(
+        {"sheet", "--size", std::to_string(size), "--diffuse", "0.5,0.1,0.1", "-o", path});
+    ASSERT_EQ(drawn.exitCode, 0) << Describe(drawn);
+    EXPECT_NE(drawn.errors.find("warning: power is swept, but in 3 of 9 cells (specular 0) the "
+                                "material has no specular highlight"),
+              std::string::npos)
+        << Describe(drawn);
+    const Picture sheet = ReadPng(path);
+    qorhost::MaterialInputs base;
+    base.diffuse = D3DXVECTOR3{0.5f, 0.1f, 0.1f};
+    const std::vector<std::string> caption = qorhost::FixedValuesCaption(
+        base, qorhost::DefaultAcrossSweep(), qorhost::DefaultDownSweep(), false,
+        qorhost::LayOutSheet(size, 3, 3, 2).Width() - 2 * qorhost::SheetLayout::kGap);
+    ASSERT_GE(caption.size(), 2u);
+    EXPECT_EQ(caption[0].rfind("fixed:  diffuse 0.5,0.1,0.1", 0), 0u) << caption[0];
+    std::string captionText;
+    for (const std::string& line : caption) {
+        captionText += line + "\n";
+    }
+    for (const char* fixed :
+         {"emissive default", "alpha default", "texture-factor default", "blend off"}) {
+        EXPECT_NE(captionText.find(fixed), std::string::npos) << fixed << "\n" << captionText;
+    }
+    // The swept values are the cells' labels, not the caption's.
+    EXPECT_EQ(captionText.find("power"), std::string::npos) << captionText;
+    EXPECT_EQ(captionText.find("specular"), std::string::npos) << captionText;
+    const qorhost::SheetLayout layout =
+        qorhost::LayOutSheet(size, 3, 3, 2, static_cast<int>(caption.size()));
     ASSERT_EQ(sheet.width, layout.Width());
     ASSERT_EQ(sheet.height, layout.Height());
+    EXPECT_GT(TextPixels(sheet, 0, layout.CaptionY(), sheet.width, sheet.height), 200)
+        << "text pixels in the caption";
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const std::string& specular = speculars[static_cast<std::size_t>(row)];
@@ -237,17 +279,39 @@ TEST(QorhostSheet, EachCellIsThePreviewOfItsValuesAndIsLabelled) {
             ASSERT_EQ(single.width, size);
             const int left = layout.PictureX(column);
             const int top = layout.PictureY(row);
-            EXPECT_TRUE(ColourNear(sheet.At(left + size / 2, top + size / 2),
-                                   single.At(size / 2, size / 2), 0))
-                << "the cell's centre";
             EXPECT_EQ(Differences(sheet, left, top, single), kNone);
-            int text = 0;
-            for (int y = top + size; y < top + size + layout.LabelHeight(); ++y) {
-                for (int x = left; x < left + size; ++x) {
-                    text += sheet.At(x, y) == qorhost::kSheetText ? 1 : 0;
-                }
-            }
-            EXPECT_GT(text, 40) << "text pixels in the label band";
+            EXPECT_GT(
+                TextPixels(sheet, left, top + size, left + size, top + size + layout.LabelHeight()),
+                40)
+                << "text pixels in the label band";
+        }
+    }
+}
+
+struct SheetWarningCase {
+    std::vector<std::string> arguments;
+    std::string warning;  // a part of the one warning line, or "" for none
+};
+
+TEST(QorhostSheet, WarnsWhenASweptValueCannotShow) {
+    const SheetWarningCase cases[] = {
+        {{"--across", "alpha=0,1"}, "alpha is swept, but without --blend"},
+        {{"--across", "alpha=0,1", "--blend"}, ""},
+        {{"--across", "power=5,80", "--specular", "0,0,0"}, "power is swept, but in every cell"},
+        {{"--across", "power=5,80", "--specular", "1,1,1"}, ""},
+    };
+    for (const SheetWarningCase& c : cases) {
+        std::vector<std::string> arguments = {"sheet", "--size", "32", "-o",
+                                              qorhost_test::ScratchFile("warned.png")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.arguments[1] + (c.arguments.size() > 2 ? " " + c.arguments[2] : ""));
+        const ChildResult result = RunQorhost(arguments);
+        EXPECT_EQ(result.exitCode, 0) << Describe(result);
+        if (c.warning.empty()) {
+            EXPECT_EQ(result.errors.find("warning"), std::string::npos) << Describe(result);
+        } else {
+            EXPECT_NE(result.errors.find("qorhost: warning: " + c.warning), std::string::npos)
+                << Describe(result);
         }
     }
 }

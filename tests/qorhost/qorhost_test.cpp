@@ -145,7 +145,6 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
          kUsage,
          "--index takes a channel's scene index from 0 to 2147483647, not \"-1\""},
         {"sheet without output", {"sheet", "--across", "power=1,2"}, kUsage, "sheet needs -o"},
-        {"sheet without sweep", {"sheet", "-o", "x.png"}, kUsage, "sheet needs --across"},
         {"sheet unknown value",
          {"sheet", "-o", "x.png", "--across", "shine=1,2"},
          kUsage,

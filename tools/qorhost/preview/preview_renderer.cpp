@@ -38,7 +38,8 @@ std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& module
 }
 
 bool PreviewRenderer::Render(const MaterialSource& source, bool blend,
-                             std::vector<std::uint32_t>* pixels, std::string* error) {
+                             std::vector<std::uint32_t>* pixels, std::string* error,
+                             DeviceReport* reached) {
     // The channel draws straight on this device; the host makes none of its own.
     refhost::Host host(refhost::HostOptions{true, false});
     host.Graphics()->UseDevice(device_->Device());
@@ -52,6 +53,9 @@ bool PreviewRenderer::Render(const MaterialSource& source, bool blend,
         !device_->ReadBackBuffer(pixels, &why)) {
         *error = "preview: " + why;
         return false;
+    }
+    if (reached != nullptr) {
+        *reached = ReadDevice(host);
     }
     return true;
 }

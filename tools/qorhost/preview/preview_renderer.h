@@ -11,6 +11,7 @@
 
 #include "refhost/module_library.h"
 #include "refhost/windows_device.h"
+#include "tools/qorhost/material/device_report.h"
 #include "tools/qorhost/preview/preview_material.h"
 
 namespace qorhost {
@@ -36,9 +37,10 @@ public:
     // Size() * Size() colours 0xAARRGGBB, rows top to bottom. The host and
     // its channels are gone when this returns. False, with *error one line,
     // when the material cannot be set up or the device fails; *pixels is
-    // then left as it was.
+    // then left as it was. reached (may be null) receives what the material
+    // channel gave the device.
     bool Render(const MaterialSource& source, bool blend, std::vector<std::uint32_t>* pixels,
-                std::string* error);
+                std::string* error, DeviceReport* reached = nullptr);
 
 private:
     PreviewRenderer(std::unique_ptr<refhost::ModuleLibrary> module,

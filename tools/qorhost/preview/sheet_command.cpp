@@ -1,4 +1,4 @@
-// qorhost sheet [MODULE] [VALUES] --across NAME=V1,V2,... [--down NAME=V1,V2,...]
+// qorhost sheet [MODULE] [VALUES] [--across NAME=V1,V2,... [--down NAME=V1,V2,...]]
 //               -o FILE.png [--size N] [--blend]
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
 #include "tools/qorhost/material/material_module.h"
+#include "tools/qorhost/preview/sheet_caption.h"
 #include "tools/qorhost/preview/sheet_layout.h"
 #include "tools/qorhost/preview/sheet_sweep.h"
 
@@ -36,18 +37,28 @@ struct SheetRequest {
     bool blend = false;
 };
 
-SheetLayout RequestLayout(const SheetRequest& request) {
-    return LayOutSheet(
-        static_cast<int>(request.size), static_cast<int>(request.across->values.size()),
-        request.down ? static_cast<int>(request.down->values.size()) : 1, request.down ? 2 : 1);
+SheetLayout RequestLayout(const SheetRequest& request, int captionLines) {
+    return LayOutSheet(static_cast<int>(request.size),
+                       static_cast<int>(request.across->values.size()),
+                       request.down ? static_cast<int>(request.down->values.size()) : 1,
+                       request.down ? 2 : 1, captionLines);
 }
 
 #if defined(_WIN32)
-// Renders every cell with one renderer and labels it with its swept values.
+void Warn(const std::string& warning) {
+    static_cast<void>(std::fprintf(stderr, "qorhost: warning: %s\n", warning.c_str()));
+}
+
+// Renders every cell with one renderer and labels it with its swept values;
+// warns when power is swept over cells without a specular highlight.
 bool DrawCells(PreviewRenderer& renderer, const SheetRequest& request, SheetPicture* sheet,
                std::string* error) {
     const SheetLayout& layout = sheet->Layout();
     std::vector<std::uint32_t> cell;
+    const bool powerAcross = request.across->name == "power";
+    const bool powerSwept = powerAcross || (request.down && request.down->name == "power");
+    std::vector<std::string> flatLabels;
+    int flat = 0;
     for (int row = 0; row < layout.rows; ++row) {
         for (int column = 0; column < layout.columns; ++column) {
             MaterialSource source;
@@ -57,22 +68,45 @@ bool DrawCells(PreviewRenderer& renderer, const SheetRequest& request, SheetPict
                 source.values = WithSweptValue(source.values, *request.down, row);
                 label.push_back(SweptValueLabel(*request.down, row));
             }
-            if (!renderer.Render(source, request.blend, &cell, error)) {
+            DeviceReport reached;
+            if (!renderer.Render(source, request.blend, &cell, error, &reached)) {
                 return false;
             }
             sheet->PlaceCell(column, row, cell);
             sheet->LabelCell(column, row, label);
+            if (powerSwept && reached.specularEnable == 0) {
+                ++flat;
+                if (label.size() == 2) {
+                    flatLabels.push_back(label[powerAcross ? 1 : 0]);
+                }
+            }
         }
+    }
+    const std::string warning =
+        PowerWithoutSpecularWarning(flatLabels, flat, layout.columns * layout.rows);
+    if (!warning.empty()) {
+        Warn(warning);
     }
     return true;
 }
 #endif
 
-int Sheet(const SheetRequest& request) {
+int Sheet(SheetRequest request) {
+    // Without sweeps, the main job's sheet: power across, specular down.
+    if (!request.across) {
+        request.across = DefaultAcrossSweep();
+        if (!request.down) {
+            request.down = DefaultDownSweep();
+        }
+    }
     if (request.down && request.down->name == request.across->name) {
         return UsageError("--across and --down both sweep " + request.across->name);
     }
-    const SheetLayout layout = RequestLayout(request);
+    // The caption's width is the grid's, which does not depend on it.
+    const int width = RequestLayout(request, 0).Width() - 2 * SheetLayout::kGap;
+    const std::vector<std::string> caption =
+        FixedValuesCaption(request.base, *request.across, request.down, request.blend, width);
+    const SheetLayout layout = RequestLayout(request, static_cast<int>(caption.size()));
     if (layout.Width() > kLargestSheet || layout.Height() > kLargestSheet) {
         return UsageError("the sheet would be " + std::to_string(layout.Width()) + " x " +
                           std::to_string(layout.Height()) + " pixels, more than " +
@@ -85,7 +119,11 @@ int Sheet(const SheetRequest& request) {
     if (renderer == nullptr) {
         return Failure(error);
     }
+    for (const std::string& warning : SweepWarnings(*request.across, request.down, request.blend)) {
+        Warn(warning);
+    }
     SheetPicture sheet(layout);
+    sheet.Caption(caption);
     if (!DrawCells(*renderer, request, &sheet, &error) ||
         !WritePng(request.output, layout.Width(), layout.Height(), sheet.Pixels(), &error)) {
         return Failure(error);
@@ -130,7 +168,7 @@ void AddSheetCommand(CommandLine& line) {
     AddSweepOption(command, "--across", &request->across,
                    "the value that changes from column to column; NAME is diffuse, emissive, "
                    "specular (red, green and blue alike), power, alpha or texture-factor")
-        ->required();
+        ->default_str("power=5,20,80, and then --down specular=0,0.5,1");
     AddSweepOption(command, "--down", &request->down,
                    "the value that changes from row to row, NAME as for --across");
     AddPngOutputOption(command, &request->output);

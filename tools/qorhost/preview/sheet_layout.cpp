@@ -22,18 +22,25 @@ bool SheetLayout::Holds(int column, int row) const {
 
 int SheetLayout::Width() const { return kGap + columns * (cellSize + kGap); }
 
-int SheetLayout::Height() const { return kGap + rows * (cellSize + LabelHeight() + kGap); }
+int SheetLayout::CaptionHeight() const {
+    return captionLines == 0 ? 0 : captionLines * kTextLineHeight + kGap;
+}
+
+int SheetLayout::CaptionY() const { return kGap + rows * (cellSize + LabelHeight() + kGap); }
+
+int SheetLayout::Height() const { return CaptionY() + CaptionHeight(); }
 
 int SheetLayout::PictureX(int column) const { return kGap + column * (cellSize + kGap); }
 
 int SheetLayout::PictureY(int row) const { return kGap + row * (cellSize + LabelHeight() + kGap); }
 
-SheetLayout LayOutSheet(int cellSize, int columns, int rows, int labelLines) {
+SheetLayout LayOutSheet(int cellSize, int columns, int rows, int labelLines, int captionLines) {
     SheetLayout layout;
     layout.cellSize = cellSize;
     layout.columns = columns;
     layout.rows = rows;
     layout.labelLines = labelLines;
+    layout.captionLines = captionLines;
     layout.textScale = std::clamp(cellSize / kLabelWidthAtScaleOne, 1, 3);
     return layout;
 }
@@ -69,6 +76,16 @@ void SheetPicture::LabelCell(int column, int row, const std::vector<std::string>
         DrawText(pixels_, layout_.Width(), layout_.Height(), cell, left,
                  top + static_cast<int>(line) * lineHeight, layout_.textScale, lines[line],
                  kSheetText);
+    }
+}
+
+void SheetPicture::Caption(const std::vector<std::string>& lines) {
+    const int top = layout_.CaptionY();
+    const PixelBox band = {SheetLayout::kGap, top, layout_.Width() - SheetLayout::kGap,
+                           top + layout_.CaptionHeight()};
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        DrawText(pixels_, layout_.Width(), layout_.Height(), band, SheetLayout::kGap,
+                 top + static_cast<int>(line) * kTextLineHeight, 1, lines[line], kSheetText);
     }
 }
 
