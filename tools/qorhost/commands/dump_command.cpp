@@ -119,25 +119,13 @@ int Dump(const std::string& path) {
         return Failure(error);
     }
     // The walk checks the whole structure before it visits anything, so a
-    // damaged file prints only its error.
-    std::uint32_t version = 0;
-    std::size_t chunkCount = 0;
-    if (!refhost::WalkScene(
-            bytes.data(), bytes.size(), &version,
-            [&chunkCount](const refhost::ScenePiece& piece) {
-                chunkCount += piece.block ? 0 : 1;
-                return true;
-            },
-            &error)) {
-        return Failure(path + ": " + error);
-    }
-    std::string text = refhost::PrintableText(path) + ": " + std::to_string(bytes.size()) +
-                       " bytes, version " + std::to_string(version) + ", " +
-                       std::to_string(chunkCount) + " chunks\n";
+    // damaged file prints only its error. The first line is written when
+    // the header is met: the channel count it announces has been checked.
+    std::string text;
     int channel = 0;
     // Printed a chunk at a time; output that can no longer be written ends
     // the walk, and main reports it.
-    refhost::WalkScene(
+    const bool whole = refhost::WalkScene(
         bytes.data(), bytes.size(), nullptr,
         [&](const refhost::ScenePiece& piece) {
             if (piece.block) {
@@ -153,13 +141,20 @@ int Dump(const std::string& path) {
             if (piece.tag == "CHAN") {
                 note = "  channel " + std::to_string(channel++);
             } else if (piece.tag == "QSCN" && piece.size >= 8) {
+                const std::uint32_t channels = ReadU32(bytes.data() + piece.offset + 4);
+                text = refhost::PrintableText(path) + ": " + std::to_string(bytes.size()) +
+                       " bytes, version " + std::to_string(ReadU32(bytes.data() + piece.offset)) +
+                       ", " + std::to_string(std::uint64_t{channels} + 1) + " chunks\n";
                 note = "  version " + std::to_string(ReadU32(bytes.data() + piece.offset)) + ", " +
-                       std::to_string(ReadU32(bytes.data() + piece.offset + 4)) + " channels";
+                       std::to_string(channels) + " channels";
             }
             text += PieceLine(0, piece.tag, piece.offset, piece.size, note);
             return true;
         },
-        nullptr);
+        &error);
+    if (!whole) {
+        return Failure(path + ": " + error);
+    }
     static_cast<void>(std::fputs(text.c_str(), stdout));
     return kExitSuccess;
 }
