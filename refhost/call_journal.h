@@ -1,38 +1,26 @@
-// The call journal: one short line for every call the host, its channels,
-// the graphics channel and the device receive, in order. Tests compare it with
-// expected sequences; qorhost --trace prints it as it grows. While it is not
-// recording, a call costs one branch and allocates nothing.
+// refhost's journal: the host library core's CallJournal, with its lines
+// kept in a vector of strings and, when asked, echoed to a stream as they
+// come (qorhost --trace).
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "host/channel_host.h"
 #include "host/platform/export.h"
-#include "hostlib/host_object.h"
+#include "host/platform/guid.h"
+#include "hostlib/call_journal.h"
+#include "hostlib/text_line.h"
 
-#if defined(__GNUC__)
-#define QOR_PRINTF_LIKE(format_index, first_arg) \
-    __attribute__((format(printf, format_index, first_arg)))
-#else
-#define QOR_PRINTF_LIKE(format_index, first_arg)
-#endif
+namespace refhost {
 
-class QOR_HOST_API CallJournal {
+// The sink is declared first, so that it is whole before the journal takes it.
+class QOR_HOST_API RecordedJournal : private JournalSink, public CallJournal {
 public:
-    CallJournal();
-    CallJournal(const CallJournal&) = delete;
-    CallJournal& operator=(const CallJournal&) = delete;
-    ~CallJournal();
-
-    void Start() { recording_ = true; }
-    void Stop() { recording_ = false; }
-    bool IsRecording() const { return recording_; }
-
-    // Appends one line made from a printf format; also written to the echo
-    // stream, if one is set.
-    void Record(const char* format, ...) QOR_PRINTF_LIKE(2, 3);
+    RecordedJournal();
+    RecordedJournal(const RecordedJournal&) = delete;
+    RecordedJournal& operator=(const RecordedJournal&) = delete;
+    ~RecordedJournal() override;
 
     const std::vector<std::string>& Lines() const { return lines_; }
     // Returns the lines so far and empties the journal.
@@ -42,16 +30,14 @@ public:
     void SetEcho(std::FILE* out) { echo_ = out; }
 
 private:
-    bool recording_;
+    void TakeLine(const TextLine& line) override;
+
     std::FILE* echo_;
     std::vector<std::string> lines_;
 };
 
-// The journal of host when it is recording, else null.
-inline CallJournal* RecordingJournal(const ChannelHost* host) {
-    CallJournal* journal = host != nullptr ? HostObject::Of(host)->Journal() : nullptr;
-    return journal != nullptr && journal->IsRecording() ? journal : nullptr;
-}
+}  // namespace refhost
 
-// Text form of a GUID, {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, upper case.
+// Text form of a GUID, {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, upper case,
+// as the journal writes it (AddGuid).
 QOR_HOST_API std::string GuidText(const GUID& guid);

@@ -62,7 +62,7 @@ public:
     // Starts the next frame: every channel's CheckRenderCount answers true once more.
     void BeginFrame() { ++frameNumber_; }
 
-    CallJournal& Calls() { return journalStorage_; }
+    RecordedJournal& Calls() { return journalStorage_; }
     const std::vector<std::string>& Messages() const { return messages_; }
     // Each message is also written to out (borrowed; null: none).
     void EchoMessages(std::FILE* out) { messageEcho_ = out; }
@@ -127,7 +127,7 @@ private:
         Factory factory;
     };
 
-    CallJournal journalStorage_;
+    RecordedJournal journalStorage_;
     std::vector<std::string> messages_;
     std::FILE* messageEcho_;
     std::vector<RegisteredType> types_;

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "msvc/abihost/text_line.h"
+#include "hostlib/text_line.h"
 #include "tests/support/materials.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "hostlib/block_io.h"
 #include "hostlib/block_widths.h"
 #include "hostlib/host_object.h"
+#include "hostlib/text_line.h"
 #include "msvc/abihost/call_journal.h"
-#include "msvc/abihost/text_line.h"
 
 // Notes the channel types a channel depends on (Qor_Channel::AddChannelGuidDepend).
 class QOR_HOST_API Qor_List {
@@ -64,12 +64,12 @@ public:
     int MessageCount() const { return messageCount_; }
     // The last message shown, or "" when none was.
     const char* LastMessage() const { return lastMessage_.Text(); }
-    CallJournal& Calls() { return calls_; }
+    FixedJournal& Calls() { return calls_; }
     // Starts the host's next frame (see Qor_Channel::CheckRenderCount).
     void NextFrame() { ++frameNumber_; }
 
 private:
-    CallJournal calls_;
+    FixedJournal calls_;
     Qor_Channel* graphics_;
     int messageCount_;
     TextLine lastMessage_;
@@ -79,10 +79,10 @@ private:
 QOR_HOST_API ChannelType TypeRecordOf(const char* name, const GUID& type);
 
 // A "Value" input holding one float.
-class QOR_HOST_API ValueInput : public ValueChannel {
+class QOR_HOST_API HeldValue : public ValueChannel {
 public:
     // Requires a current host.
-    explicit ValueInput(float value);
+    explicit HeldValue(float value);
     float GetValue() override;
     void OffsetValue(float delta) override;
     void SetValue(float value) override;
@@ -92,11 +92,11 @@ private:
 };
 
 // A "Value Vector" input holding three floats.
-class QOR_HOST_API VectorInput : public ValueVectorChannel {
+class QOR_HOST_API HeldVector : public ValueVectorChannel {
 public:
     // Requires a current host. acceptsComponents: what SetComponent answers
     // (false stands for an input driven from elsewhere).
-    VectorInput(D3DXVECTOR3 vector, bool acceptsComponents);
+    HeldVector(D3DXVECTOR3 vector, bool acceptsComponents);
     D3DXVECTOR3 GetVector() override;
     void SetVector(D3DXVECTOR3 vector) override;
     bool SetComponent(int component, float value) override;
@@ -109,12 +109,12 @@ private:
 // A window that is never shown and a windowed Direct3D 8 device on it, owned
 // until Close or destruction. Under Wine the device is Wine's own and needs
 // an X display.
-class QOR_HOST_API WindowDevice {
+class QOR_HOST_API WindowsDevice {
 public:
-    WindowDevice();
-    WindowDevice(const WindowDevice&) = delete;
-    WindowDevice& operator=(const WindowDevice&) = delete;
-    ~WindowDevice();
+    WindowsDevice();
+    WindowsDevice(const WindowsDevice&) = delete;
+    WindowsDevice& operator=(const WindowsDevice&) = delete;
+    ~WindowsDevice();
 
     // False, with *error naming the step that failed, when no device can be
     // had; nothing is then held.
@@ -131,12 +131,12 @@ private:
 
 // The graphics channel: hands out a device it does not own (or none) and
 // passes render states on to it, remembering the last value of each.
-class QOR_HOST_API DeviceGraphics : public GraphicsChannel {
+class QOR_HOST_API DeviceGraphicsChannel : public GraphicsChannel {
 public:
     static constexpr std::uint32_t kRenderStateCount = 256;
 
     // Requires a current host. device: borrowed, may be null.
-    explicit DeviceGraphics(IDirect3DDevice8* device);
+    explicit DeviceGraphicsChannel(IDirect3DDevice8* device);
     IDirect3DDevice8* GetDevice() override;
     void SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) override;
 
@@ -153,11 +153,11 @@ private:
 
 // One channel's blocks in memory: tag (four characters), size (32-bit, little
 // endian), data; block after block.
-class QOR_HOST_API MemorySaver : public BlockSink, public QorFileSaver {
+class QOR_HOST_API BlockSaver : public BlockSink, public QorFileSaver {
 public:
     static constexpr unsigned long kCapacity = 1024;
 
-    MemorySaver();
+    BlockSaver();
     // A write that does not fit is refused (answer 0) and leaves the saver not Intact.
     int WriteTag(const char* tag) override;
     int WriteBlockSize(unsigned long size) override;
@@ -177,15 +177,15 @@ private:
     bool intact_;
 };
 
-// Reads back what a MemorySaver wrote for one channel. It knows the width of
+// Reads back what a BlockSaver wrote for one channel. It knows the width of
 // every block a channel type of this host reads (hostlib/block_widths.h:
 // "NAME" for every channel; "MATV" 68, "MATF" 4 and "MADA" 4 for "DX8
 // Material") and hands a channel only those: the copy that
 // CopyTagDataToPointer makes carries no size.
-class QOR_HOST_API MemoryLoader : public BlockSource, public QorFileLoader {
+class QOR_HOST_API BlockLoader : public BlockSource, public QorFileLoader {
 public:
     // bytes: borrowed for the loader's life.
-    MemoryLoader(const std::uint8_t* bytes, unsigned long size);
+    BlockLoader(const std::uint8_t* bytes, unsigned long size);
 
     // Checks every block for a load of channel: a damaged block list, or a
     // block whose width differs from what channel's type stores under its

@@ -19,15 +19,10 @@ namespace {
 
 bool ValidSlot(int slot, int count) { return slot >= 0 && slot < count; }
 
-void RecordCall(const ChannelHost* host, const TextLine& line) {
-    if (CallJournal* journal = RecordingJournal(host)) {
-        journal->Record(line);
-    }
-}
-
 void RecordCall(const ChannelHost* host, const char* text) {
-    TextLine line;
-    RecordCall(host, line.Add(text));
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s", text);
+    }
 }
 
 }  // namespace
@@ -65,17 +60,15 @@ void Qor_Channel::CallChannel() {}
 void Qor_Channel::OneTimeInitialize() {}
 
 void Qor_Channel::DoEvent(int event, unsigned long value) {
-    TextLine line;
-    RecordCall(host, line.Add("DoEvent(")
-                         .AddInt(event)
-                         .Add(", ")
-                         .AddInt(static_cast<std::int32_t>(value))
-                         .Add(")"));
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("DoEvent(%d, %lu)", event, value);
+    }
 }
 
 ChannelType Qor_Channel::GetChannelType() {
-    TextLine line;
-    RecordCall(host, line.Add(name_).Add(".GetChannelType"));
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s.GetChannelType", name_);
+    }
     return *typeRecord_;
 }
 
@@ -104,8 +97,9 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/
 }
 
 void Qor_Channel::SetChannelInterfaceType(int type) {
-    TextLine line;
-    RecordCall(host, line.Add("SetChannelInterfaceType(").AddInt(type).Add(")"));
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("SetChannelInterfaceType(%d)", type);
+    }
     interfaceType_ = type;
 }
 
@@ -130,20 +124,18 @@ void Qor_Channel::DoDependencyInit(Qor_List* /*list*/) {
 }
 
 void Qor_Channel::SetChildCreationCount(int count) {
-    TextLine line;
-    RecordCall(host, line.Add("SetChildCreationCount(").AddInt(count).Add(")"));
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("SetChildCreationCount(%d)", count);
+    }
     childCount_ = count < 0 ? 0 : count > kMaxChildSlots ? kMaxChildSlots : count;
 }
 
 void Qor_Channel::SetChildCreateType(ChildCreation record, int slot) {
     // The display name is the host's to read; only its first 101 bytes count.
     record.displayName[sizeof record.displayName - 1] = '\0';
-    TextLine line;
-    RecordCall(host, line.Add("SetChildCreateType(\"")
-                         .Add(record.displayName)
-                         .Add("\", ")
-                         .AddInt(slot)
-                         .Add(")"));
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("SetChildCreateType(\"%s\", %d)", record.displayName, slot);
+    }
     if (!ValidSlot(slot, childCount_)) {
         return;
     }
@@ -153,8 +145,9 @@ void Qor_Channel::SetChildCreateType(ChildCreation record, int slot) {
 }
 
 void Qor_Channel::SetChannelName(const char* name) {
-    TextLine line;
-    RecordCall(host, line.Add("SetChannelName(\"").Add(name).Add("\")"));
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("SetChannelName(\"%s\")", name != nullptr ? name : "");
+    }
     AssignName(name);
 }
 
@@ -166,14 +159,17 @@ void Qor_Channel::AssignName(const char* name) {
 }
 
 Qor_Channel* Qor_Channel::GetChild(int slot) {
-    TextLine line;
-    RecordCall(host, line.Add("GetChild(").AddInt(slot).Add(")"));
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("GetChild(%d)", slot);
+    }
     return LinkedChild(slot);
 }
 
 void Qor_Channel::AddChannelGuidDepend(GUID type, Qor_List* list) {
-    TextLine line;
-    RecordCall(host, AddGuid(line.Add("AddChannelGuidDepend("), type).Add(")"));
+    if (CallJournal* journal = RecordingJournal(host)) {
+        TextLine guid;
+        journal->Record("AddChannelGuidDepend(%s)", AddGuid(guid, type).Text());
+    }
     if (list != nullptr) {
         list->Add(type);
     }

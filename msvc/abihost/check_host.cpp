@@ -17,17 +17,15 @@ CheckHost::~CheckHost() = default;
 
 Qor_Channel* CheckHost::GetChannelByGuid(GUID type, int index) {
     if (CallJournal* journal = RecordingJournal(this)) {
-        TextLine line;
-        journal->Record(
-            AddGuid(line.Add("GetChannelByGuid("), type).Add(", ").AddInt(index).Add(")"));
+        TextLine guid;
+        journal->Record("GetChannelByGuid(%s, %d)", AddGuid(guid, type).Text(), index);
     }
     return SameGuid(type, kGraphicsChannelGuid) && index == 0 ? graphics_ : nullptr;
 }
 
 void CheckHost::ReceiveDebugMessage(const char* text) {
     if (CallJournal* journal = RecordingJournal(this)) {
-        TextLine line;
-        journal->Record(line.Add("debugMessage(\"").Add(text).Add("\")"));
+        journal->Record("debugMessage(\"%s\")", text);
     }
     ++messageCount_;
     lastMessage_ = TextLine();

@@ -23,11 +23,11 @@ void Fail(TextLine* error, const char* step, HRESULT result) {
 
 }  // namespace
 
-WindowDevice::WindowDevice() : window_(nullptr), direct3d_(nullptr), device_(nullptr) {}
+WindowsDevice::WindowsDevice() : window_(nullptr), direct3d_(nullptr), device_(nullptr) {}
 
-WindowDevice::~WindowDevice() { Close(); }
+WindowsDevice::~WindowsDevice() { Close(); }
 
-bool WindowDevice::Open(TextLine* error) {
+bool WindowsDevice::Open(TextLine* error) {
     Close();
     direct3d_ = Direct3DCreate8(D3D_SDK_VERSION);
     if (direct3d_ == nullptr) {
@@ -80,7 +80,7 @@ bool WindowDevice::Open(TextLine* error) {
     return true;
 }
 
-void WindowDevice::Close() {
+void WindowsDevice::Close() {
     if (device_ != nullptr) {
         device_->Release();
         device_ = nullptr;
@@ -95,31 +95,29 @@ void WindowDevice::Close() {
     }
 }
 
-DeviceGraphics::DeviceGraphics(IDirect3DDevice8* device)
+DeviceGraphicsChannel::DeviceGraphicsChannel(IDirect3DDevice8* device)
     : device_(device), lastValues_{}, setCounts_{} {
     SetTypeRecord(TypeRecordOf("Graphics", kGraphicsChannelGuid));
     AssignName("Graphics");
 }
 
-IDirect3DDevice8* DeviceGraphics::GetDevice() {
+IDirect3DDevice8* DeviceGraphicsChannel::GetDevice() {
     if (CallJournal* journal = RecordingJournal(host)) {
         journal->Record("GetDevice");
     }
     return device_;
 }
 
-void DeviceGraphics::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
+void DeviceGraphicsChannel::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
     if (CallJournal* journal = RecordingJournal(host)) {
-        // The journal's dialect: the texture factor is a colour and reads
-        // best in hexadecimal, every other value in decimal.
-        TextLine line;
-        line.Add("SetRenderState(").AddInt(static_cast<std::int32_t>(state)).Add(", ");
+        // The texture factor is a colour and reads best in hexadecimal.
         if (state == D3DRS_TEXTUREFACTOR) {
-            line.Add("0x").AddHex(value, 8);
+            journal->Record("SetRenderState(%u, 0x%08X)", static_cast<unsigned>(state),
+                            static_cast<unsigned>(value));
         } else {
-            line.AddInt(static_cast<std::int32_t>(value));
+            journal->Record("SetRenderState(%u, %u)", static_cast<unsigned>(state),
+                            static_cast<unsigned>(value));
         }
-        journal->Record(line.Add(")"));
     }
     if (static_cast<std::uint32_t>(state) < kRenderStateCount) {
         lastValues_[state] = value;
@@ -130,11 +128,11 @@ void DeviceGraphics::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t valu
     }
 }
 
-int DeviceGraphics::SetCount(std::uint32_t state) const {
+int DeviceGraphicsChannel::SetCount(std::uint32_t state) const {
     return state < kRenderStateCount ? setCounts_[state] : 0;
 }
 
-std::uint32_t DeviceGraphics::LastValue(std::uint32_t state) const {
+std::uint32_t DeviceGraphicsChannel::LastValue(std::uint32_t state) const {
     return state < kRenderStateCount ? lastValues_[state] : 0;
 }
 

@@ -29,10 +29,10 @@ TextLine& AddTag(TextLine& line, const std::uint8_t* tag) {
 
 }  // namespace
 
-MemorySaver::MemorySaver()
+BlockSaver::BlockSaver()
     : QorFileSaver(static_cast<BlockSink&>(*this)), bytes_{}, size_(0), intact_(true) {}
 
-bool MemorySaver::Append(const void* data, unsigned long size) {
+bool BlockSaver::Append(const void* data, unsigned long size) {
     if (!intact_ || size > kCapacity - size_) {
         intact_ = false;
         return false;
@@ -42,7 +42,7 @@ bool MemorySaver::Append(const void* data, unsigned long size) {
     return true;
 }
 
-int MemorySaver::WriteTag(const char* tag) {
+int BlockSaver::WriteTag(const char* tag) {
     if (tag == nullptr || std::strlen(tag) != 4) {
         intact_ = false;
         return 0;
@@ -50,20 +50,20 @@ int MemorySaver::WriteTag(const char* tag) {
     return Append(tag, 4) ? 1 : 0;
 }
 
-int MemorySaver::WriteBlockSize(unsigned long size) {
+int BlockSaver::WriteBlockSize(unsigned long size) {
     const std::uint8_t bytes[4] = {
         static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
         static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
     return Append(bytes, sizeof bytes) ? 1 : 0;
 }
 
-int MemorySaver::WriteData(const void* data, unsigned long size) {
+int BlockSaver::WriteData(const void* data, unsigned long size) {
     return data != nullptr && Append(data, size) ? 1 : 0;
 }
 
-std::int32_t MemorySaver::ChannelIndex(const Qor_Channel* /*channel*/) const { return -1; }
+std::int32_t BlockSaver::ChannelIndex(const Qor_Channel* /*channel*/) const { return -1; }
 
-MemoryLoader::MemoryLoader(const std::uint8_t* bytes, unsigned long size)
+BlockLoader::BlockLoader(const std::uint8_t* bytes, unsigned long size)
     : QorFileLoader(static_cast<BlockSource&>(*this)),
       bytes_(bytes),
       size_(size),
@@ -71,14 +71,14 @@ MemoryLoader::MemoryLoader(const std::uint8_t* bytes, unsigned long size)
       found_(nullptr),
       foundSize_(0) {}
 
-const hostlib::BlockWidth* MemoryLoader::WidthOf(const char* tag) const {
+const hostlib::BlockWidth* BlockLoader::WidthOf(const char* tag) const {
     // A type the host does not know stores the base data alone.
     static constexpr hostlib::BlockWidthTable kBaseOnly = {nullptr, 0};
     const hostlib::BlockWidthTable* table = hostlib::KnownBlockWidths(type_);
     return (table != nullptr ? table : &kBaseOnly)->Find(tag);
 }
 
-bool MemoryLoader::Prepare(const Qor_Channel& channel) {
+bool BlockLoader::Prepare(const Qor_Channel& channel) {
     error_ = TextLine();
     found_ = nullptr;
     foundSize_ = 0;
@@ -114,7 +114,7 @@ bool MemoryLoader::Prepare(const Qor_Channel& channel) {
     return true;
 }
 
-bool MemoryLoader::Load(Qor_Channel& channel, Qor_ChannelGroup* group) {
+bool BlockLoader::Load(Qor_Channel& channel, Qor_ChannelGroup* group) {
     if (!Prepare(channel)) {
         return false;
     }
@@ -125,7 +125,7 @@ bool MemoryLoader::Load(Qor_Channel& channel, Qor_ChannelGroup* group) {
     return true;
 }
 
-bool MemoryLoader::FindTag(const char* tag) {
+bool BlockLoader::FindTag(const char* tag) {
     found_ = nullptr;
     foundSize_ = 0;
     // Only blocks the loader knows the width of are handed out.
@@ -151,7 +151,7 @@ bool MemoryLoader::FindTag(const char* tag) {
     return false;
 }
 
-void MemoryLoader::CopyFound(void* destination) {
+void BlockLoader::CopyFound(void* destination) {
     if (found_ == nullptr || destination == nullptr) {
         return;
     }
@@ -159,6 +159,6 @@ void MemoryLoader::CopyFound(void* destination) {
     found_ = nullptr;
 }
 
-unsigned long MemoryLoader::FoundBlockSize() const { return found_ != nullptr ? foundSize_ : 0; }
+unsigned long BlockLoader::FoundBlockSize() const { return found_ != nullptr ? foundSize_ : 0; }
 
 }  // namespace abihost

@@ -142,7 +142,7 @@ void WithoutADevice(const Context& context, Checker& checker) {
     }
 }
 
-bool Asked(CallJournal& journal, const char* line) {
+bool Asked(abihost::FixedJournal& journal, const char* line) {
     for (int i = 0; i < journal.Count(); ++i) {
         if (std::strcmp(journal.Line(i), line) == 0) {
             return true;
@@ -186,12 +186,12 @@ void FromStoredValues(const Context& context, Checker& checker) {
 }
 
 // Answers the device to the first request only.
-class DeviceOnFirstRequest : public abihost::DeviceGraphics {
+class DeviceOnFirstRequest : public abihost::DeviceGraphicsChannel {
 public:
     explicit DeviceOnFirstRequest(IDirect3DDevice8* device)
-        : abihost::DeviceGraphics(device), requests(0) {}
+        : abihost::DeviceGraphicsChannel(device), requests(0) {}
     IDirect3DDevice8* GetDevice() override {
-        return requests++ == 0 ? abihost::DeviceGraphics::GetDevice() : nullptr;
+        return requests++ == 0 ? abihost::DeviceGraphicsChannel::GetDevice() : nullptr;
     }
     int requests;
 };
@@ -392,7 +392,7 @@ void SettingANumber(const Context& context, Checker& checker) {
                 } else {
                     channel.SetMaterialValue(set.number, set.value);
                 }
-                CallJournal& calls = world.host.Calls();
+                abihost::FixedJournal& calls = world.host.Calls();
                 calls.Stop();
                 checker.Expect(set.calls != behaviour::SetCalls::kNone || calls.Count() == 0,
                                "the setter took a host call");
@@ -449,8 +449,8 @@ std::uint32_t Read32(const std::uint8_t* bytes) {
 // The channel's own blocks follow the base class's data in the table's
 // order and widths, each payload the member's bytes.
 void SavedBlocks(const Context& context, Checker& checker) {
-    abihost::MemorySaver* base = new (std::nothrow) abihost::MemorySaver();
-    abihost::MemorySaver* saver = new (std::nothrow) abihost::MemorySaver();
+    abihost::BlockSaver* base = new (std::nothrow) abihost::BlockSaver();
+    abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
     WithWorld(context, checker, kWithGraphics, [&](World& world) {
         if (!checker.Expect(base != nullptr && saver != nullptr, "no saver")) {
             return;

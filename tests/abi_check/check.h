@@ -8,8 +8,8 @@
 
 #include "host/channel_type.h"
 #include "host/qor_channel.h"
+#include "hostlib/text_line.h"
 #include "msvc/abihost/abi_host.h"
-#include "msvc/abihost/text_line.h"
 #include "tests/behaviour/behaviour_tables.h"
 
 namespace abi_check {
@@ -97,13 +97,13 @@ struct World {
     behaviour::InputValues Held();
 
     abihost::CheckHost host;
-    abihost::DeviceGraphics graphics;
-    abihost::VectorInput diffuse;
-    abihost::VectorInput emissive;
-    abihost::VectorInput specular;
-    abihost::ValueInput power;
-    abihost::ValueInput alpha;
-    abihost::ValueInput factor;
+    abihost::DeviceGraphicsChannel graphics;
+    abihost::HeldVector diffuse;
+    abihost::HeldVector emissive;
+    abihost::HeldVector specular;
+    abihost::HeldValue power;
+    abihost::HeldValue alpha;
+    abihost::HeldValue factor;
     // Null when InitDLL answered null; deleted by the world unless a check
     // took it (and set this to null).
     Qor_Channel* channel;
@@ -116,12 +116,13 @@ World* MakeWorld(const Context& context, unsigned options);
 D3DMATERIAL8 EvaluatedMaterial();
 
 // The journal, line by line, against expected; each difference is a fault.
-void ExpectJournal(Checker& checker, CallJournal& journal, const char* const* expected, int count);
+void ExpectJournal(Checker& checker, abihost::FixedJournal& journal, const char* const* expected,
+                   int count);
 // The same against a table's journal, less its lines equal to unseen (may be
 // null): a call this host cannot see, such as one the module makes on Wine's
 // device itself.
-void ExpectJournal(Checker& checker, CallJournal& journal, const behaviour::Journal& expected,
-                   const char* unseen);
+void ExpectJournal(Checker& checker, abihost::FixedJournal& journal,
+                   const behaviour::Journal& expected, const char* unseen);
 
 // True when both hold the same bytes.
 bool SameBytes(const void* a, const void* b, unsigned long size);

@@ -12,8 +12,8 @@
 #include <new>
 
 #include "host/platform/msvc/runtime/program.h"
+#include "hostlib/text_line.h"
 #include "msvc/abihost/abi_host.h"
-#include "msvc/abihost/text_line.h"
 #include "tests/abi_check/check.h"
 #include "tests/abi_check/command_line.h"
 #include "tests/abi_check/module_file.h"
@@ -171,7 +171,7 @@ int msvc_runtime::ProgramMain() {
     }
     LoadDerivedModule(&context);
 
-    abihost::WindowDevice* device = new (std::nothrow) abihost::WindowDevice();
+    abihost::WindowsDevice* device = new (std::nothrow) abihost::WindowsDevice();
     TextLine error;
     if (device == nullptr || !device->Open(&error)) {
         PrintLine("error: no Direct3D 8 device: ", error);

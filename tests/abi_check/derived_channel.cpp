@@ -9,7 +9,7 @@
 #include <new>
 
 #include "channel/material_channel.h"
-#include "msvc/abihost/text_line.h"
+#include "hostlib/text_line.h"
 
 namespace {
 

@@ -76,7 +76,7 @@ void FillWithBits(Mev_DX8_MaterialChannel& channel) {
 
 void SaveThenLoad(const Context& context, Checker& checker) {
     World* world = MakeWorld(context, kWithGraphics);
-    abihost::MemorySaver* saver = new (std::nothrow) abihost::MemorySaver();
+    abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
     Qor_Channel* loaded = world != nullptr ? context.initDll() : nullptr;
     if (checker.Expect(
             world != nullptr && world->channel != nullptr && saver != nullptr && loaded != nullptr,
@@ -86,7 +86,7 @@ void SaveThenLoad(const Context& context, Checker& checker) {
         loaded->SetTypeRecord(*context.getType());
         FillWithBits(original);
         checker.Expect(world->channel->SaveChannel(*saver), "SaveChannel answered false");
-        abihost::MemoryLoader loader(saver->Bytes(), saver->Size());
+        abihost::BlockLoader loader(saver->Bytes(), saver->Size());
         checker.Expect(loader.Load(*loaded, nullptr),
                        TextLine().Add("the load was refused: ").Add(loader.Error()));
         checker.Expect(SameBytes(&copy.material, &original.material, sizeof copy.material) &&
@@ -101,7 +101,7 @@ void SaveThenLoad(const Context& context, Checker& checker) {
 
 void WrongWidthRefused(const Context& context, Checker& checker) {
     World* world = MakeWorld(context, kWithGraphics);
-    abihost::MemorySaver* saver = new (std::nothrow) abihost::MemorySaver();
+    abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
     if (checker.Expect(world != nullptr && world->channel != nullptr && saver != nullptr,
                        "no world could be made")) {
         auto& channel = *static_cast<Mev_DX8_MaterialChannel*>(world->channel);
@@ -119,7 +119,7 @@ void WrongWidthRefused(const Context& context, Checker& checker) {
         FillWithBits(channel);
         unsigned char before[sizeof(Mev_DX8_MaterialChannel)];
         std::memcpy(before, static_cast<const void*>(&channel), sizeof before);
-        abihost::MemoryLoader loader(saver->Bytes(), saver->Size());
+        abihost::BlockLoader loader(saver->Bytes(), saver->Size());
         world->host.Calls().Start();
         checker.Expect(!loader.Load(*world->channel, nullptr), "a 3-byte MATF was accepted");
         checker.Expect(

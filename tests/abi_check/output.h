@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "msvc/abihost/text_line.h"
+#include "hostlib/text_line.h"
 
 namespace abi_check {
 

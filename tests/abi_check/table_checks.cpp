@@ -105,7 +105,7 @@ void Slot4GetChannelType(const Context& context, Checker& checker) {
 
 void Slot5SaveChannel(const Context& context, Checker& checker) {
     WithWorld(context, checker, kWithGraphics, [&](World& world) {
-        abihost::MemorySaver* saver = new (std::nothrow) abihost::MemorySaver();
+        abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
         if (!checker.Expect(saver != nullptr, "no saver")) {
             return;
         }
@@ -128,14 +128,14 @@ void Slot5SaveChannel(const Context& context, Checker& checker) {
 
 void Slot6LoadChannel(const Context& context, Checker& checker) {
     WithWorld(context, checker, kWithGraphics, [&](World& world) {
-        abihost::MemorySaver* saver = new (std::nothrow) abihost::MemorySaver();
+        abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
         if (!checker.Expect(saver != nullptr, "no saver")) {
             return;
         }
         Material(world).textureBlendFactor = 0.8125f;
         world.channel->SaveChannel(*saver);
         Material(world).textureBlendFactor = 0.0f;
-        abihost::MemoryLoader loader(saver->Bytes(), saver->Size());
+        abihost::BlockLoader loader(saver->Bytes(), saver->Size());
         checker.Expect(loader.Prepare(*world.channel), loader.Error());
         checker.Expect(
             CallSlot<bool, QorFileLoader&, Qor_ChannelGroup*>(world.channel, 6, loader, nullptr),

@@ -110,11 +110,11 @@ D3DMATERIAL8 EvaluatedMaterial() {
     return material;
 }
 
-void ExpectJournal(Checker& checker, CallJournal& journal, const behaviour::Journal& expected,
-                   const char* unseen) {
-    const char* kept[CallJournal::kCapacity];
+void ExpectJournal(Checker& checker, abihost::FixedJournal& journal,
+                   const behaviour::Journal& expected, const char* unseen) {
+    const char* kept[abihost::FixedJournal::kCapacity];
     int count = 0;
-    for (int i = 0; i < expected.count && count < CallJournal::kCapacity; ++i) {
+    for (int i = 0; i < expected.count && count < abihost::FixedJournal::kCapacity; ++i) {
         if (unseen == nullptr || std::strcmp(expected.lines[i], unseen) != 0) {
             kept[count++] = expected.lines[i];
         }
@@ -122,7 +122,8 @@ void ExpectJournal(Checker& checker, CallJournal& journal, const behaviour::Jour
     ExpectJournal(checker, journal, kept, count);
 }
 
-void ExpectJournal(Checker& checker, CallJournal& journal, const char* const* expected, int count) {
+void ExpectJournal(Checker& checker, abihost::FixedJournal& journal, const char* const* expected,
+                   int count) {
     for (int i = 0; i < count || i < journal.Count(); ++i) {
         const char* actual = journal.Line(i);
         const char* wanted = i < count ? expected[i] : "(nothing)";

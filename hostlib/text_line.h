@@ -1,6 +1,7 @@
-// A short line of text in a fixed buffer, for the MSVC-ABI build, which has
-// no C++ standard library and no C runtime's formatting: the host library's
-// journal and error texts and the check program's report are made with it.
+// A short line of text in a fixed buffer, without the C++ standard library
+// or a C runtime's formatting: the host library core's journal lines (both
+// host libraries'), the MSVC-ABI host's error texts and the check program's
+// report are made with it.
 // A line that would run past its buffer is cut, never overrun. Numbers are
 // 32-bit: 64-bit division would need the C runtime's helpers.
 #pragma once
@@ -10,7 +11,7 @@
 
 class TextLine {
 public:
-    static constexpr std::size_t kCapacity = 160;
+    static constexpr std::size_t kCapacity = 256;
 
     TextLine() : length_(0) { text_[0] = '\0'; }
 
