@@ -1,5 +1,7 @@
 #include "tools/qorhost/material/default_scene.h"
 
+#include <cstring>
+
 #include "host/guids.h"
 #include "refhost/dependency_list.h"
 #include "refhost/value_inputs.h"
@@ -9,19 +11,41 @@ namespace qorhost {
 
 namespace {
 
-enum Slot { kDiffuse, kEmissive, kSpecular, kPower, kAlphaDiffuse, kTextureBlendFactor };
+// The slot of material whose declaration bears displayName, as a host finds
+// an input by what the channel declares; -1 when none does.
+int DeclaredSlot(const Qor_Channel& material, const char* displayName) {
+    for (int slot = 0; slot < material.ChildCreationCount(); ++slot) {
+        const ChildCreation* declaration = material.ChildDeclaration(slot);
+        if (declaration != nullptr && std::strncmp(declaration->displayName, displayName,
+                                                   sizeof declaration->displayName) == 0) {
+            return slot;
+        }
+    }
+    return -1;
+}
 
-void WriteVector(Qor_Channel& material, int slot, const std::optional<D3DXVECTOR3>& value) {
+// The input linked to the slot declared as displayName, when it is of the
+// kind (type GUID) that slot declares and that the value needs.
+Qor_Channel* DeclaredInput(Qor_Channel& material, const char* displayName, const GUID& kind) {
+    const int slot = DeclaredSlot(material, displayName);
+    if (slot < 0 || !SameGuid(material.ChildDeclaration(slot)->childType.typeGuid, kind)) {
+        return nullptr;
+    }
     Qor_Channel* input = material.LinkedChild(slot);
-    if (value && input != nullptr &&
-        SameGuid(input->TypeRecord().typeGuid, kValueVectorChannelGuid)) {
+    return input != nullptr && SameGuid(input->TypeRecord().typeGuid, kind) ? input : nullptr;
+}
+
+void WriteVector(Qor_Channel& material, const char* displayName,
+                 const std::optional<D3DXVECTOR3>& value) {
+    Qor_Channel* input = DeclaredInput(material, displayName, kValueVectorChannelGuid);
+    if (value && input != nullptr) {
         static_cast<refhost::HeldVector*>(input)->Hold(*value);
     }
 }
 
-void WriteValue(Qor_Channel& material, int slot, const std::optional<float>& value) {
-    Qor_Channel* input = material.LinkedChild(slot);
-    if (value && input != nullptr && SameGuid(input->TypeRecord().typeGuid, kValueChannelGuid)) {
+void WriteValue(Qor_Channel& material, const char* displayName, const std::optional<float>& value) {
+    Qor_Channel* input = DeclaredInput(material, displayName, kValueChannelGuid);
+    if (value && input != nullptr) {
         static_cast<refhost::HeldValue*>(input)->Hold(*value);
     }
 }
@@ -49,12 +73,12 @@ Qor_Channel* BuildDefaultScene(refhost::Host& host, const refhost::ModuleLibrary
 }
 
 void WriteInputs(Qor_Channel& material, const MaterialInputs& values) {
-    WriteVector(material, kDiffuse, values.diffuse);
-    WriteVector(material, kEmissive, values.emissive);
-    WriteVector(material, kSpecular, values.specular);
-    WriteValue(material, kPower, values.power);
-    WriteValue(material, kAlphaDiffuse, values.alpha);
-    WriteValue(material, kTextureBlendFactor, values.textureFactor);
+    WriteVector(material, "Diffuse", values.diffuse);
+    WriteVector(material, "Emmisive", values.emissive);
+    WriteVector(material, "Specular", values.specular);
+    WriteValue(material, "Power", values.power);
+    WriteValue(material, "Alpha Diffuse", values.alpha);
+    WriteValue(material, "Texture Blend Factor", values.textureFactor);
 }
 
 Qor_Channel* FindMaterialChannel(const refhost::Host& host) {
