@@ -550,7 +550,9 @@ TEST(QorhostValidate, ABrokenModuleFailsTheCheckThatNamesItsFault) {
     };
     for (const BrokenCase& broken : cases) {
         SCOPED_TRACE(broken.fault);
-        std::vector<std::string> arguments = {BrokenModulePath(broken.fault)};
+        // What a failing check keeps goes into this test's scratch folder.
+        std::vector<std::string> arguments = {BrokenModulePath(broken.fault), "--artifacts",
+                                              qorhost_test::ScratchFile("kept")};
         arguments.insert(arguments.end(), broken.flags.begin(), broken.flags.end());
         const ValidateJson json = RunValidateJson(arguments);
         ASSERT_FALSE(json.document.is_discarded());
