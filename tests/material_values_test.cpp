@@ -55,14 +55,6 @@ TEST_F(MaterialValues, SettingAVectorNumberGoesToItsComponent) {
     EXPECT_EQ(Channel().GetMaterialValue(behaviour::kRoutedNumber), behaviour::kRoutedValue);
 }
 
-TEST_F(MaterialValues, SettingAScalarNumberGoesToItsInput) {
-    Channel().SetMaterialValue(10, 0.25f);
-    EXPECT_EQ(world.alphaDiffuse->Held(), 0.25f);
-    EXPECT_EQ(Channel().alphaDiffuse, behaviour::kStoredAlphaDiffuse);
-    EXPECT_EQ(Channel().GetMaterialValue(10), 0.25f);
-    EXPECT_EQ(Channel().GetInternalMaterialValue(10), behaviour::kStoredAlphaDiffuse);
-}
-
 TEST_F(MaterialValues, AnInputOfAnotherKindIsOnlyAskedItsType) {
     world.channel->LinkChild(0, world.power);  // a "Value" in the "Diffuse" slot
     for (int number = 0; number < 3; ++number) {

@@ -20,6 +20,7 @@
 #include "refhost/scene_file.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/material_world.h"
+#include "tests/support/scratch_directory.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -75,15 +76,13 @@ std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
-// A folder of its own for each test, removed with everything in it.
+// A folder of its own for each test, removed with everything in it. The
+// scratch folder's name is unique to this run, so the same test running in
+// another build at the same time never shares it.
 class SceneFolder : public testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::path(testing::TempDir()) /
-                 (std::string("scene_disk_") +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        ASSERT_TRUE(fs::create_directories(folder));
+        folder = fs::path(dx8_test::ScratchDirectory());
         world.host.Calls().Stop();
         std::string error;
         ASSERT_TRUE(refhost::EncodeScene(world.host, scene, &error)) << error;

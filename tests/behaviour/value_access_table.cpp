@@ -88,6 +88,19 @@ const ValueSetCase kValueSetCases[] = {
      0.0625f,
      kUntouchedInputs,
      0.8f},
+    // With every input there a scalar number reaches its input alone.
+    {"ScalarNumberToItsInput",
+     0x3Fu,
+     false,
+     false,
+     10,
+     0.25f,
+     SetCalls::kAny,
+     {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116},
+     0.125f,
+     0.0625f,
+     {{0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}, {0.7f, 0.8f, 0.9f}, 12.0f, 0.25f, 0.45f},
+     0.35f},
     // The internal setters write the stored value alone, in the colour order
     // diffuse, emissive, specular; number 3 is emissive red, not diffuse alpha.
     {"InternalEmissiveRed",

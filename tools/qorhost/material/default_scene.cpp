@@ -26,7 +26,7 @@ int DeclaredSlot(const Qor_Channel& material, const char* displayName) {
 
 // The input linked to the slot declared as displayName, when it is of the
 // kind (type GUID) that slot declares and that the value needs.
-Qor_Channel* DeclaredInput(Qor_Channel& material, const char* displayName, const GUID& kind) {
+Qor_Channel* DeclaredInput(const Qor_Channel& material, const char* displayName, const GUID& kind) {
     const int slot = DeclaredSlot(material, displayName);
     if (slot < 0 || !SameGuid(material.ChildDeclaration(slot)->childType.typeGuid, kind)) {
         return nullptr;
