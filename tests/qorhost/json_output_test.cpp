@@ -168,4 +168,30 @@ TEST(QorhostJson, DumpGivesEveryChunkAndBlockOfASavedScene) {
     EXPECT_EQ(power, nlohmann::json({{"name", "Power"}, {"value", "20"}, {"bits", "0x41A00000"}}));
 }
 
+// Floats JSON numbers cannot hold keep their text and their bits.
+TEST(QorhostJson, DumpKeepsFloatsThatAreNotFiniteAsTextAndBits) {
+    const std::string scene = qorhost_test::ScratchFile("values.qsc");
+    ASSERT_EQ(RunQorhost({"save", scene, "--power", "nan", "--diffuse", "-0,inf,1"}).exitCode, 0);
+    const nlohmann::json document = ParsedOutput(RunQorhost({"dump", scene, "--format", "json"}));
+    ASSERT_FALSE(document.is_discarded());
+    const nlohmann::json& chunks = document.at("chunks");
+    const struct {
+        std::size_t chunk;  // 2: the material; 3: its "Diffuse" input
+        std::size_t block;
+        std::size_t index;
+        const char* name;
+        const char* value;
+        const char* bits;
+    } cases[] = {
+        {2, 3, 0, "Diffuse.r", "-0", "0x80000000"}, {2, 3, 1, "Diffuse.g", "inf", "0x7F800000"},
+        {2, 3, 16, "Power", "nan", "0x7FC00000"},   {3, 3, 0, "x", "-0", "0x80000000"},
+        {3, 3, 1, "y", "inf", "0x7F800000"},        {3, 3, 2, "z", "1", "0x3F800000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(chunks.at(c.chunk).at("blocks").at(c.block).at("floats").at(c.index),
+                  nlohmann::json({{"name", c.name}, {"value", c.value}, {"bits", c.bits}}));
+    }
+}
+
 }  // namespace
