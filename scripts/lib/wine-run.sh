@@ -15,6 +15,12 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 # No prompts to install .NET or the HTML engine when the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Direct3D runs on the software rasteriser, which starts a thread per
+# processor for every device (32 threads in one ABI check run on 15
+# processors, 4 with this). The tests draw small pictures, and each thread
+# more is one more for Wine to end when the program exits, which under a
+# loaded machine is where Wine was seen to die by a signal.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
 
 # Wine starts long-lived helpers (services, the desktop process) that inherit
 # the program's standard streams. Were those CTest's pipes, CTest would wait

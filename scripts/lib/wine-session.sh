@@ -13,6 +13,8 @@ start_wine_session() {
   export WINEDEBUG=-all
   # No prompts to install .NET or the HTML engine when the prefix is made.
   export WINEDLLOVERRIDES="mscoree,mshtml="
+  # One rasteriser thread per device, as in wine-run.sh, which says why.
+  export LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
 
   wine_session_xvfb_pid=
   trap stop_wine_session EXIT
