@@ -38,13 +38,4 @@ string(APPEND DX8_MSVC_LINK_FLAGS " -Xlinker /nodefaultlib -Xlinker /manifest:no
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${DX8_MSVC_LINK_FLAGS}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${DX8_MSVC_LINK_FLAGS}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${DX8_MSVC_LINK_FLAGS}")
-set(CMAKE_C_STANDARD_LIBRARIES "" CACHE STRING "No default libraries")
-set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "No default libraries")
-# Without a C runtime a test program cannot link: the compiler checks build a
-# static library instead.
-set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/msvc_toolchain_common.cmake)
