@@ -1,7 +1,8 @@
 # Sourced by the test command: runs named stages in the background, at most
 # a given number at a time, each with its whole output in its own log file,
 # and prints one line per stage when it ends: its result, its time, the
-# processor time it took and what its log counts. A failed stage prints the end of its log after its line.
+# processor time it took and what its log counts. A failed stage prints,
+# after its line, what its failed tests printed and the end of its log.
 #
 #   . scripts/lib/stages.sh
 #   stages_init build/logs 3        # log folder, stages at a time
@@ -87,10 +88,28 @@ stages_report() {
   printf '%-12s %-6s %3dm%02ds (processors %3dm%02ds)  %s  (%s)\n' "$name" "$result" \
     $((seconds / 60)) $((seconds % 60)) $((cpu / 60)) $((cpu % 60)) "$(stages_counts "$log")" "$log"
   if [ "$status" -ne 0 ]; then
+    stages_failed_tests_output "$log"
     echo "---- the end of $log:"
     tail -n 40 "$log"
     echo "----"
   fi
+}
+
+# Prints what each failed test printed, as ctest's --output-on-failure wrote
+# it into the log: the end of a log names a failed test but not why it failed.
+# At most 60 lines per test, 200 in all.
+stages_failed_tests_output() {
+  awk '
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
+      showing = ($0 ~ /\*\*\*(Failed|Exception|Timeout)|Not Run/)
+      shown = 0
+      if (showing && total < 200) print "---- " $0
+      next
+    }
+    /^ +Start +[0-9]+: / { showing = 0; next }
+    /^(The following tests FAILED|Label Time Summary|[0-9]+% tests passed)/ { showing = 0 }
+    showing && shown < 60 && total < 200 { print; shown++; total++ }
+  ' "$1"
 }
 
 # What a stage's log counts, in a few words: the tests of each ctest run, the

@@ -42,17 +42,21 @@ status=$?
 # signal: Wine handles the program's faults as Windows does. A Wine process
 # that dies by a signal (SIGKILL or SIGSEGV, seen as the program ends, on a
 # machine under heavy load) died in Wine's own exit, after the program had
-# finished; such a run says nothing of the program, so it runs once more.
-# The output is the second run's alone, with a note after it, so that what
-# a test expects at its start still stands there.
-first_status=$status
-if [ "$status" -gt 128 ]; then
+# finished; such a run says nothing of the program, so it runs again, up to
+# three runs in all (one rerun was seen to die the same way on a loaded
+# two-processor machine). The output is the last run's alone, with a note
+# after it, so that what a test expects at its start still stands there.
+signal_deaths=()
+runs=1
+while [ "$status" -gt 128 ] && [ "$runs" -lt 3 ]; do
+  signal_deaths+=("$((status - 128))")
   run_once "$@"
   status=$?
-fi
+  runs=$((runs + 1))
+done
 cat "$output"
-if [ "$first_status" -gt 128 ]; then
-  echo "wine-run: the first run of $1 ended when Wine died by signal" \
-    "$((first_status - 128)); this was the second" >&2
+if [ ${#signal_deaths[@]} -gt 0 ]; then
+  echo "wine-run: $((runs - 1)) run(s) of $1 ended when Wine died by signal" \
+    "(${signal_deaths[*]}); this was run $runs" >&2
 fi
 exit "$status"

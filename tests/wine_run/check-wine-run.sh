@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks scripts/lib/wine-run.sh against a stand-in for wine that ends as
 # each case says, run by run: a program's own exit status passes through
-# after one run; a Wine that dies by a signal gets one more run, whose output
-# alone is shown, with the note after it.
+# after one run; a Wine that dies by a signal runs again, up to three runs in
+# all, and the last run's output alone is shown, with the note after it.
 # Usage: check-wine-run.sh WINE_RUN
 set -uo pipefail
 wine_run=${1:?usage: check-wine-run.sh WINE_RUN}
@@ -33,7 +33,8 @@ cases=(
   "a clean exit runs once|0|0|1|run 1|no"
   "Wine killed as it ends runs again|KILL 3|3|2|run 2|yes"
   "Wine's own crash runs again|SEGV 0|0|2|run 2|yes"
-  "a second death is the result|KILL KILL|137|2|run 2|yes"
+  "a second death runs a third time|KILL SEGV 4|4|3|run 3|yes"
+  "a third death is the result|KILL KILL KILL|137|3|run 3|yes"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name endings want_status want_runs want_first want_note <<<"$case"
@@ -44,7 +45,7 @@ for case in "${cases[@]}"; do
   runs=$(cat "$scratch/runs")
   first=$(head -n 1 "$scratch/out")
   note=no
-  grep -q "^wine-run: the first run of program.exe ended when Wine died by signal" \
+  grep -q "^wine-run: [12] run(s) of program.exe ended when Wine died by signal" \
     "$scratch/err" && note=yes
   got="status $status, $runs run(s), first line '$first', note $note"
   want="status $want_status, $want_runs run(s), first line '$want_first', note $want_note"
