@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "channel/material_channel.h"
+#include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
-#include "hostlib/value_inputs.h"
 
 namespace {
 

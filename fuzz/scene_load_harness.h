@@ -18,10 +18,10 @@
 
 #include "fuzz/guarded_material.h"
 #include "host/guids.h"
+#include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
-#include "hostlib/value_inputs.h"
 
 namespace fuzz_checks {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "channel/material_channel.h"
-#include "refhost/host.h"
 #include "hostlib/value_inputs.h"
+#include "refhost/host.h"
 
 struct WorldOptions {
     bool graphicsChannel = true;

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "host/guids.h"
-#include "refhost/dependency_list.h"
 #include "hostlib/value_inputs.h"
+#include "refhost/dependency_list.h"
 #include "tools/qorhost/material/material_module.h"
 
 namespace qorhost {

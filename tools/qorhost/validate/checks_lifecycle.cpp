@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "host/guids.h"
+#include "hostlib/value_inputs.h"
 #include "refhost/call_journal.h"
 #include "refhost/dependency_list.h"
-#include "hostlib/value_inputs.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/validate/check_support.h"
