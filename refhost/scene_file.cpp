@@ -4,16 +4,16 @@
 
 #include <cstring>
 #include <limits>
-#include <map>
 #include <new>
 #include <optional>
 #include <utility>
 
 #include "host/guids.h"
 #include "refhost/block_layout.h"
-#include "refhost/block_loader.h"
-#include "refhost/block_saver.h"
-#include "refhost/block_widths.h"
+#include "hostlib/block_loader.h"
+#include "hostlib/block_saver.h"
+#include "hostlib/block_widths.h"
+#include "refhost/channel_indices.h"
 #include "refhost/scene_structure.h"
 
 namespace refhost {
@@ -30,16 +30,15 @@ using scene_structure::Fail;
 // into a vector that may be empty made GCC 12 at -O3 follow the insert's
 // reallocating path with a 4-byte buffer and warn of an overflow there
 // (-Wstringop-overflow), though none can happen.
-void AppendChunk(std::vector<std::uint8_t>& bytes, const char* tag,
-                 const std::vector<std::uint8_t>& payload) {
+void AppendChunk(std::vector<std::uint8_t>& bytes, const char* tag, const std::uint8_t* payload,
+                 std::size_t size) {
     const std::size_t at = bytes.size();
     const std::size_t header = block_layout::kTagSize + sizeof(std::uint32_t);
-    bytes.resize(at + header + payload.size());
+    bytes.resize(at + header + size);
     std::memcpy(bytes.data() + at, tag, block_layout::kTagSize);
-    block_layout::StoreU32(bytes, at + block_layout::kTagSize,
-                           static_cast<std::uint32_t>(payload.size()));
-    if (!payload.empty()) {
-        std::memcpy(bytes.data() + at + header, payload.data(), payload.size());
+    block_layout::StoreU32(bytes, at + block_layout::kTagSize, static_cast<std::uint32_t>(size));
+    if (size > 0) {
+        std::memcpy(bytes.data() + at + header, payload, size);
     }
 }
 
@@ -97,7 +96,7 @@ private:
 // and in *widths the widths of its type's blocks (null: none known). Null,
 // with *error set, when its type cannot be had.
 Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTaken,
-                        PendingLoad& pending, const BlockWidths** widths, std::string* error) {
+                        PendingLoad& pending, const hostlib::BlockWidthTable** widths, std::string* error) {
     auto where = [&chunk] { return "channel chunk" + AtOffset(chunk.FileOffset()) + ": "; };
     TaggedPiece typeBlock;
     if (!scene_structure::FindBlock(chunk, "TYPE", &typeBlock)) {
@@ -112,7 +111,7 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
     }
     GUID type;
     std::memcpy(&type, typeBlock.payload.Data(), sizeof type);
-    *widths = KnownBlockWidths(type);
+    *widths = hostlib::KnownBlockWidths(type);
     if (SameGuid(type, kGraphicsChannelGuid)) {
         if (host.Graphics() == nullptr || graphicsTaken) {
             Fail(error, where() + "a graphics channel, but the host has " +
@@ -162,8 +161,8 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
 }
 
 bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
-                 const BlockWidths& widths, std::size_t index, std::string* error) {
-    BlockLoader loader(chunk.payload.Data(), chunk.payload.Size(), widths,
+                 const hostlib::BlockWidthTable& widths, std::size_t index, std::string* error) {
+    hostlib::BlockLoader loader(chunk.payload.Data(), chunk.payload.Size(), widths,
                        chunk.payload.FileOffset(), &host);
     const bool loaded = channel.LoadChannel(loader, nullptr);
     if (loader.Intact() && loaded) {
@@ -173,8 +172,8 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
         Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset());
     if (!loader.Intact()) {
         std::string text = where + ": ";
-        for (std::size_t i = 0; i < loader.Errors().size(); ++i) {
-            text += (i > 0 ? "; " : "") + loader.Errors()[i].message;
+        for (std::size_t i = 0; i < loader.ErrorCount(); ++i) {
+            text += (i > 0 ? "; " : "") + std::string(loader.ErrorAt(i).message.Text());
         }
         if (loader.UncountedErrors() > 0) {
             text += "; and " + block_layout::CountText(loader.UncountedErrors()) + " more faults";
@@ -191,26 +190,22 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
 // widths holds each channel's known widths or null, and on success every
 // null is replaced by the base data's.
 bool CheckWidths(const std::vector<Qor_Channel*>& channels, const std::vector<ChannelChunk>& chunks,
-                 std::vector<const BlockWidths*>& widths, std::string* error) {
-    static const BlockWidths baseOnly = BlockWidths::Base();
+                 std::vector<const hostlib::BlockWidthTable*>& widths, std::string* error) {
+    const hostlib::BlockWidthTable& baseOnly = hostlib::BaseOnlyBlockWidths();
     for (std::size_t index = 0; index < channels.size(); ++index) {
-        const BlockWidths* known = widths[index];
-        const BlockWidths& checked = known != nullptr ? *known : baseOnly;
-        std::string why;
+        const hostlib::BlockWidthTable* known = widths[index];
+        const hostlib::BlockWidthTable& checked = known != nullptr ? *known : baseOnly;
+        TextLine why;
         block_layout::PieceReader blocks(chunks[index].payload, "block", "its chunk");
         block_layout::PieceHead block;
-        while (why.empty() && blocks.Next(&block, nullptr)) {
-            const BlockWidth* width = checked.Find(block.tag);
-            if (width == nullptr || !width->Fits(block.size)) {
-                why = checked.Refusal(std::string(block.tag, block_layout::kTagSize),
-                                      block.fileOffset, block.size);
-            }
+        while (why.Length() == 0 && blocks.Next(&block, nullptr)) {
+            checked.AddRefusal(why, block.tag, block.fileOffset, block.size);
         }
-        if (!why.empty()) {
+        if (why.Length() > 0) {
             const GUID& type = channels[index]->TypeRecord().typeGuid;
             return Fail(error,
                         Described(*channels[index], index) + " in the chunk" +
-                            AtOffset(chunks[index].FileOffset()) + ": " + why +
+                            AtOffset(chunks[index].FileOffset()) + ": " + why.Text() +
                             (known != nullptr ? ""
                                               : " (the host knows no blocks of type " +
                                                     GuidText(type) + " beyond the base data)"));
@@ -275,19 +270,16 @@ bool LinkInputs(const std::vector<Qor_Channel*>& channels, const ChannelChunk& c
 
 bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* error) {
     const std::vector<Qor_Channel*>& channels = host.Channels();
-    std::map<const Qor_Channel*, std::int32_t> indices;
-    for (std::size_t index = 0; index < channels.size(); ++index) {
-        indices[channels[index]] = static_cast<std::int32_t>(index);
-    }
+    const SceneIndices indices(channels);
 
     std::vector<std::uint8_t> header;
     block_layout::AppendU32(header, scene_structure::kVersion);
     block_layout::AppendU32(header, static_cast<std::uint32_t>(channels.size()));
     std::vector<std::uint8_t> encoded;
-    AppendChunk(encoded, scene_structure::kHeaderTag, header);
+    AppendChunk(encoded, scene_structure::kHeaderTag, header.data(), header.size());
 
-    BlockSaver saver(&host);
-    saver.SetChannelIndices(std::move(indices));
+    hostlib::BlockSaver saver(&host);
+    saver.UseChannelIndices(&indices);
     for (std::size_t index = 0; index < channels.size(); ++index) {
         Qor_Channel& channel = *channels[index];
         saver.Restart();
@@ -304,12 +296,12 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
             return Fail(error, Described(channel, index) +
                                    " did not save: it left its last block short of its size");
         }
-        if (saver.Bytes().size() > std::numeric_limits<std::uint32_t>::max()) {
+        if (saver.Size() > std::numeric_limits<std::uint32_t>::max()) {
             return Fail(error, Described(channel, index) + " did not save: its " +
-                                   std::to_string(saver.Bytes().size()) +
+                                   std::to_string(saver.Size()) +
                                    " bytes do not fit in a chunk");
         }
-        AppendChunk(encoded, scene_structure::kChannelTag, saver.Bytes());
+        AppendChunk(encoded, scene_structure::kChannelTag, saver.Bytes(), saver.Size());
     }
     bytes.swap(encoded);
     return true;
@@ -329,11 +321,11 @@ bool DecodeWholeScene(Host& host, const std::uint8_t* data, std::size_t size, st
     PendingLoad pending(host, count);
     std::vector<Qor_Channel*> channels;
     channels.reserve(count);
-    std::vector<const BlockWidths*> widths;
+    std::vector<const hostlib::BlockWidthTable*> widths;
     widths.reserve(count);
     bool graphicsTaken = false;
     for (const ChannelChunk& chunk : structure.channels) {
-        const BlockWidths* known = nullptr;
+        const hostlib::BlockWidthTable* known = nullptr;
         Qor_Channel* channel = ChannelFor(host, chunk, graphicsTaken, pending, &known, error);
         if (channel == nullptr) {
             return false;
