@@ -14,10 +14,10 @@
 
 #include "bench/bench_support.h"
 #include "host/guids.h"
-#include "plugin/entry_points.h"
 #include "hostlib/block_loader.h"
 #include "hostlib/block_saver.h"
 #include "hostlib/block_widths.h"
+#include "plugin/entry_points.h"
 #include "refhost/channel_indices.h"
 #include "refhost/scene_file.h"
 

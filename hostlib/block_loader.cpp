@@ -84,7 +84,9 @@ void BlockLoader::Walk() {
                 TextLine& text = error->message;
                 AddQuotedTag(text.Add("block "), tag, kTagSize);
                 AddAtOffset(text, offset).Add(" claims ").AddUnsigned(blockSize);
-                text.Add(" bytes, but only ").AddUnsigned(left).Add(" remain in the channel's blocks");
+                text.Add(" bytes, but only ")
+                    .AddUnsigned(left)
+                    .Add(" remain in the channel's blocks");
                 text.Add(", which ends at offset ").AddUnsigned(fileOffset_ + size);
             }
             break;
@@ -103,33 +105,41 @@ void BlockLoader::RecordRepeats() {
         return;
     }
     if (blockCount_ <= kScannedBlocks) {
-        std::size_t positions[kScannedBlocks];
-        std::size_t position = 0;
-        for (std::size_t i = 0; i < blockCount_; ++i) {
-            positions[i] = position;
-            position += kBlockHeaderSize + ReadU32(data_ + position + kTagSize);
-        }
-        for (std::size_t i = 1; i < blockCount_; ++i) {
-            const std::uint32_t tag = TagKey(data_ + positions[i]);
-            std::size_t before = 0;
-            std::size_t first = 0;
-            for (std::size_t j = 0; j < i; ++j) {
-                if (TagKey(data_ + positions[j]) == tag && before++ == 0) {
-                    first = j;
-                }
-            }
-            // Only a tag's second block starts a repeat; the rest are counted.
-            if (before != 1) {
-                continue;
-            }
-            std::uint32_t more = 0;
-            for (std::size_t j = i + 1; j < blockCount_; ++j) {
-                more += TagKey(data_ + positions[j]) == tag ? 1 : 0;
-            }
-            RecordRepeat(positions[i], positions[first], more);
-        }
-        return;
+        RecordRepeatsByScan();
+    } else {
+        RecordRepeatsBySort();
     }
+}
+
+void BlockLoader::RecordRepeatsByScan() {
+    std::size_t positions[kScannedBlocks];
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < blockCount_; ++i) {
+        positions[i] = position;
+        position += kBlockHeaderSize + ReadU32(data_ + position + kTagSize);
+    }
+    for (std::size_t i = 1; i < blockCount_; ++i) {
+        const std::uint32_t tag = TagKey(data_ + positions[i]);
+        std::size_t before = 0;
+        std::size_t first = 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (TagKey(data_ + positions[j]) == tag && before++ == 0) {
+                first = j;
+            }
+        }
+        // Only a tag's second block starts a repeat; the rest are counted.
+        if (before != 1) {
+            continue;
+        }
+        std::uint32_t more = 0;
+        for (std::size_t j = i + 1; j < blockCount_; ++j) {
+            more += TagKey(data_ + positions[j]) == tag ? 1 : 0;
+        }
+        RecordRepeat(positions[i], positions[first], more);
+    }
+}
+
+void BlockLoader::RecordRepeatsBySort() {
     const auto count = static_cast<std::uint32_t>(blockCount_);
     auto* room = new (std::nothrow) std::uint32_t[4 * static_cast<std::size_t>(count)];
     auto* positions = new (std::nothrow) std::size_t[count];
@@ -184,8 +194,7 @@ void BlockLoader::RecordRepeat(std::size_t secondPosition, std::size_t firstPosi
     const std::uint8_t* second = data_ + secondPosition;
     char tag[kTagSize + 1] = {};
     std::memcpy(tag, second, kTagSize);
-    LoadError* error =
-        Record(tag, fileOffset_ + secondPosition, ReadU32(second + kTagSize), 0);
+    LoadError* error = Record(tag, fileOffset_ + secondPosition, ReadU32(second + kTagSize), 0);
     if (error == nullptr) {
         return;
     }

@@ -86,7 +86,10 @@ private:
     // the first two and counting the rest, in the file order of each tag's
     // second block, in time linear in the number of blocks.
     void RecordRepeats();
-    void RecordRepeat(std::size_t secondOffset, std::size_t firstOffset, std::uint32_t more);
+    void RecordRepeatsByScan();
+    void RecordRepeatsBySort();
+    // positions: of the blocks' headers in the range.
+    void RecordRepeat(std::size_t secondPosition, std::size_t firstPosition, std::uint32_t more);
     // A new error, or null when kMostErrors are kept already (it is then counted).
     LoadError* Record(const char* tag, std::size_t offset, std::uint32_t blockSize,
                       std::uint32_t widthExpected);

@@ -69,7 +69,8 @@ int BlockSaver::WriteBlockSize(unsigned long size) {
         TextLine what;
         return Fail(AddCall(what, "SaveBlockSize", size).Add(" without a SaveTag before it"));
     }
-    if (static_cast<std::uint64_t>(size) > 0xFFFFFFFFu) {
+    // Two shifts: a shift by 32 of a 32-bit long would be undefined.
+    if ((size >> 16 >> 16) != 0) {
         TextLine what;
         AddOpenBlock(what).Add(" of ").AddUnsigned(size).Add(" bytes does not fit in 32 bits");
         return Fail(what);

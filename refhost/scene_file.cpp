@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "host/guids.h"
-#include "refhost/block_layout.h"
 #include "hostlib/block_loader.h"
 #include "hostlib/block_saver.h"
 #include "hostlib/block_widths.h"
+#include "refhost/block_layout.h"
 #include "refhost/channel_indices.h"
 #include "refhost/scene_structure.h"
 
@@ -96,7 +96,8 @@ private:
 // and in *widths the widths of its type's blocks (null: none known). Null,
 // with *error set, when its type cannot be had.
 Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTaken,
-                        PendingLoad& pending, const hostlib::BlockWidthTable** widths, std::string* error) {
+                        PendingLoad& pending, const hostlib::BlockWidthTable** widths,
+                        std::string* error) {
     auto where = [&chunk] { return "channel chunk" + AtOffset(chunk.FileOffset()) + ": "; };
     TaggedPiece typeBlock;
     if (!scene_structure::FindBlock(chunk, "TYPE", &typeBlock)) {
@@ -163,7 +164,7 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
 bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
                  const hostlib::BlockWidthTable& widths, std::size_t index, std::string* error) {
     hostlib::BlockLoader loader(chunk.payload.Data(), chunk.payload.Size(), widths,
-                       chunk.payload.FileOffset(), &host);
+                                chunk.payload.FileOffset(), &host);
     const bool loaded = channel.LoadChannel(loader, nullptr);
     if (loader.Intact() && loaded) {
         return true;
@@ -298,8 +299,7 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
         }
         if (saver.Size() > std::numeric_limits<std::uint32_t>::max()) {
             return Fail(error, Described(channel, index) + " did not save: its " +
-                                   std::to_string(saver.Size()) +
-                                   " bytes do not fit in a chunk");
+                                   std::to_string(saver.Size()) + " bytes do not fit in a chunk");
         }
         AppendChunk(encoded, scene_structure::kChannelTag, saver.Bytes(), saver.Size());
     }

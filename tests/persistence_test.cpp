@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "host/guids.h"
-#include "plugin/entry_points.h"
 #include "hostlib/block_loader.h"
 #include "hostlib/block_saver.h"
 #include "hostlib/block_widths.h"
-#include "tests/support/block_results.h"
+#include "plugin/entry_points.h"
 #include "tests/support/behaviour_support.h"
+#include "tests/support/block_results.h"
 #include "tests/support/case_names.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
@@ -206,8 +206,7 @@ TEST_F(Persistence, RoundTripKeepsEveryBitIncludingNaNPayloadsAndNegativeZero) {
     auto* fresh = static_cast<Mev_DX8_MaterialChannel*>(world.host.Adopt(InitDLL(), *GetType()));
     ASSERT_NE(fresh, nullptr);
     world.TakeJournal();
-    hostlib::BlockLoader loader(saver.Bytes(), saver.Size(), MaterialWidths(), 0,
-                                &world.host);
+    hostlib::BlockLoader loader(saver.Bytes(), saver.Size(), MaterialWidths(), 0, &world.host);
     ASSERT_TRUE(fresh->LoadChannel(loader, nullptr));
 
     const Lines journal = world.TakeJournal();
@@ -383,8 +382,7 @@ TEST_P(BaseCannotLoad, NoTagOfTheChannelIsAskedForAndNothingChanges) {
     world.channel->AssignName("Before");
     const Persisted before(*world.channel);
 
-    hostlib::BlockLoader loader(file.Bytes(), file.Size(), MaterialWidths(), 0,
-                                &world.host);
+    hostlib::BlockLoader loader(file.Bytes(), file.Size(), MaterialWidths(), 0, &world.host);
     EXPECT_FALSE(Load(loader));
 
     const Lines journal = world.TakeJournal();

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/entry_points.h"
 #include "hostlib/block_loader.h"
 #include "hostlib/block_widths.h"
+#include "plugin/entry_points.h"
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
 #include "tests/support/block_results.h"

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "host/guids.h"
-
 #include "tests/abi_check/check.h"
 
 namespace abi_check {
@@ -146,8 +145,8 @@ bool SameBytes(const void* a, const void* b, unsigned long size) {
 }
 
 hostlib::BlockLoader* LoaderOf(const hostlib::BlockSaver& saver) {
-    return new (std::nothrow)
-        hostlib::BlockLoader(saver.Bytes(), saver.Size(), *hostlib::KnownBlockWidths(kMaterialChannelGuid));
+    return new (std::nothrow) hostlib::BlockLoader(
+        saver.Bytes(), saver.Size(), *hostlib::KnownBlockWidths(kMaterialChannelGuid));
 }
 
 bool LoadRefusingMisfits(hostlib::BlockLoader& loader, Qor_Channel& channel, TextLine* why) {

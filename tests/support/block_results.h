@@ -29,8 +29,8 @@ inline std::vector<LoadErrorText> ErrorsOf(const hostlib::BlockLoader& loader) {
     std::vector<LoadErrorText> errors;
     for (std::size_t i = 0; i < loader.ErrorCount(); ++i) {
         const hostlib::LoadError& error = loader.ErrorAt(i);
-        errors.push_back({error.tag, error.offset, error.blockSize, error.widthExpected,
-                          error.message.Text()});
+        errors.push_back(
+            {error.tag, error.offset, error.blockSize, error.widthExpected, error.message.Text()});
     }
     return errors;
 }
