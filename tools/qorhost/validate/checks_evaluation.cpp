@@ -167,9 +167,12 @@ bool CheckRandomEvaluation(const CheckContext& context, std::string* failure) {
         channel->CallChannel();
         const std::string fault = DeviceFault(in, ReadDevice(host));
         if (!fault.empty()) {
-            return Fail(failure, "frame " + std::to_string(frame) + " (seed " +
-                                     std::to_string(context.seed) + ", inputs " + given +
-                                     "): " + fault);
+            std::string text = "frame " + std::to_string(frame) + " (seed " +
+                               std::to_string(context.seed) + ", inputs ";
+            text += given;
+            text += "): ";
+            text += fault;
+            return Fail(failure, text);
         }
     }
     return true;
