@@ -8,8 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "hostlib/type_records.h"
+#include "hostlib/value_inputs.h"
 #include "refhost/host.h"
-#include "refhost/value_inputs.h"
 #include "tools/qorhost/material/default_scene.h"
 
 namespace {
@@ -20,9 +21,9 @@ class ReorderedChannel : public Qor_Channel {
 public:
     ReorderedChannel() {
         SetChildCreationCount(3);
-        Declare(0, "Power", refhost::ValueChannelType());
-        Declare(1, "Diffuse", refhost::ValueVectorChannelType());
-        Declare(2, "Specular", refhost::ValueChannelType());
+        Declare(0, "Power", hostlib::ValueChannelType());
+        Declare(1, "Diffuse", hostlib::ValueVectorChannelType());
+        Declare(2, "Specular", hostlib::ValueChannelType());
     }
 
 private:
@@ -45,10 +46,10 @@ struct ReorderedScene {
         EXPECT_TRUE(host.CreateInputs(*channel, &error)) << error;
     }
     float Held(int slot) const {
-        return static_cast<refhost::HeldValue*>(channel->LinkedChild(slot))->Held();
+        return static_cast<hostlib::HeldValue*>(channel->LinkedChild(slot))->Held();
     }
     D3DXVECTOR3 HeldVector(int slot) const {
-        return static_cast<refhost::HeldVector*>(channel->LinkedChild(slot))->Held();
+        return static_cast<hostlib::HeldVector*>(channel->LinkedChild(slot))->Held();
     }
 };
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "host/guids.h"
-#include "refhost/value_inputs.h"
+#include "hostlib/value_inputs.h"
 
 namespace qorhost {
 
@@ -69,20 +69,20 @@ Qor_Channel* LinkedInput(const Qor_Channel& channel, const DeclaredSlot& declare
 
 void HoldComponents(Qor_Channel& input, InputKind kind, const Components& components) {
     if (kind == InputKind::kVector) {
-        static_cast<refhost::HeldVector&>(input).Hold(
+        static_cast<hostlib::HeldVector&>(input).Hold(
             {components[0], components[1], components[2]});
     } else if (kind == InputKind::kValue) {
-        static_cast<refhost::HeldValue&>(input).Hold(components[0]);
+        static_cast<hostlib::HeldValue&>(input).Hold(components[0]);
     }
 }
 
 Components HeldComponents(const Qor_Channel& input, InputKind kind) {
     if (kind == InputKind::kVector) {
-        const D3DXVECTOR3 vector = static_cast<const refhost::HeldVector&>(input).Held();
+        const D3DXVECTOR3 vector = static_cast<const hostlib::HeldVector&>(input).Held();
         return {vector.x, vector.y, vector.z};
     }
     if (kind == InputKind::kValue) {
-        return {static_cast<const refhost::HeldValue&>(input).Held(), 0.0f, 0.0f};
+        return {static_cast<const hostlib::HeldValue&>(input).Held(), 0.0f, 0.0f};
     }
     return {};
 }

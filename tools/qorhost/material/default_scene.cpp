@@ -1,8 +1,8 @@
 #include "tools/qorhost/material/default_scene.h"
 
 #include "host/guids.h"
+#include "hostlib/type_records.h"
 #include "refhost/dependency_list.h"
-#include "refhost/value_inputs.h"
 #include "tools/qorhost/material/declared_inputs.h"
 #include "tools/qorhost/material/material_module.h"
 
@@ -27,8 +27,8 @@ struct InputWriter {
         if (input == nullptr) {
             if (unwritten.empty()) {
                 const ChannelType type = kind == InputKind::kVector
-                                             ? refhost::ValueVectorChannelType()
-                                             : refhost::ValueChannelType();
+                                             ? hostlib::ValueVectorChannelType()
+                                             : hostlib::ValueChannelType();
                 unwritten = std::string("the channel declares no input \"") + name +
                             "\" of type \"" + type.name + "\" that the host made";
             }
