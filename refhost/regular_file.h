@@ -38,7 +38,7 @@ public:
 
     // Moves back to the file's first byte, for reading it once more. False,
     // with *reason (not null) set, when the system refuses.
-    bool Rewind(std::string* reason);
+    bool Rewind(std::string* reason) const;
 
 private:
     void Close();

@@ -85,7 +85,7 @@ bool RegularFile::Read(void* destination, std::size_t count, std::size_t* got,
     return true;
 }
 
-bool RegularFile::Rewind(std::string* reason) {
+bool RegularFile::Rewind(std::string* reason) const {
     if (::lseek(descriptor_, 0, SEEK_SET) != 0) {
         *reason = ErrnoReason(errno);
         return false;

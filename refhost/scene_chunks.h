@@ -102,7 +102,7 @@ private:
     std::uint8_t head_[16] = {};
     std::size_t headSize_ = 0;
     bool stopped_ = false;
-    block_layout::SplitFault stop_;
+    block_layout::SplitFault stop_{"", 0, 0, ""};
     Step stopStep_ = Step::kEnd;
 };
 

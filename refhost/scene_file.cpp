@@ -66,7 +66,8 @@ public:
             return;
         }
         const std::vector<Qor_Channel*>& order = host_.Channels();
-        host_.Delete(std::vector<Qor_Channel*>(order.rbegin(), order.rend() - firstNew_));
+        host_.Delete(std::vector<Qor_Channel*>(
+            order.rbegin(), order.rend() - static_cast<std::ptrdiff_t>(firstNew_)));
         if (graphicsBefore_.has_value() && host_.Graphics() != nullptr) {
             static_cast<Qor_Channel&>(*host_.Graphics()) = *graphicsBefore_;
         }

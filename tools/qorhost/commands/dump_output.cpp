@@ -16,19 +16,19 @@ void DumpOutput::AddSpaces(std::size_t count) {
 }
 
 void DumpOutput::AddNumber(std::uint64_t value) {
-    char digits[24];
+    char digits[24] = {};
     Add(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
                                          digits));
 }
 
 void DumpOutput::AddNumber(std::int64_t value) {
-    char digits[24];
+    char digits[24] = {};
     Add(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
                                          digits));
 }
 
 void DumpOutput::AddRight(std::uint64_t value, std::size_t width) {
-    char digits[24];
+    char digits[24] = {};
     const auto size =
         static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     if (size < width) {
@@ -39,7 +39,7 @@ void DumpOutput::AddRight(std::uint64_t value, std::size_t width) {
 
 void DumpOutput::AddHex(std::uint32_t value, int digits) {
     static const char kDigits[] = "0123456789ABCDEF";
-    char text[8];
+    char text[8] = {};
     for (int i = digits - 1; i >= 0; --i) {
         text[i] = kDigits[value & 0xF];
         value >>= 4;
