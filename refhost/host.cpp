@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 
 #include "host/guids.h"
 #include "refhost/value_inputs.h"
@@ -83,8 +86,13 @@ Qor_Channel* Host::Adopt(Qor_Channel* channel, const ChannelType& type) {
     if (channel == nullptr) {
         return nullptr;
     }
-    channel->SetTypeRecord(type);
-    owned_.emplace_back(channel);
+    std::unique_ptr<Qor_Channel> held(channel);
+    // The host library's pool answers null when it cannot store a new
+    // record; here that is an allocation failure like any other.
+    if (!channel->SetTypeRecord(type)) {
+        throw std::bad_alloc();
+    }
+    owned_.push_back(std::move(held));
     channelOrder_.push_back(channel);
     return channel;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "host/guids.h"
-#include "refhost/dependency_list.h"
+#include "hostlib/dependency_list.h"
 #include "refhost/value_inputs.h"
 #include "tools/qorhost/material/material_module.h"
 
