@@ -47,7 +47,7 @@ struct Outcome {
 };
 
 Outcome Observe(MaterialWorld& world) {
-    const refhost::DeviceGraphicsChannel& graphics = *world.host.Graphics();
+    const hostlib::DeviceGraphicsChannel& graphics = *world.host.Graphics();
     return {world.TakeJournal(), world.host.Recorder()->LastMaterial(),
             graphics.LastValue(D3DRS_SPECULARENABLE), graphics.LastValue(D3DRS_TEXTUREFACTOR)};
 }

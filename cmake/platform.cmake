@@ -1,18 +1,5 @@
 # What differs between the native and the GNU Windows build, in one place.
 
-# A source whose platforms differ is two files, NAME_posix.cpp and
-# NAME_windows.cpp, with no #if between halves; this adds the build's half of
-# each NAME (relative to the calling folder) to target.
-if(WIN32)
-  set(DX8_PLATFORM_HALF windows)
-else()
-  set(DX8_PLATFORM_HALF posix)
-endif()
-function(dx8_platform_sources target)
-  foreach(name IN LISTS ARGN)
-    target_sources(${target} PRIVATE ${name}_${DX8_PLATFORM_HALF}.cpp)
-  endforeach()
-endfunction()
 dx8_platform_sources(refhost ${CMAKE_SOURCE_DIR}/refhost/module_library
   ${CMAKE_SOURCE_DIR}/refhost/file_replacement ${CMAKE_SOURCE_DIR}/refhost/regular_file)
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "channel/material_channel.h"
+#include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
-#include "refhost/value_inputs.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ void FillInputs(Mev_DX8_MaterialChannel& channel, float scale) {
         {0.8f * scale, 0.6f * scale, 0.4f * scale}, {0.1f, 0.2f, 0.3f}, {0.5f, 0.0f, 0.25f}};
     const float values[3] = {16.0f * scale, 0.75f, 0.5f};
     for (int slot = 0; slot < 3; ++slot) {
-        static_cast<refhost::HeldVector*>(channel.LinkedChild(slot))->Hold(vectors[slot]);
-        static_cast<refhost::HeldValue*>(channel.LinkedChild(slot + 3))->Hold(values[slot]);
+        static_cast<hostlib::HeldVector*>(channel.LinkedChild(slot))->Hold(vectors[slot]);
+        static_cast<hostlib::HeldValue*>(channel.LinkedChild(slot + 3))->Hold(values[slot]);
     }
 }
 

@@ -18,10 +18,10 @@
 
 #include "fuzz/guarded_material.h"
 #include "host/guids.h"
+#include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
-#include "refhost/value_inputs.h"
 
 namespace fuzz_checks {
 
@@ -107,8 +107,8 @@ private:
         const GUID& type = channel->TypeRecord().typeGuid;
         const std::size_t size =
             SameGuid(type, kMaterialChannelGuid)      ? sizeof(Mev_DX8_MaterialChannel)
-            : SameGuid(type, kValueChannelGuid)       ? sizeof(refhost::HeldValue)
-            : SameGuid(type, kValueVectorChannelGuid) ? sizeof(refhost::HeldVector)
+            : SameGuid(type, kValueChannelGuid)       ? sizeof(hostlib::HeldValue)
+            : SameGuid(type, kValueVectorChannelGuid) ? sizeof(hostlib::HeldVector)
                                                       : 0;
         const auto* bytes = reinterpret_cast<const unsigned char*>(channel);
         return {bytes, bytes + size};

@@ -7,15 +7,16 @@
 #include <utility>
 
 #include "host/guids.h"
-#include "refhost/value_inputs.h"
+#include "hostlib/type_records.h"
+#include "hostlib/value_inputs.h"
 
 namespace refhost {
 
 Host::Host(HostOptions options) : messageEcho_(nullptr), device_(nullptr), graphics_(nullptr) {
     journal_ = &journalStorage_;
     MakeCurrent(this);
-    RegisterType(ValueChannelType(), [] { return new HeldValue(); });
-    RegisterType(ValueVectorChannelType(), [] { return new HeldVector(); });
+    RegisterType(hostlib::ValueChannelType(), [] { return new hostlib::HeldValue(); });
+    RegisterType(hostlib::ValueVectorChannelType(), [] { return new hostlib::HeldVector(); });
     if (options.device) {
         recorder_ = std::make_unique<RecordingDevice>(this);
 #if defined(_WIN32)
@@ -27,8 +28,8 @@ Host::Host(HostOptions options) : messageEcho_(nullptr), device_(nullptr), graph
         device_ = recorder_.get();
     }
     if (options.graphicsChannel) {
-        graphics_ = static_cast<DeviceGraphicsChannel*>(
-            Adopt(new DeviceGraphicsChannel(device_), GraphicsChannelType()));
+        graphics_ = static_cast<hostlib::DeviceGraphicsChannel*>(
+            Adopt(new hostlib::DeviceGraphicsChannel(device_), hostlib::GraphicsChannelType()));
     }
 }
 

@@ -105,7 +105,7 @@ public:
 
     const std::vector<Qor_Channel*>& Channels() const { return channelOrder_; }
     // The host's graphics channel, or null when it was made without one.
-    DeviceGraphicsChannel* Graphics() const { return graphics_; }
+    hostlib::DeviceGraphicsChannel* Graphics() const { return graphics_; }
     // The device the graphics channel was given at construction, or null.
     IDirect3DDevice8* HostDevice() const { return device_; }
     // The device that records what the graphics channel's device receives,
@@ -140,7 +140,7 @@ private:
 #endif
     std::unique_ptr<RecordingDevice> recorder_;
     IDirect3DDevice8* device_;
-    DeviceGraphicsChannel* graphics_;
+    hostlib::DeviceGraphicsChannel* graphics_;
 };
 
 }  // namespace refhost

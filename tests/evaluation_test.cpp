@@ -23,7 +23,7 @@ class Evaluation : public testing::Test {
 protected:
     void SetUp() override { HoldInputs(world, behaviour::kEvaluationInputs); }
 
-    refhost::DeviceGraphicsChannel& Graphics() { return *world.host.Graphics(); }
+    hostlib::DeviceGraphicsChannel& Graphics() { return *world.host.Graphics(); }
 
     MaterialWorld world;
 };
@@ -150,7 +150,7 @@ TEST_P(SpecularSwitch, FollowsTheOrderedComparisonWithZero) {
     const std::uint32_t* bits = GetParam().specular;
     world.specular->Hold({FromBits(bits[0]), FromBits(bits[1]), FromBits(bits[2])});
     world.channel->CallChannel();
-    const refhost::DeviceGraphicsChannel& graphics = *world.host.Graphics();
+    const hostlib::DeviceGraphicsChannel& graphics = *world.host.Graphics();
     EXPECT_EQ(graphics.SetCount(D3DRS_SPECULARENABLE), 1u);
     EXPECT_EQ(graphics.LastValue(D3DRS_SPECULARENABLE), GetParam().enabled);
 }
@@ -163,12 +163,12 @@ INSTANTIATE_TEST_SUITE_P(Colours, SpecularSwitch,
 
 // A graphics channel whose device goes away between the two requests of one
 // evaluation.
-class DeviceOnlyOnFirstRequest : public refhost::DeviceGraphicsChannel {
+class DeviceOnlyOnFirstRequest : public hostlib::DeviceGraphicsChannel {
 public:
     explicit DeviceOnlyOnFirstRequest(IDirect3DDevice8* device)
-        : refhost::DeviceGraphicsChannel(device) {}
+        : hostlib::DeviceGraphicsChannel(device) {}
     IDirect3DDevice8* GetDevice() override {
-        return requests++ == 0 ? refhost::DeviceGraphicsChannel::GetDevice() : nullptr;
+        return requests++ == 0 ? hostlib::DeviceGraphicsChannel::GetDevice() : nullptr;
     }
     int requests = 0;
 };

@@ -17,12 +17,13 @@
 
 #include "channel/material_channel.h"
 #include "host/guids.h"
+#include "hostlib/type_records.h"
+#include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
 #include "refhost/block_loader.h"
 #include "refhost/block_saver.h"
 #include "refhost/block_widths.h"
 #include "refhost/host.h"
-#include "refhost/value_inputs.h"
 #include "tests/support/case_names.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
@@ -303,13 +304,13 @@ void BuildDefaultScene(refhost::Host& host) {
     ASSERT_NE(material, nullptr) << error;
     ASSERT_TRUE(host.CreateInputs(*material, &error)) << error;
     material->OneTimeInitialize();
-    static_cast<refhost::HeldVector*>(material->LinkedChild(0))->Hold({0.1f, 0.2f, 0.3f});
-    static_cast<refhost::HeldVector*>(material->LinkedChild(1))
+    static_cast<hostlib::HeldVector*>(material->LinkedChild(0))->Hold({0.1f, 0.2f, 0.3f});
+    static_cast<hostlib::HeldVector*>(material->LinkedChild(1))
         ->Hold({FromBits(0x7FC0BEEF), -0.0f, 0.6f});
-    static_cast<refhost::HeldVector*>(material->LinkedChild(2))->Hold({0.7f, 0.8f, 0.9f});
-    static_cast<refhost::HeldValue*>(material->LinkedChild(3))->Hold(12.0f);
-    static_cast<refhost::HeldValue*>(material->LinkedChild(4))->Hold(-0.0f);
-    static_cast<refhost::HeldValue*>(material->LinkedChild(5))->Hold(0.5f);
+    static_cast<hostlib::HeldVector*>(material->LinkedChild(2))->Hold({0.7f, 0.8f, 0.9f});
+    static_cast<hostlib::HeldValue*>(material->LinkedChild(3))->Hold(12.0f);
+    static_cast<hostlib::HeldValue*>(material->LinkedChild(4))->Hold(-0.0f);
+    static_cast<hostlib::HeldValue*>(material->LinkedChild(5))->Hold(0.5f);
     material->CallChannel();
     SetBits(material->material.Ambient.g, 0xFFC01234);
     material->textureBlendFactor = 0.75f;
@@ -338,11 +339,11 @@ void ExpectSameScene(const refhost::Host& expected, const refhost::Host& actual)
         }
         const GUID& type = e.TypeRecord().typeGuid;
         if (SameGuid(type, kValueChannelGuid)) {
-            EXPECT_EQ(Bits(static_cast<const refhost::HeldValue&>(a).Held()),
-                      Bits(static_cast<const refhost::HeldValue&>(e).Held()));
+            EXPECT_EQ(Bits(static_cast<const hostlib::HeldValue&>(a).Held()),
+                      Bits(static_cast<const hostlib::HeldValue&>(e).Held()));
         } else if (SameGuid(type, kValueVectorChannelGuid)) {
-            const D3DXVECTOR3 ev = static_cast<const refhost::HeldVector&>(e).Held();
-            const D3DXVECTOR3 av = static_cast<const refhost::HeldVector&>(a).Held();
+            const D3DXVECTOR3 ev = static_cast<const hostlib::HeldVector&>(e).Held();
+            const D3DXVECTOR3 av = static_cast<const hostlib::HeldVector&>(a).Held();
             EXPECT_EQ(std::memcmp(&av, &ev, sizeof ev), 0)
                 << av.x << " " << av.y << " " << av.z << " vs " << ev.x << " " << ev.y << " "
                 << ev.z;
@@ -446,7 +447,7 @@ TEST_F(Scenes, LoadingReplacesTheChannelsAHostHeldButItsGraphicsChannel) {
     BuildDefaultScene(loaded.host);
     BuildDefaultScene(loaded.host);
     ASSERT_EQ(loaded.host.Channels().size(), 15u);
-    refhost::DeviceGraphicsChannel* const graphics = loaded.host.Graphics();
+    hostlib::DeviceGraphicsChannel* const graphics = loaded.host.Graphics();
 
     std::string error;
     ASSERT_TRUE(refhost::DecodeScene(loaded.host, bytes.data(), bytes.size(), &error)) << error;
@@ -674,11 +675,11 @@ TEST(SceneFiles, ATypeOfUnknownWidthsLoadsOnlyWithTheBaseData) {
     };
     const Case cases[] = {
         {"the base data alone", [] { return new Qor_Channel(); }, true},
-        {"a block of its own", [] { return new refhost::HeldValue(); }, false},
+        {"a block of its own", [] { return new hostlib::HeldValue(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ChannelType stranger = refhost::ValueChannelType();
+        ChannelType stranger = hostlib::ValueChannelType();
         stranger.typeGuid = kStranger;
         SceneHost source;
         source.host.RegisterType(stranger, c.factory);

@@ -25,8 +25,10 @@
 #include "hostlib/block_io.h"
 #include "hostlib/block_widths.h"
 #include "hostlib/dependency_list.h"
+#include "hostlib/graphics_channel.h"
 #include "hostlib/host_object.h"
 #include "hostlib/text_line.h"
+#include "hostlib/value_inputs.h"
 #include "msvc/abihost/call_journal.h"
 
 namespace abihost {
@@ -59,37 +61,6 @@ private:
     TextLine lastMessage_;
 };
 
-// The type record a channel type of this host reports: name, type and kind.
-QOR_HOST_API ChannelType TypeRecordOf(const char* name, const GUID& type);
-
-// A "Value" input holding one float.
-class QOR_HOST_API HeldValue : public ValueChannel {
-public:
-    // Requires a current host.
-    explicit HeldValue(float value);
-    float GetValue() override;
-    void OffsetValue(float delta) override;
-    void SetValue(float value) override;
-
-private:
-    float value_;
-};
-
-// A "Value Vector" input holding three floats.
-class QOR_HOST_API HeldVector : public ValueVectorChannel {
-public:
-    // Requires a current host. acceptsComponents: what SetComponent answers
-    // (false stands for an input driven from elsewhere).
-    HeldVector(D3DXVECTOR3 vector, bool acceptsComponents);
-    D3DXVECTOR3 GetVector() override;
-    void SetVector(D3DXVECTOR3 vector) override;
-    bool SetComponent(int component, float value) override;
-
-private:
-    D3DXVECTOR3 vector_;
-    bool acceptsComponents_;
-};
-
 // A window that is never shown and a windowed Direct3D 8 device on it, owned
 // until Close or destruction. Under Wine the device is Wine's own and needs
 // an X display.
@@ -111,28 +82,6 @@ private:
     void* window_;
     IDirect3D8* direct3d_;
     IDirect3DDevice8* device_;
-};
-
-// The graphics channel: hands out a device it does not own (or none) and
-// passes render states on to it, remembering the last value of each.
-class QOR_HOST_API DeviceGraphicsChannel : public GraphicsChannel {
-public:
-    static constexpr std::uint32_t kRenderStateCount = 256;
-
-    // Requires a current host. device: borrowed, may be null.
-    explicit DeviceGraphicsChannel(IDirect3DDevice8* device);
-    IDirect3DDevice8* GetDevice() override;
-    void SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) override;
-
-    // How often state was set through this channel, and its last value (0
-    // when never).
-    int SetCount(std::uint32_t state) const;
-    std::uint32_t LastValue(std::uint32_t state) const;
-
-private:
-    IDirect3DDevice8* device_;
-    std::uint32_t lastValues_[kRenderStateCount];
-    int setCounts_[kRenderStateCount];
 };
 
 // One channel's blocks in memory: tag (four characters), size (32-bit, little

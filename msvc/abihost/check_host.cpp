@@ -1,7 +1,4 @@
-// The host object of the MSVC-ABI host library and the type records of its
-// channel types.
-
-#include <cstring>
+// The host object of the MSVC-ABI host library.
 
 #include "host/guids.h"
 #include "msvc/abihost/abi_host.h"
@@ -30,16 +27,6 @@ void CheckHost::ReceiveDebugMessage(const char* text) {
     ++messageCount_;
     lastMessage_ = TextLine();
     lastMessage_.Add(text);
-}
-
-ChannelType TypeRecordOf(const char* name, const GUID& type) {
-    ChannelType record;
-    const std::size_t length = std::strlen(name);
-    std::memcpy(record.name, name, length < sizeof record.name ? length + 1 : sizeof record.name);
-    record.name[sizeof record.name - 1] = '\0';
-    record.typeGuid = type;
-    record.kindGuid = type;
-    return record;
 }
 
 }  // namespace abihost

@@ -1,9 +1,8 @@
-// The graphics channel of the MSVC-ABI host library and the real Direct3D 8
-// device behind it.
+// The real Direct3D 8 device behind the MSVC-ABI host library's graphics
+// channel.
 
 #include <windows.h>
 
-#include "host/guids.h"
 #include "msvc/abihost/abi_host.h"
 
 namespace abihost {
@@ -93,47 +92,6 @@ void WindowsDevice::Close() {
         DestroyWindow(static_cast<HWND>(window_));
         window_ = nullptr;
     }
-}
-
-DeviceGraphicsChannel::DeviceGraphicsChannel(IDirect3DDevice8* device)
-    : device_(device), lastValues_{}, setCounts_{} {
-    SetTypeRecord(TypeRecordOf("Graphics", kGraphicsChannelGuid));
-    AssignName("Graphics");
-}
-
-IDirect3DDevice8* DeviceGraphicsChannel::GetDevice() {
-    if (CallJournal* journal = RecordingJournal(host)) {
-        journal->Record("GetDevice");
-    }
-    return device_;
-}
-
-void DeviceGraphicsChannel::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
-    if (CallJournal* journal = RecordingJournal(host)) {
-        // The texture factor is a colour and reads best in hexadecimal.
-        if (state == D3DRS_TEXTUREFACTOR) {
-            journal->Record("SetRenderState(%u, 0x%08X)", static_cast<unsigned>(state),
-                            static_cast<unsigned>(value));
-        } else {
-            journal->Record("SetRenderState(%u, %u)", static_cast<unsigned>(state),
-                            static_cast<unsigned>(value));
-        }
-    }
-    if (static_cast<std::uint32_t>(state) < kRenderStateCount) {
-        lastValues_[state] = value;
-        ++setCounts_[state];
-    }
-    if (device_ != nullptr) {
-        device_->SetRenderState(state, value);
-    }
-}
-
-int DeviceGraphicsChannel::SetCount(std::uint32_t state) const {
-    return state < kRenderStateCount ? setCounts_[state] : 0;
-}
-
-std::uint32_t DeviceGraphicsChannel::LastValue(std::uint32_t state) const {
-    return state < kRenderStateCount ? lastValues_[state] : 0;
 }
 
 }  // namespace abihost

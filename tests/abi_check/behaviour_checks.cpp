@@ -186,12 +186,12 @@ void FromStoredValues(const Context& context, Checker& checker) {
 }
 
 // Answers the device to the first request only.
-class DeviceOnFirstRequest : public abihost::DeviceGraphicsChannel {
+class DeviceOnFirstRequest : public hostlib::DeviceGraphicsChannel {
 public:
     explicit DeviceOnFirstRequest(IDirect3DDevice8* device)
-        : abihost::DeviceGraphicsChannel(device), requests(0) {}
+        : hostlib::DeviceGraphicsChannel(device), requests(0) {}
     IDirect3DDevice8* GetDevice() override {
-        return requests++ == 0 ? abihost::DeviceGraphicsChannel::GetDevice() : nullptr;
+        return requests++ == 0 ? hostlib::DeviceGraphicsChannel::GetDevice() : nullptr;
     }
     int requests;
 };

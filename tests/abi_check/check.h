@@ -97,13 +97,13 @@ struct World {
     behaviour::InputValues Held();
 
     abihost::CheckHost host;
-    abihost::DeviceGraphicsChannel graphics;
-    abihost::HeldVector diffuse;
-    abihost::HeldVector emissive;
-    abihost::HeldVector specular;
-    abihost::HeldValue power;
-    abihost::HeldValue alpha;
-    abihost::HeldValue factor;
+    hostlib::DeviceGraphicsChannel graphics;
+    hostlib::HeldVector diffuse;
+    hostlib::HeldVector emissive;
+    hostlib::HeldVector specular;
+    hostlib::HeldValue power;
+    hostlib::HeldValue alpha;
+    hostlib::HeldValue factor;
     // Null when InitDLL answered null; deleted by the world unless a check
     // took it (and set this to null).
     Qor_Channel* channel;

@@ -33,9 +33,9 @@ bool Checker::Expect(bool holds, const char* what) {
 // value read from the wrong slot shows.
 World::World(const Context& context, unsigned options)
     : graphics((options & kDeviceless) != 0 ? nullptr : context.device),
-      diffuse({0.25f, 0.5f, 0.75f}, true),
-      emissive({0.125f, 0.0625f, 1.5f}, true),
-      specular({0.5f, 0.25f, 0.125f}, (options & kRefusingSpecular) == 0),
+      diffuse({0.25f, 0.5f, 0.75f}),
+      emissive({0.125f, 0.0625f, 1.5f}),
+      specular({0.5f, 0.25f, 0.125f}),
       power(12.5f),
       alpha(0.375f),
       factor(0.5f),
@@ -47,6 +47,7 @@ World::World(const Context& context, unsigned options)
     for (int slot = 0; slot < 6; ++slot) {
         inputs[slot]->AssignName(names[slot]);
     }
+    specular.RefuseComponents((options & kRefusingSpecular) != 0);
     host.UseGraphics((options & kWithGraphics) != 0 ? &graphics : nullptr);
     if ((options & kRecordConstruction) != 0) {
         host.Calls().Start();

@@ -10,12 +10,12 @@ MaterialWorld::MaterialWorld(WorldOptions options)
     if (options.inputs) {
         std::string error;
         EXPECT_TRUE(host.CreateInputs(*channel, &error)) << error;
-        diffuse = static_cast<refhost::HeldVector*>(channel->LinkedChild(0));
-        emissive = static_cast<refhost::HeldVector*>(channel->LinkedChild(1));
-        specular = static_cast<refhost::HeldVector*>(channel->LinkedChild(2));
-        power = static_cast<refhost::HeldValue*>(channel->LinkedChild(3));
-        alphaDiffuse = static_cast<refhost::HeldValue*>(channel->LinkedChild(4));
-        textureBlendFactor = static_cast<refhost::HeldValue*>(channel->LinkedChild(5));
+        diffuse = static_cast<hostlib::HeldVector*>(channel->LinkedChild(0));
+        emissive = static_cast<hostlib::HeldVector*>(channel->LinkedChild(1));
+        specular = static_cast<hostlib::HeldVector*>(channel->LinkedChild(2));
+        power = static_cast<hostlib::HeldValue*>(channel->LinkedChild(3));
+        alphaDiffuse = static_cast<hostlib::HeldValue*>(channel->LinkedChild(4));
+        textureBlendFactor = static_cast<hostlib::HeldValue*>(channel->LinkedChild(5));
     }
     host.Calls().Start();
 }

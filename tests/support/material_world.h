@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "channel/material_channel.h"
+#include "hostlib/value_inputs.h"
 #include "refhost/host.h"
-#include "refhost/value_inputs.h"
 
 struct WorldOptions {
     bool graphicsChannel = true;
@@ -31,12 +31,12 @@ public:
     refhost::Host host;
     Mev_DX8_MaterialChannel* channel;  // owned by host
     // The inputs the host created, whether linked or not; null without inputs.
-    refhost::HeldVector* diffuse = nullptr;
-    refhost::HeldVector* emissive = nullptr;
-    refhost::HeldVector* specular = nullptr;
-    refhost::HeldValue* power = nullptr;
-    refhost::HeldValue* alphaDiffuse = nullptr;
-    refhost::HeldValue* textureBlendFactor = nullptr;
+    hostlib::HeldVector* diffuse = nullptr;
+    hostlib::HeldVector* emissive = nullptr;
+    hostlib::HeldVector* specular = nullptr;
+    hostlib::HeldValue* power = nullptr;
+    hostlib::HeldValue* alphaDiffuse = nullptr;
+    hostlib::HeldValue* textureBlendFactor = nullptr;
 };
 
 // Renders a vector of journal lines one a line, for failure messages.

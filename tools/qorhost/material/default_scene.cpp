@@ -4,7 +4,7 @@
 
 #include "host/guids.h"
 #include "hostlib/dependency_list.h"
-#include "refhost/value_inputs.h"
+#include "hostlib/value_inputs.h"
 #include "tools/qorhost/material/material_module.h"
 
 namespace qorhost {
@@ -39,14 +39,14 @@ void WriteVector(Qor_Channel& material, const char* displayName,
                  const std::optional<D3DXVECTOR3>& value) {
     Qor_Channel* input = DeclaredInput(material, displayName, kValueVectorChannelGuid);
     if (value && input != nullptr) {
-        static_cast<refhost::HeldVector*>(input)->Hold(*value);
+        static_cast<hostlib::HeldVector*>(input)->Hold(*value);
     }
 }
 
 void WriteValue(Qor_Channel& material, const char* displayName, const std::optional<float>& value) {
     Qor_Channel* input = DeclaredInput(material, displayName, kValueChannelGuid);
     if (value && input != nullptr) {
-        static_cast<refhost::HeldValue*>(input)->Hold(*value);
+        static_cast<hostlib::HeldValue*>(input)->Hold(*value);
     }
 }
 

@@ -9,7 +9,7 @@ namespace qorhost {
 
 DeviceReport ReadDevice(refhost::Host& host) {
     DeviceReport report;
-    refhost::DeviceGraphicsChannel* graphics = host.Graphics();
+    hostlib::DeviceGraphicsChannel* graphics = host.Graphics();
     if (graphics == nullptr || graphics->Device() == nullptr) {
         return report;
     }

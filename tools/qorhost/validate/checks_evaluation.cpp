@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "refhost/value_inputs.h"
+#include "hostlib/value_inputs.h"
 #include "tools/qorhost/material/device_report.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_fields.h"
@@ -83,9 +83,9 @@ FrameInputs RandomInputs(FloatSource& source) {
 void HoldInputs(Qor_Channel& channel, const FrameInputs& in) {
     for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
         if (SlotIsVector(slot)) {
-            static_cast<refhost::HeldVector*>(channel.LinkedChild(slot))->Hold(in.vectors[slot]);
+            static_cast<hostlib::HeldVector*>(channel.LinkedChild(slot))->Hold(in.vectors[slot]);
         } else {
-            static_cast<refhost::HeldValue*>(channel.LinkedChild(slot))->Hold(in.values[slot - 3]);
+            static_cast<hostlib::HeldValue*>(channel.LinkedChild(slot))->Hold(in.values[slot - 3]);
         }
     }
 }

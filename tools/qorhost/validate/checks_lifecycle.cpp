@@ -7,8 +7,8 @@
 
 #include "host/guids.h"
 #include "hostlib/dependency_list.h"
+#include "hostlib/value_inputs.h"
 #include "refhost/call_journal.h"
-#include "refhost/value_inputs.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/validate/check_support.h"
@@ -224,9 +224,9 @@ bool CheckOneTimeInitialize(const CheckContext& context, std::string* failure) {
     for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
         Qor_Channel* input = channel->LinkedChild(slot);
         if (SlotIsVector(slot)) {
-            static_cast<refhost::HeldVector*>(input)->Hold({7.0f, 7.0f, 7.0f});
+            static_cast<hostlib::HeldVector*>(input)->Hold({7.0f, 7.0f, 7.0f});
         } else {
-            static_cast<refhost::HeldValue*>(input)->Hold(7.0f);
+            static_cast<hostlib::HeldValue*>(input)->Hold(7.0f);
         }
     }
     channel->OneTimeInitialize();
@@ -236,12 +236,12 @@ bool CheckOneTimeInitialize(const CheckContext& context, std::string* failure) {
         Qor_Channel* input = channel->LinkedChild(slot);
         float held[3] = {};
         if (SlotIsVector(slot)) {
-            const D3DXVECTOR3 vector = static_cast<refhost::HeldVector*>(input)->Held();
+            const D3DXVECTOR3 vector = static_cast<hostlib::HeldVector*>(input)->Held();
             held[0] = vector.x;
             held[1] = vector.y;
             held[2] = vector.z;
         } else {
-            held[0] = static_cast<refhost::HeldValue*>(input)->Held();
+            held[0] = static_cast<hostlib::HeldValue*>(input)->Held();
         }
         for (int component = 0; component < (SlotIsVector(slot) ? 3 : 1); ++component) {
             if (FloatBits(held[component]) != FloatBits(expected[slot][component])) {

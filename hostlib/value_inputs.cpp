@@ -1,22 +1,20 @@
-#include "refhost/value_inputs.h"
+#include "hostlib/value_inputs.h"
 
 #include <cstring>
 
 #include "host/file_io.h"
-#include "host/guids.h"
 #include "hostlib/block_io.h"
-#include "refhost/call_journal.h"
+#include "hostlib/call_journal.h"
+#include "hostlib/type_records.h"
 
-namespace refhost {
+namespace hostlib {
 
 namespace {
 
-ChannelType TypeRecord(const char* name, const GUID& type) {
-    ChannelType record;
-    std::strncpy(record.name, name, sizeof record.name - 1);
-    record.typeGuid = type;
-    record.kindGuid = type;
-    return record;
+void RecordCall(ChannelHost* host, const Qor_Channel& channel, const char* operation) {
+    if (CallJournal* journal = RecordingJournal(host)) {
+        journal->Record("%s.%s", channel.ChannelName(), operation);
+    }
 }
 
 // A payload block after the base data; false when the block is not size bytes.
@@ -41,20 +39,17 @@ void SavePayload(QorFileSaver& saver, const char* tag, const void* data, unsigne
 
 }  // namespace
 
-ChannelType ValueChannelType() { return TypeRecord("Value", kValueChannelGuid); }
-
-ChannelType ValueVectorChannelType() { return TypeRecord("Value Vector", kValueVectorChannelGuid); }
-
-HeldValue::HeldValue() : value_(0.0f) { SetTypeRecord(ValueChannelType()); }
+HeldValue::HeldValue(float value) : value_(value) { SetTypeRecord(ValueChannelType()); }
 
 float HeldValue::GetValue() {
-    if (CallJournal* journal = RecordingJournal(host)) {
-        journal->Record("%s.GetValue", ChannelName());
-    }
+    RecordCall(host, *this, "GetValue");
     return value_;
 }
 
-void HeldValue::OffsetValue(float delta) { value_ += delta; }
+void HeldValue::OffsetValue(float delta) {
+    RecordCall(host, *this, "OffsetValue");
+    value_ += delta;
+}
 
 void HeldValue::SetValue(float value) {
     if (CallJournal* journal = RecordingJournal(host)) {
@@ -76,14 +71,12 @@ bool HeldValue::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
            LoadPayload(loader, "VALU", &value_, sizeof value_);
 }
 
-HeldVector::HeldVector() : vector_{0.0f, 0.0f, 0.0f}, refusesComponents_(false) {
+HeldVector::HeldVector(D3DXVECTOR3 vector) : vector_(vector), refusesComponents_(false) {
     SetTypeRecord(ValueVectorChannelType());
 }
 
 D3DXVECTOR3 HeldVector::GetVector() {
-    if (CallJournal* journal = RecordingJournal(host)) {
-        journal->Record("%s.GetVector", ChannelName());
-    }
+    RecordCall(host, *this, "GetVector");
     return vector_;
 }
 
@@ -125,4 +118,4 @@ bool HeldVector::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
            LoadPayload(loader, "VECT", &vector_, sizeof vector_);
 }
 
-}  // namespace refhost
+}  // namespace hostlib

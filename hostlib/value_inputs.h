@@ -1,29 +1,27 @@
 // The host's "Value" and "Value Vector" input channels: they hold the values
-// they are given. A vector input can be made to refuse SetComponent, as an
-// input driven from elsewhere does.
+// they are given, journal every call they receive, and save what they hold
+// after the base data. A vector input can be made to refuse SetComponent, as
+// an input driven from elsewhere does.
 #pragma once
 
-#include "host/channel_type.h"
 #include "host/file_io.h"
+#include "host/platform/d3d8_types.h"
 #include "host/platform/export.h"
 #include "host/value_channels.h"
 
-namespace refhost {
-
-// Type records as the host registers them: kindGuid is the type's own GUID.
-QOR_HOST_API ChannelType ValueChannelType();
-QOR_HOST_API ChannelType ValueVectorChannelType();
+namespace hostlib {
 
 class QOR_HOST_API HeldValue : public ValueChannel {
 public:
     // Requires a current host. Its type record is ValueChannelType().
-    HeldValue();
+    explicit HeldValue(float value = 0.0f);
 
     float GetValue() override;
     void OffsetValue(float delta) override;
     void SetValue(float value) override;
     // The base data, then "VALU": the 4-byte float.
     bool SaveChannel(QorFileSaver& saver) override;
+    // False when the base data does not load or "VALU" is not 4 bytes.
     bool LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) override;
 
     // Host side, not journaled.
@@ -37,7 +35,7 @@ private:
 class QOR_HOST_API HeldVector : public ValueVectorChannel {
 public:
     // Requires a current host. Its type record is ValueVectorChannelType().
-    HeldVector();
+    explicit HeldVector(D3DXVECTOR3 vector = {0.0f, 0.0f, 0.0f});
 
     D3DXVECTOR3 GetVector() override;
     void SetVector(D3DXVECTOR3 vector) override;
@@ -45,6 +43,7 @@ public:
     bool SetComponent(int component, float value) override;
     // The base data, then "VECT": the three 4-byte floats.
     bool SaveChannel(QorFileSaver& saver) override;
+    // False when the base data does not load or "VECT" is not 12 bytes.
     bool LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) override;
 
     // Host side, not journaled.
@@ -57,4 +56,4 @@ private:
     bool refusesComponents_;
 };
 
-}  // namespace refhost
+}  // namespace hostlib

@@ -1,0 +1,16 @@
+# Which platform's half of a divided source a build compiles, for every
+# library of the tree.
+
+# A source whose platforms differ is two files, NAME_posix.cpp and
+# NAME_windows.cpp, with no #if between halves; this adds the build's half of
+# each NAME (relative to the calling folder) to target.
+if(WIN32)
+  set(DX8_PLATFORM_HALF windows)
+else()
+  set(DX8_PLATFORM_HALF posix)
+endif()
+function(dx8_platform_sources target)
+  foreach(name IN LISTS ARGN)
+    target_sources(${target} PRIVATE ${name}_${DX8_PLATFORM_HALF}.cpp)
+  endforeach()
+endfunction()
