@@ -60,7 +60,7 @@ TwoMaterialScene SaveTwoMaterials(const std::string& name) {
         qorhost::MaterialInputs values;
         values.power = scene.powers[which];
         values.diffuse = D3DXVECTOR3{0.2f + 0.6f * static_cast<float>(which), 0.3f, 0.1f};
-        qorhost::WriteInputs(*material, values);
+        EXPECT_TRUE(qorhost::WriteInputs(*material, values, &error)) << error;
         material->CallChannel();
         const std::vector<Qor_Channel*>& channels = host.Channels();
         for (std::size_t at = 0; at < channels.size(); ++at) {

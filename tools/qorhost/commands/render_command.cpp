@@ -45,7 +45,9 @@ int Render(const RenderRequest& request) {
     if (material == nullptr) {
         return Failure(error);
     }
-    WriteInputs(*material, request.inputs);
+    if (!WriteInputs(*material, request.inputs, &error)) {
+        return Failure(error);
+    }
     RenderFrames(host, *material, request.frames, request.quiet, stdout);
     return kExitSuccess;
 }

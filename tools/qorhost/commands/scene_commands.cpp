@@ -37,7 +37,9 @@ int Save(const SaveRequest& request) {
     if (material == nullptr) {
         return Failure(error);
     }
-    WriteInputs(*material, request.inputs);
+    if (!WriteInputs(*material, request.inputs, &error)) {
+        return Failure(error);
+    }
     // One frame, as the engine renders a scene before it is saved, so that
     // the material block holds the values given.
     material->CallChannel();

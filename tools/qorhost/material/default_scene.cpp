@@ -1,54 +1,52 @@
 #include "tools/qorhost/material/default_scene.h"
 
-#include <cstring>
-
 #include "host/guids.h"
 #include "hostlib/dependency_list.h"
-#include "hostlib/value_inputs.h"
+#include "hostlib/type_records.h"
+#include "tools/qorhost/material/declared_inputs.h"
 #include "tools/qorhost/material/material_module.h"
 
 namespace qorhost {
 
 namespace {
 
-// The slot of material whose declaration bears displayName, as a host finds
-// an input by what the channel declares; -1 when none does.
-int DeclaredSlot(const Qor_Channel& material, const char* displayName) {
-    for (int slot = 0; slot < material.ChildCreationCount(); ++slot) {
-        const ChildCreation* declaration = material.ChildDeclaration(slot);
-        if (declaration != nullptr && std::strncmp(declaration->displayName, displayName,
-                                                   sizeof declaration->displayName) == 0) {
-            return slot;
+// Writes into the inputs of the slots material declares; keeps the first
+// value that found no input to go into.
+struct InputWriter {
+    Qor_Channel& material;
+    std::vector<DeclaredSlot> slots;
+    std::string unwritten;
+
+    // Into the input of the slot declared under name, when that slot takes
+    // kind.
+    void Write(const char* name, InputKind kind, const Components& value) {
+        const DeclaredSlot* declared = FindDeclared(slots, name);
+        Qor_Channel* input = declared != nullptr && declared->kind == kind
+                                 ? LinkedInput(material, *declared)
+                                 : nullptr;
+        if (input == nullptr) {
+            if (unwritten.empty()) {
+                const ChannelType type = kind == InputKind::kVector
+                                             ? hostlib::ValueVectorChannelType()
+                                             : hostlib::ValueChannelType();
+                unwritten = std::string("the channel declares no input \"") + name +
+                            "\" of type \"" + type.name + "\" that the host made";
+            }
+            return;
+        }
+        HoldComponents(*input, kind, value);
+    }
+    void Write(const char* name, const std::optional<D3DXVECTOR3>& value) {
+        if (value) {
+            Write(name, InputKind::kVector, {value->x, value->y, value->z});
         }
     }
-    return -1;
-}
-
-// The input linked to the slot declared as displayName, when it is of the
-// kind (type GUID) that slot declares and that the value needs.
-Qor_Channel* DeclaredInput(const Qor_Channel& material, const char* displayName, const GUID& kind) {
-    const int slot = DeclaredSlot(material, displayName);
-    if (slot < 0 || !SameGuid(material.ChildDeclaration(slot)->childType.typeGuid, kind)) {
-        return nullptr;
+    void Write(const char* name, const std::optional<float>& value) {
+        if (value) {
+            Write(name, InputKind::kValue, {*value, 0.0f, 0.0f});
+        }
     }
-    Qor_Channel* input = material.LinkedChild(slot);
-    return input != nullptr && SameGuid(input->TypeRecord().typeGuid, kind) ? input : nullptr;
-}
-
-void WriteVector(Qor_Channel& material, const char* displayName,
-                 const std::optional<D3DXVECTOR3>& value) {
-    Qor_Channel* input = DeclaredInput(material, displayName, kValueVectorChannelGuid);
-    if (value && input != nullptr) {
-        static_cast<hostlib::HeldVector*>(input)->Hold(*value);
-    }
-}
-
-void WriteValue(Qor_Channel& material, const char* displayName, const std::optional<float>& value) {
-    Qor_Channel* input = DeclaredInput(material, displayName, kValueChannelGuid);
-    if (value && input != nullptr) {
-        static_cast<hostlib::HeldValue*>(input)->Hold(*value);
-    }
-}
+};
 
 }  // namespace
 
@@ -72,13 +70,19 @@ Qor_Channel* BuildDefaultScene(refhost::Host& host, const refhost::ModuleLibrary
     return material;
 }
 
-void WriteInputs(Qor_Channel& material, const MaterialInputs& values) {
-    WriteVector(material, "Diffuse", values.diffuse);
-    WriteVector(material, "Emmisive", values.emissive);
-    WriteVector(material, "Specular", values.specular);
-    WriteValue(material, "Power", values.power);
-    WriteValue(material, "Alpha Diffuse", values.alpha);
-    WriteValue(material, "Texture Blend Factor", values.textureFactor);
+bool WriteInputs(Qor_Channel& material, const MaterialInputs& values, std::string* error) {
+    InputWriter writer{material, DeclaredSlots(material), {}};
+    writer.Write("Diffuse", values.diffuse);
+    writer.Write("Emmisive", values.emissive);
+    writer.Write("Specular", values.specular);
+    writer.Write("Power", values.power);
+    writer.Write("Alpha Diffuse", values.alpha);
+    writer.Write("Texture Blend Factor", values.textureFactor);
+    if (!writer.unwritten.empty()) {
+        *error = writer.unwritten;
+        return false;
+    }
+    return true;
 }
 
 Qor_Channel* FindMaterialChannel(const refhost::Host& host) {

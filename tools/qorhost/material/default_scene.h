@@ -22,9 +22,13 @@ Qor_Channel* BuildDefaultScene(refhost::Host& host, const refhost::ModuleLibrary
 void RegisterModule(refhost::Host& host, const refhost::ModuleLibrary& module);
 
 // Writes the given values into the inputs linked to material (host side,
-// as a user editing the scene would); unset values are left alone. An input
-// that is absent or not of the host's own kind is skipped.
-void WriteInputs(Qor_Channel& material, const MaterialInputs& values);
+// as a user editing the scene would), each into the slot declared under the
+// value's name ("Diffuse", "Emmisive", "Specular", "Power", "Alpha Diffuse",
+// "Texture Blend Factor") when that slot takes the value's kind; unset
+// values are left alone. False, with *error naming the first, when a given
+// value found no such input (no slot of that name and kind, or no input of
+// the host's own kind linked); the other values are written all the same.
+bool WriteInputs(Qor_Channel& material, const MaterialInputs& values, std::string* error);
 
 // The first channel of host of the material type, or null.
 Qor_Channel* FindMaterialChannel(const refhost::Host& host);

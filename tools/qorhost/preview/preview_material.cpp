@@ -109,8 +109,8 @@ Qor_Channel* SetUpPreviewMaterial(refhost::Host& host, const refhost::ModuleLibr
         return LoadSceneMaterial(host, module, source, error);
     }
     Qor_Channel* material = BuildDefaultScene(host, module, error);
-    if (material != nullptr) {
-        WriteInputs(*material, source.values);
+    if (material == nullptr || !WriteInputs(*material, source.values, error)) {
+        return nullptr;
     }
     return material;
 }

@@ -31,7 +31,8 @@ struct MaterialSource {
 // owned by host and not yet evaluated. Null, with *error one line naming
 // the file and what was wrong, when the module makes no channel, the file
 // does not load, the index is past the file's channels or names a channel of
-// another type, or the file holds no "DX8 Material" channel.
+// another type, or the file holds no "DX8 Material" channel, or a value has
+// no input declared for it (WriteInputs).
 Qor_Channel* SetUpPreviewMaterial(refhost::Host& host, const refhost::ModuleLibrary& module,
                                   const MaterialSource& source, std::string* error);
 

@@ -11,11 +11,6 @@
 
 namespace qorhost {
 
-const char* const kMaterialSlotNames[kMaterialSlotCount] = {
-    "Diffuse", "Emmisive", "Specular", "Power", "Alpha Diffuse", "Texture Blend Factor"};
-
-bool SlotIsVector(int slot) { return slot <= 2; }
-
 std::unique_ptr<refhost::ModuleLibrary> OpenForCheck(const std::string& path,
                                                      std::string* failure) {
     return refhost::ModuleLibrary::Open(LoadablePath(path), failure);

@@ -36,11 +36,6 @@ std::string KeepComparedBytes(const CheckContext& context, const std::string& na
 // Sets *failure to text and answers false, so a check can `return Fail(...)`.
 bool Fail(std::string* failure, const std::string& text);
 
-// The declared input kind of each of the six material slots.
-bool SlotIsVector(int slot);
-inline constexpr int kMaterialSlotCount = 6;
-extern const char* const kMaterialSlotNames[kMaterialSlotCount];
-
 // Draws floats for the checks: ordinary values, the edge cases (NaN with
 // various payloads and signs, infinities, -0, denormals, the largest
 // floats) and arbitrary bit patterns. Deterministic for a seed.

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "hostlib/value_inputs.h"
+#include "tools/qorhost/material/declared_inputs.h"
+#include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/device_report.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_fields.h"
@@ -39,55 +40,67 @@ bool SameValue(float expected, float actual) {
     return FloatBits(expected) == FloatBits(actual);
 }
 
+// One frame's values, one for each input the material reads.
 struct FrameInputs {
-    D3DXVECTOR3 vectors[3];
-    float values[3];
+    D3DXVECTOR3 diffuse;
+    D3DXVECTOR3 emissive;
+    D3DXVECTOR3 specular;
+    float power;
+    float alpha;
+    float textureFactor;
 };
 
 D3DMATERIAL8 ExpectedMaterial(const FrameInputs& in) {
     D3DMATERIAL8 material;
-    material.Diffuse = {in.vectors[0].x, in.vectors[0].y, in.vectors[0].z, in.values[1]};
+    material.Diffuse = {in.diffuse.x, in.diffuse.y, in.diffuse.z, in.alpha};
     material.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
-    material.Specular = {in.vectors[2].x, in.vectors[2].y, in.vectors[2].z, 0.0f};
-    material.Emissive = {in.vectors[1].x, in.vectors[1].y, in.vectors[1].z, 0.0f};
-    material.Power = in.values[0];
+    material.Specular = {in.specular.x, in.specular.y, in.specular.z, 0.0f};
+    material.Emissive = {in.emissive.x, in.emissive.y, in.emissive.z, 0.0f};
+    material.Power = in.power;
     return material;
 }
 
-std::string InputsText(const FrameInputs& in) {
+// What the inputs of channel hold, each under the name its slot is declared
+// with.
+std::string InputsText(const Qor_Channel& channel) {
     std::string text;
-    for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
-        text += std::string(slot > 0 ? ", " : "") + kMaterialSlotNames[slot] + " ";
-        if (SlotIsVector(slot)) {
-            const D3DXVECTOR3& v = in.vectors[slot];
-            text += FormatFloat(v.x) + "," + FormatFloat(v.y) + "," + FormatFloat(v.z);
-        } else {
-            text += FormatFloat(in.values[slot - 3]);
+    for (const DeclaredSlot& declared : DeclaredSlots(channel)) {
+        const Qor_Channel* input = LinkedInput(channel, declared);
+        if (input == nullptr) {
+            continue;
+        }
+        text += (text.empty() ? "" : ", ") + declared.name;
+        const Components held = HeldComponents(*input, declared.kind);
+        for (int component = 0; component < ComponentCount(declared.kind); ++component) {
+            text += (component == 0 ? " " : ",") +
+                    FormatFloat(held[static_cast<std::size_t>(component)]);
         }
     }
     return text;
 }
 
 FrameInputs RandomInputs(FloatSource& source) {
-    FrameInputs in;
-    for (D3DXVECTOR3& vector : in.vectors) {
-        vector = {source.Next(), source.Next(), source.Next()};
+    FrameInputs in{};
+    for (D3DXVECTOR3* vector : {&in.diffuse, &in.emissive, &in.specular}) {
+        *vector = {source.Next(), source.Next(), source.Next()};
     }
-    for (float& value : in.values) {
-        value = source.Next();
+    for (float* value : {&in.power, &in.alpha, &in.textureFactor}) {
+        *value = source.Next();
     }
     return in;
 }
 
-// Into the inputs the host made, host side.
-void HoldInputs(Qor_Channel& channel, const FrameInputs& in) {
-    for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
-        if (SlotIsVector(slot)) {
-            static_cast<hostlib::HeldVector*>(channel.LinkedChild(slot))->Hold(in.vectors[slot]);
-        } else {
-            static_cast<hostlib::HeldValue*>(channel.LinkedChild(slot))->Hold(in.values[slot - 3]);
-        }
-    }
+// Into the inputs the host made, host side, as the user of qorhost gives
+// them.
+bool HoldInputs(Qor_Channel& channel, const FrameInputs& in, std::string* error) {
+    MaterialInputs values;
+    values.diffuse = in.diffuse;
+    values.emissive = in.emissive;
+    values.specular = in.specular;
+    values.power = in.power;
+    values.alpha = in.alpha;
+    values.textureFactor = in.textureFactor;
+    return WriteInputs(channel, values, error);
 }
 
 // The first thing that reached the device other than in expects, or empty.
@@ -112,7 +125,7 @@ std::string DeviceFault(const FrameInputs& in, const DeviceReport& report) {
         return "D3DRS_SPECULARENABLE is " + std::to_string(report.specularEnable) + ", expected " +
                std::to_string(specular);
     }
-    const std::uint32_t factor = ExpectedTextureFactor(in.values[2]);
+    const std::uint32_t factor = ExpectedTextureFactor(in.textureFactor);
     if (report.textureFactor != factor) {
         char text[96];
         static_cast<void>(std::snprintf(
@@ -143,14 +156,23 @@ bool CheckRandomEvaluation(const CheckContext& context, std::string* failure) {
     FloatSource source(context.seed);
     for (int frame = 1; frame <= kFrames; ++frame) {
         const FrameInputs in = RandomInputs(source);
-        HoldInputs(*channel, in);
+        std::string error;
+        if (!HoldInputs(*channel, in, &error)) {
+            return Fail(failure, error);
+        }
+        // As the inputs hold them before the frame: the message must show
+        // what the channel was given.
+        const std::string given = InputsText(*channel);
         host.BeginFrame();
         channel->CallChannel();
         const std::string fault = DeviceFault(in, ReadDevice(host));
         if (!fault.empty()) {
-            return Fail(failure, "frame " + std::to_string(frame) + " (seed " +
-                                     std::to_string(context.seed) + ", inputs " + InputsText(in) +
-                                     "): " + fault);
+            std::string text = "frame " + std::to_string(frame) + " (seed " +
+                               std::to_string(context.seed) + ", inputs ";
+            text += given;
+            text += "): ";
+            text += fault;
+            return Fail(failure, text);
         }
     }
     return true;

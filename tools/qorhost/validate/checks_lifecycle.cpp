@@ -7,8 +7,8 @@
 
 #include "host/guids.h"
 #include "hostlib/dependency_list.h"
-#include "hostlib/value_inputs.h"
 #include "refhost/call_journal.h"
+#include "tools/qorhost/material/declared_inputs.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/validate/check_support.h"
@@ -20,13 +20,37 @@ namespace {
 
 constexpr int kChannelsAtOnce = 1000;
 
+// The input slots a material channel must declare, in slot order: the name
+// of each and the type of input it takes.
+struct ExpectedSlot {
+    const char* name;
+    const GUID& type;
+};
+const ExpectedSlot kExpectedSlots[] = {
+    {"Diffuse", kValueVectorChannelGuid},  {"Emmisive", kValueVectorChannelGuid},
+    {"Specular", kValueVectorChannelGuid}, {"Power", kValueChannelGuid},
+    {"Alpha Diffuse", kValueChannelGuid},  {"Texture Blend Factor", kValueChannelGuid}};
+constexpr int kExpectedSlotCount = sizeof kExpectedSlots / sizeof kExpectedSlots[0];
+
+// What OneTimeInitialize writes into each input, by the name its slot is
+// declared under.
+struct ExpectedDefault {
+    const char* name;
+    Components value;
+};
+const ExpectedDefault kExpectedDefaults[] = {
+    {"Diffuse", {1.0f, 1.0f, 1.0f}},  {"Emmisive", {0.0f, 0.0f, 0.0f}},
+    {"Specular", {0.0f, 0.0f, 0.0f}}, {"Power", {20.0f}},
+    {"Alpha Diffuse", {0.0f}},        {"Texture Blend Factor", {0.0f}}};
+
 // The declarations a material channel must make, slot by slot.
 std::string DeclarationFault(const Qor_Channel& channel) {
-    if (channel.ChildCreationCount() != kMaterialSlotCount) {
+    if (channel.ChildCreationCount() != kExpectedSlotCount) {
         return "declares " + std::to_string(channel.ChildCreationCount()) +
-               " input slots, expected 6";
+               " input slots, expected " + std::to_string(kExpectedSlotCount);
     }
-    for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
+    for (int slot = 0; slot < kExpectedSlotCount; ++slot) {
+        const ExpectedSlot& expected = kExpectedSlots[slot];
         const ChildCreation* declaration = channel.ChildDeclaration(slot);
         const std::string where = "slot " + std::to_string(slot);
         if (declaration == nullptr) {
@@ -34,13 +58,12 @@ std::string DeclarationFault(const Qor_Channel& channel) {
         }
         if (std::memchr(declaration->displayName, '\0', sizeof declaration->displayName) ==
                 nullptr ||
-            std::strcmp(declaration->displayName, kMaterialSlotNames[slot]) != 0) {
-            return where + " is not named \"" + kMaterialSlotNames[slot] + "\"";
+            std::strcmp(declaration->displayName, expected.name) != 0) {
+            return where + " is not named \"" + expected.name + "\"";
         }
-        const GUID& expected = SlotIsVector(slot) ? kValueVectorChannelGuid : kValueChannelGuid;
-        if (!SameGuid(declaration->childType.typeGuid, expected)) {
+        if (!SameGuid(declaration->childType.typeGuid, expected.type)) {
             return where + " takes type " + GuidText(declaration->childType.typeGuid) +
-                   ", expected " + GuidText(expected);
+                   ", expected " + GuidText(expected.type);
         }
     }
     if (std::strcmp(channel.ChannelName(), "DX8 Material") != 0) {
@@ -220,36 +243,29 @@ bool CheckOneTimeInitialize(const CheckContext& context, std::string* failure) {
     if (channel == nullptr) {
         return false;
     }
-    // Values the defaults must replace.
-    for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
-        Qor_Channel* input = channel->LinkedChild(slot);
-        if (SlotIsVector(slot)) {
-            static_cast<hostlib::HeldVector*>(input)->Hold({7.0f, 7.0f, 7.0f});
-        } else {
-            static_cast<hostlib::HeldValue*>(input)->Hold(7.0f);
+    // Values the defaults must replace, in every input the host made.
+    const std::vector<DeclaredSlot> slots = DeclaredSlots(*channel);
+    for (const DeclaredSlot& declared : slots) {
+        if (Qor_Channel* input = LinkedInput(*channel, declared)) {
+            HoldComponents(*input, declared.kind, {7.0f, 7.0f, 7.0f});
         }
     }
     channel->OneTimeInitialize();
-    const float expected[kMaterialSlotCount][3] = {
-        {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {20.0f}, {0.0f}, {0.0f}};
-    for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
-        Qor_Channel* input = channel->LinkedChild(slot);
-        float held[3] = {};
-        if (SlotIsVector(slot)) {
-            const D3DXVECTOR3 vector = static_cast<hostlib::HeldVector*>(input)->Held();
-            held[0] = vector.x;
-            held[1] = vector.y;
-            held[2] = vector.z;
-        } else {
-            held[0] = static_cast<hostlib::HeldValue*>(input)->Held();
+    for (const ExpectedDefault& expected : kExpectedDefaults) {
+        const DeclaredSlot* declared = FindDeclared(slots, expected.name);
+        Qor_Channel* input = declared != nullptr ? LinkedInput(*channel, *declared) : nullptr;
+        if (input == nullptr) {
+            return Fail(failure, std::string("no input of the host's kinds is declared as \"") +
+                                     expected.name + "\"");
         }
-        for (int component = 0; component < (SlotIsVector(slot) ? 3 : 1); ++component) {
-            if (FloatBits(held[component]) != FloatBits(expected[slot][component])) {
-                return Fail(failure, std::string("after OneTimeInitialize \"") +
-                                         kMaterialSlotNames[slot] + "\" component " +
-                                         std::to_string(component) + " holds " +
-                                         FormatFloat(held[component]) + ", expected " +
-                                         FormatFloat(expected[slot][component]));
+        const Components held = HeldComponents(*input, declared->kind);
+        for (int component = 0; component < ComponentCount(declared->kind); ++component) {
+            const float want = expected.value[static_cast<std::size_t>(component)];
+            const float got = held[static_cast<std::size_t>(component)];
+            if (FloatBits(got) != FloatBits(want)) {
+                return Fail(failure, "after OneTimeInitialize \"" + declared->name +
+                                         "\" component " + std::to_string(component) + " holds " +
+                                         FormatFloat(got) + ", expected " + FormatFloat(want));
             }
         }
     }
