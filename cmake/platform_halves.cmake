@@ -14,3 +14,14 @@ function(dx8_platform_sources target)
     target_sources(${target} PRIVATE ${name}_${DX8_PLATFORM_HALF}.cpp)
   endforeach()
 endfunction()
+
+# A source that only the Windows build has, for what only it can do (drawing
+# on a real Direct3D 8 device), is NAME_windows.cpp alone; this adds it to
+# target in the Windows build and nothing elsewhere.
+function(dx8_windows_sources target)
+  if(WIN32)
+    foreach(name IN LISTS ARGN)
+      target_sources(${target} PRIVATE ${name}_windows.cpp)
+    endforeach()
+  endif()
+endfunction()

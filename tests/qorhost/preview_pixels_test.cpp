@@ -84,7 +84,7 @@ protected:
         source.values = values;
         std::vector<std::uint32_t> pixels;
         std::string error;
-        EXPECT_TRUE(renderer_->Render(source, blend, &pixels, &error)) << error;
+        EXPECT_TRUE(renderer_->Render(source, blend, &pixels, &error, nullptr)) << error;
         EXPECT_EQ(pixels.size(), static_cast<std::size_t>(kSize) * kSize);
         pixels.resize(static_cast<std::size_t>(kSize) * kSize);
         return pixels;

@@ -35,14 +35,6 @@ std::string DefaultModulePath() {
     return beside;
 }
 
-std::string LoadablePath(const std::string& path) {
-#if defined(_WIN32)
-    return path;
-#else
-    return path.find('/') == std::string::npos ? "./" + path : path;
-#endif
-}
-
 std::string DescriptorFault(const ChannelType* type) {
     if (type == nullptr) {
         return "GetType answered null";

@@ -1,20 +1,16 @@
 // qorhost preview [MODULE] [VALUES | --scene FILE [--index N]] -o FILE.png [--size N] [--blend]
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
 #include "tools/qorhost/material/material_module.h"
-#include "tools/qorhost/preview/preview_material.h"
-
-#if defined(_WIN32)
-#include <cstdint>
-#include <vector>
-
 #include "tools/qorhost/preview/png_file.h"
+#include "tools/qorhost/preview/preview_material.h"
 #include "tools/qorhost/preview/preview_renderer.h"
-#endif
 
 namespace qorhost {
 
@@ -42,7 +38,6 @@ int Preview(PreviewRequest& request) {
     if (request.indexOption->count() > 0) {
         request.source.sceneIndex = request.index;
     }
-#if defined(_WIN32)
     std::string error;
     const int size = static_cast<int>(request.size);
     std::unique_ptr<PreviewRenderer> renderer =
@@ -51,17 +46,12 @@ int Preview(PreviewRequest& request) {
         return Failure(error);
     }
     std::vector<std::uint32_t> pixels;
-    if (!renderer->Render(request.source, request.blend, &pixels, &error) ||
+    if (!renderer->Render(request.source, request.blend, &pixels, &error, nullptr) ||
         !WritePng(request.output, size, size, pixels, &error)) {
         return Failure(error);
     }
     std::printf("preview written to %s (%d x %d)\n", request.output.c_str(), size, size);
     return kExitSuccess;
-#else
-    return Failure(
-        "preview needs the Windows build: run build/windows/bin/qorhost.exe preview under Wine "
-        "with an X display, as scripts/run-main.sh does");
-#endif
 }
 
 }  // namespace

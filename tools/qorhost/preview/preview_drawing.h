@@ -4,8 +4,6 @@
 // preview_states.h.
 #pragma once
 
-#if defined(_WIN32)
-
 #include <d3d8.h>
 
 #include <string>
@@ -22,5 +20,3 @@ bool DrawPreview(IDirect3DDevice8* device, int size, bool blend, void (*applyMat
                  void* context, std::string* error);
 
 }  // namespace qorhost
-
-#endif

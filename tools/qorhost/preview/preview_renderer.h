@@ -1,16 +1,14 @@
-// Pictures of materials through a real Direct3D 8 device (Windows build): the
-// one picture of preview and every cell of sheet.
+// Pictures of materials through a real Direct3D 8 device: the one picture of
+// preview and every cell of sheet. Only the Windows build has a device to
+// draw with (preview_renderer_windows.cpp); elsewhere Open says so
+// (preview_renderer_posix.cpp).
 #pragma once
-
-#if defined(_WIN32)
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "refhost/module_library.h"
-#include "refhost/windows_device.h"
 #include "tools/qorhost/material/device_report.h"
 #include "tools/qorhost/preview/preview_material.h"
 
@@ -22,14 +20,18 @@ class PreviewRenderer {
 public:
     // Opens the module at modulePath as OpenMaterialModule does and a device
     // of size x size pixels. Null, with *error one line saying which of the
-    // two failed and why.
+    // two failed and why; in a build without Direct3D 8, null with *error
+    // saying that a preview needs the Windows build, before anything is
+    // opened.
     static std::unique_ptr<PreviewRenderer> Open(const std::string& modulePath, int size,
                                                  std::string* error);
 
     PreviewRenderer(const PreviewRenderer&) = delete;
     PreviewRenderer& operator=(const PreviewRenderer&) = delete;
+    virtual ~PreviewRenderer() = default;
 
-    int Size() const { return size_; }
+    // The width and height of every picture, in pixels.
+    virtual int Size() const = 0;
 
     // Sets up source's material in a new host whose graphics channel holds
     // this device, draws the preview with it (blend: alpha blending of the
@@ -39,19 +41,12 @@ public:
     // when the material cannot be set up or the device fails; *pixels is
     // then left as it was. reached (may be null) receives what the material
     // channel gave the device.
-    bool Render(const MaterialSource& source, bool blend, std::vector<std::uint32_t>* pixels,
-                std::string* error, DeviceReport* reached = nullptr);
+    virtual bool Render(const MaterialSource& source, bool blend,
+                        std::vector<std::uint32_t>* pixels, std::string* error,
+                        DeviceReport* reached) = 0;
 
-private:
-    PreviewRenderer(std::unique_ptr<refhost::ModuleLibrary> module,
-                    std::unique_ptr<refhost::WindowsDevice> device, int size);
-
-    // Declared first, so that it is unloaded last.
-    std::unique_ptr<refhost::ModuleLibrary> module_;
-    std::unique_ptr<refhost::WindowsDevice> device_;
-    int size_;
+protected:
+    PreviewRenderer() = default;
 };
 
 }  // namespace qorhost
-
-#endif

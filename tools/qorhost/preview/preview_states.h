@@ -18,8 +18,6 @@
 //   leaves only the checkerboard behind, 1 only the sphere.
 #pragma once
 
-#if defined(_WIN32)
-
 #include <d3d8.h>
 
 namespace qorhost {
@@ -39,5 +37,3 @@ void SetBackgroundStates(IDirect3DDevice8* device);
 void SetSphereStates(IDirect3DDevice8* device, bool blend);
 
 }  // namespace qorhost
-
-#endif

@@ -1,24 +1,20 @@
 // qorhost sheet [MODULE] [VALUES] [--across NAME=V1,V2,... [--down NAME=V1,V2,...]]
 //               -o FILE.png [--size N] [--blend]
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
 #include "tools/qorhost/material/material_module.h"
+#include "tools/qorhost/preview/png_file.h"
+#include "tools/qorhost/preview/preview_renderer.h"
 #include "tools/qorhost/preview/sheet_caption.h"
 #include "tools/qorhost/preview/sheet_layout.h"
 #include "tools/qorhost/preview/sheet_sweep.h"
-
-#if defined(_WIN32)
-#include <cstdint>
-#include <vector>
-
-#include "tools/qorhost/preview/png_file.h"
-#include "tools/qorhost/preview/preview_renderer.h"
-#endif
 
 namespace qorhost {
 
@@ -44,7 +40,6 @@ SheetLayout RequestLayout(const SheetRequest& request, int captionLines) {
                        request.down ? 2 : 1, captionLines);
 }
 
-#if defined(_WIN32)
 void Warn(const std::string& warning) {
     static_cast<void>(std::fprintf(stderr, "qorhost: warning: %s\n", warning.c_str()));
 }
@@ -89,7 +84,6 @@ bool DrawCells(PreviewRenderer& renderer, const SheetRequest& request, SheetPict
     }
     return true;
 }
-#endif
 
 int Sheet(SheetRequest request) {
     // Without sweeps, the main job's sheet: power across, specular down.
@@ -112,7 +106,6 @@ int Sheet(SheetRequest request) {
                           std::to_string(layout.Height()) + " pixels, more than " +
                           std::to_string(kLargestSheet) + " either way: fewer values or --size");
     }
-#if defined(_WIN32)
     std::string error;
     std::unique_ptr<PreviewRenderer> renderer =
         PreviewRenderer::Open(request.modulePath, layout.cellSize, &error);
@@ -132,11 +125,6 @@ int Sheet(SheetRequest request) {
                 request.output.c_str(), layout.columns, layout.rows, layout.cellSize,
                 layout.Width(), layout.Height());
     return kExitSuccess;
-#else
-    return Failure(
-        "sheet needs the Windows build: run build/windows/bin/qorhost.exe sheet under Wine "
-        "with an X display, as scripts/run-main.sh does");
-#endif
 }
 
 CLI::Option* AddSweepOption(CLI::App& command, const std::string& name,

@@ -1,13 +1,16 @@
-#include "tools/qorhost/preview/preview_renderer.h"
-
-#if defined(_WIN32)
+// The Windows half of the preview renderer: pictures drawn on a real
+// Direct3D 8 device.
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "refhost/host.h"
+#include "refhost/module_library.h"
+#include "refhost/windows_device.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/preview/preview_drawing.h"
+#include "tools/qorhost/preview/preview_renderer.h"
 
 namespace qorhost {
 
@@ -15,11 +18,24 @@ namespace {
 
 void ApplyMaterial(void* material) { static_cast<Qor_Channel*>(material)->CallChannel(); }
 
-}  // namespace
+class DevicePreviewRenderer final : public PreviewRenderer {
+public:
+    DevicePreviewRenderer(std::unique_ptr<refhost::ModuleLibrary> module,
+                          std::unique_ptr<refhost::WindowsDevice> device, int size)
+        : module_(std::move(module)), device_(std::move(device)), size_(size) {}
 
-PreviewRenderer::PreviewRenderer(std::unique_ptr<refhost::ModuleLibrary> module,
-                                 std::unique_ptr<refhost::WindowsDevice> device, int size)
-    : module_(std::move(module)), device_(std::move(device)), size_(size) {}
+    int Size() const override { return size_; }
+    bool Render(const MaterialSource& source, bool blend, std::vector<std::uint32_t>* pixels,
+                std::string* error, DeviceReport* reached) override;
+
+private:
+    // Declared first, so that it is unloaded last.
+    std::unique_ptr<refhost::ModuleLibrary> module_;
+    std::unique_ptr<refhost::WindowsDevice> device_;
+    int size_;
+};
+
+}  // namespace
 
 std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& modulePath, int size,
                                                        std::string* error) {
@@ -33,13 +49,12 @@ std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& module
         *error = "a preview needs a Direct3D 8 device: " + why;
         return nullptr;
     }
-    return std::unique_ptr<PreviewRenderer>(
-        new PreviewRenderer(std::move(module), std::move(device), size));
+    return std::make_unique<DevicePreviewRenderer>(std::move(module), std::move(device), size);
 }
 
-bool PreviewRenderer::Render(const MaterialSource& source, bool blend,
-                             std::vector<std::uint32_t>* pixels, std::string* error,
-                             DeviceReport* reached) {
+bool DevicePreviewRenderer::Render(const MaterialSource& source, bool blend,
+                                   std::vector<std::uint32_t>* pixels, std::string* error,
+                                   DeviceReport* reached) {
     // The channel draws straight on this device; the host makes none of its own.
     refhost::Host host(refhost::HostOptions{true, false});
     host.Graphics()->UseDevice(device_->Device());
@@ -61,5 +76,3 @@ bool PreviewRenderer::Render(const MaterialSource& source, bool blend,
 }
 
 }  // namespace qorhost
-
-#endif

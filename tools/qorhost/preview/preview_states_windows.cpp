@@ -1,8 +1,6 @@
-#include "tools/qorhost/preview/preview_states.h"
-
-#if defined(_WIN32)
-
 #include <cmath>
+
+#include "tools/qorhost/preview/preview_states.h"
 
 namespace qorhost {
 
@@ -75,5 +73,3 @@ void SetSphereStates(IDirect3DDevice8* device, bool blend) {
 }
 
 }  // namespace qorhost
-
-#endif

@@ -1,12 +1,9 @@
-#include "tools/qorhost/preview/preview_drawing.h"
-
-#if defined(_WIN32)
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "tools/qorhost/preview/preview_drawing.h"
 #include "tools/qorhost/preview/preview_states.h"
 
 namespace qorhost {
@@ -198,5 +195,3 @@ bool DrawPreview(IDirect3DDevice8* device, int size, bool blend, void (*applyMat
 }
 
 }  // namespace qorhost
-
-#endif

@@ -1,0 +1,16 @@
+// The POSIX half of the preview renderer: this build has no Direct3D 8
+// device, so there is nothing to draw with.
+
+#include "tools/qorhost/preview/preview_renderer.h"
+
+namespace qorhost {
+
+std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& /*modulePath*/,
+                                                       int /*size*/, std::string* error) {
+    *error =
+        "a preview needs the Windows build: run build/windows/bin/qorhost.exe under Wine with "
+        "an X display, as scripts/run-main.sh does";
+    return nullptr;
+}
+
+}  // namespace qorhost
