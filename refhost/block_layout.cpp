@@ -24,6 +24,24 @@ std::string CountText(std::size_t count) {
 
 bool PieceHead::HasTag(const char* text) const { return std::memcmp(tag, text, kTagSize) == 0; }
 
+SplitFault HeaderCutShort(const char* piece, const char* container, std::size_t offset,
+                          std::size_t remain) {
+    return {"", offset, 0,
+            std::string("the ") + piece + " header" + AtOffset(offset) +
+                " is cut short: it needs 8 bytes, " + std::to_string(remain) + " remain in " +
+                container};
+}
+
+SplitFault SizePastEnd(const char* piece, const char* container, const char* tag,
+                       std::size_t offset, std::uint32_t size, std::size_t remain,
+                       std::size_t end) {
+    const std::string tagText(tag, kTagSize);
+    return {tagText, offset, size,
+            piece + (" " + QuotedTag(tagText)) + AtOffset(offset) + " claims " +
+                std::to_string(size) + " bytes, but only " + std::to_string(remain) +
+                " remain in " + container + ", which ends at offset " + std::to_string(end)};
+}
+
 bool PieceReader::Next(TaggedPiece* next, SplitFault* fault) {
     PieceHead head;
     if (!Next(&head, fault)) {
@@ -45,10 +63,7 @@ bool PieceReader::Next(PieceHead* next, SplitFault* fault) {
     if (!view_.Holds(position_, kHeaderSize)) {
         damaged_ = true;
         if (fault != nullptr) {
-            *fault = {"", offset, 0,
-                      std::string("the ") + piece_ + " header" + AtOffset(offset) +
-                          " is cut short: it needs 8 bytes, " +
-                          std::to_string(view_.Size() - position_) + " remain in " + container_};
+            *fault = HeaderCutShort(piece_, container_, offset, view_.Size() - position_);
         }
         return false;
     }
@@ -58,12 +73,8 @@ bool PieceReader::Next(PieceHead* next, SplitFault* fault) {
     if (!view_.Holds(payloadStart, size)) {
         damaged_ = true;
         if (fault != nullptr) {
-            *fault = {std::string(tag, kTagSize), offset, size,
-                      piece_ + (" " + QuotedTag(std::string(tag, kTagSize))) + AtOffset(offset) +
-                          " claims " + std::to_string(size) + " bytes, but only " +
-                          std::to_string(view_.Size() - payloadStart) + " remain in " + container_ +
-                          ", which ends at offset " +
-                          std::to_string(view_.FileOffsetOf(view_.Size()))};
+            *fault = SizePastEnd(piece_, container_, tag, offset, size, view_.Size() - payloadStart,
+                                 view_.FileOffsetOf(view_.Size()));
         }
         return false;
     }

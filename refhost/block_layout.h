@@ -61,6 +61,16 @@ struct SplitFault {
     std::string message;     // the whole fault in words
 };
 
+// The faults a split meets, in the words every reader of tagged pieces uses:
+// a header cut short at offset with remain bytes left in the container, and
+// a piece whose claimed size runs past the container's end (remain bytes
+// after its header, the container ending at file offset end). piece and
+// container as PieceReader takes them; tag: four bytes, not NUL-terminated.
+SplitFault HeaderCutShort(const char* piece, const char* container, std::size_t offset,
+                          std::size_t remain);
+SplitFault SizePastEnd(const char* piece, const char* container, const char* tag,
+                       std::size_t offset, std::uint32_t size, std::size_t remain, std::size_t end);
+
 // A tagged piece as it stands in the view, its tag not copied: what a walk
 // over many pieces reads without building a string for each.
 struct PieceHead {

@@ -32,10 +32,11 @@ Host::Host(HostOptions options) : messageEcho_(nullptr), device_(nullptr), graph
 
 Host::~Host() {
     // Newest first: a channel goes before the inputs and graphics channel it borrows.
-    while (!owned_.empty()) {
-        owned_.pop_back();
+    while (!channelOrder_.empty()) {
+        const Qor_Channel* channel = channelOrder_.back();
+        channelOrder_.pop_back();
+        delete channel;
     }
-    channelOrder_.clear();
 }
 
 Qor_Channel* Host::GetChannelByGuid(GUID type, int index) {
@@ -85,8 +86,12 @@ Qor_Channel* Host::Adopt(Qor_Channel* channel, const ChannelType& type) {
         return nullptr;
     }
     channel->SetTypeRecord(type);
-    owned_.emplace_back(channel);
-    channelOrder_.push_back(channel);
+    try {
+        channelOrder_.push_back(channel);
+    } catch (...) {
+        delete channel;
+        throw;
+    }
     return channel;
 }
 
@@ -128,20 +133,18 @@ bool Host::CreateInputs(Qor_Channel& channel, std::string* error) {
 }
 
 void Host::ReserveChannels(std::size_t count) {
-    owned_.reserve(owned_.size() + count);
     channelOrder_.reserve(channelOrder_.size() + count);
 }
 
 void Host::Delete(Qor_Channel* channel) { Delete(std::vector<Qor_Channel*>{channel}); }
 
 void Host::Delete(const std::vector<Qor_Channel*>& channels) {
+    if (channels.empty()) {
+        return;
+    }
     // Sorted lists rather than hash sets: three allocations however many go,
     // and a lookup of a few comparisons.
-    std::vector<const Qor_Channel*> owned;
-    owned.reserve(owned_.size());
-    for (const std::unique_ptr<Qor_Channel>& held : owned_) {
-        owned.push_back(held.get());
-    }
+    std::vector<const Qor_Channel*> owned(channelOrder_.begin(), channelOrder_.end());
     std::sort(owned.begin(), owned.end());
     std::vector<const Qor_Channel*> doomed;
     for (const Qor_Channel* channel : channels) {
@@ -178,23 +181,13 @@ void Host::Delete(const std::vector<Qor_Channel*>& channels) {
     }
     channelOrder_.erase(std::remove_if(channelOrder_.begin(), channelOrder_.end(), isDoomed),
                         channelOrder_.end());
-    std::vector<std::unique_ptr<Qor_Channel>> taken(doomed.size());
-    std::vector<std::unique_ptr<Qor_Channel>> kept;
-    kept.reserve(owned_.size() - doomed.size());
-    for (std::unique_ptr<Qor_Channel>& held : owned_) {
-        const std::size_t index = indexOf(held.get());
-        if (index != doomed.size()) {
-            taken[index] = std::move(held);
-        } else {
-            kept.push_back(std::move(held));
-        }
-    }
-    owned_.swap(kept);
     // In the order given, each once.
+    std::vector<bool> deleted(doomed.size());
     for (const Qor_Channel* channel : channels) {
         const std::size_t index = indexOf(channel);
-        if (index != doomed.size()) {
-            taken[index].reset();
+        if (index != doomed.size() && !deleted[index]) {
+            deleted[index] = true;
+            delete channel;
         }
     }
 }

@@ -131,7 +131,8 @@ private:
     std::vector<std::string> messages_;
     std::FILE* messageEcho_;
     std::vector<RegisteredType> types_;
-    std::vector<std::unique_ptr<Qor_Channel>> owned_;
+    // Every channel the host owns, in the order it took them: one list, one
+    // pointer a channel, since a scene may hold millions.
     std::vector<Qor_Channel*> channelOrder_;
 #if defined(_WIN32)
     // Declared before the recorder, so that it outlives the recorder's use of it.

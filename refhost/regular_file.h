@@ -36,6 +36,10 @@ public:
     // False, with *reason (not null) set, on a read error.
     bool Read(void* destination, std::size_t count, std::size_t* got, std::string* reason) const;
 
+    // Moves back to the file's first byte, for reading it once more. False,
+    // with *reason (not null) set, when the system refuses.
+    bool Rewind(std::string* reason) const;
+
 private:
     void Close();
 

@@ -85,6 +85,14 @@ bool RegularFile::Read(void* destination, std::size_t count, std::size_t* got,
     return true;
 }
 
+bool RegularFile::Rewind(std::string* reason) const {
+    if (::lseek(descriptor_, 0, SEEK_SET) != 0) {
+        *reason = ErrnoReason(errno);
+        return false;
+    }
+    return true;
+}
+
 void RegularFile::Close() {
     if (descriptor_ >= 0) {
         ::close(descriptor_);

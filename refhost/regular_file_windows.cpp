@@ -62,6 +62,16 @@ bool RegularFile::Read(void* destination, std::size_t count, std::size_t* got,
     return true;
 }
 
+bool RegularFile::Rewind(std::string* reason) const {
+    LARGE_INTEGER start;
+    start.QuadPart = 0;
+    if (SetFilePointerEx(static_cast<HANDLE>(handle_), start, nullptr, FILE_BEGIN) == 0) {
+        *reason = WindowsReason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
 void RegularFile::Close() {
     if (handle_ != nullptr) {
         CloseHandle(static_cast<HANDLE>(handle_));

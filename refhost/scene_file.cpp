@@ -14,6 +14,7 @@
 #include "refhost/block_loader.h"
 #include "refhost/block_saver.h"
 #include "refhost/block_widths.h"
+#include "refhost/scene_chunks.h"
 #include "refhost/scene_structure.h"
 
 namespace refhost {
@@ -47,12 +48,11 @@ std::string Described(const Qor_Channel& channel, std::size_t index) {
     return "channel " + std::to_string(index) + " (\"" + channel.ChannelName() + "\")";
 }
 
-// A load in progress: the channels it made so far, undone unless committed.
+// A load in progress: the channels it made so far, which follow the ones
+// the host held before in host.Channels(), undone unless committed.
 class PendingLoad {
 public:
-    // count: how many channels the load may create.
-    PendingLoad(Host& host, std::size_t count) : host_(host) {
-        created_.reserve(count);
+    explicit PendingLoad(Host& host) : host_(host), firstNew_(host.Channels().size()) {
         if (Qor_Channel* graphics = host.Graphics()) {
             // Loading may rename the graphics channel; a failed load gives
             // back its base data as it was.
@@ -65,22 +65,26 @@ public:
         if (committed_) {
             return;
         }
-        host_.Delete(std::vector<Qor_Channel*>(created_.rbegin(), created_.rend()));
+        const std::vector<Qor_Channel*>& order = host_.Channels();
+        host_.Delete(std::vector<Qor_Channel*>(
+            order.rbegin(), order.rend() - static_cast<std::ptrdiff_t>(firstNew_)));
         if (graphicsBefore_.has_value() && host_.Graphics() != nullptr) {
             static_cast<Qor_Channel&>(*host_.Graphics()) = *graphicsBefore_;
         }
     }
 
-    void Created(Qor_Channel* channel) { created_.push_back(channel); }
+    // Where the channels made by this load start in host.Channels().
+    std::size_t FirstNew() const { return firstNew_; }
 
     // Keeps the new channels and deletes the ones the host held before but
     // its graphics channel, newest first.
-    void Commit(const std::vector<Qor_Channel*>& before) {
+    void Commit() {
         committed_ = true;
+        const std::vector<Qor_Channel*>& order = host_.Channels();
         std::vector<Qor_Channel*> replaced;
-        for (auto it = before.rbegin(); it != before.rend(); ++it) {
-            if (*it != host_.Graphics()) {
-                replaced.push_back(*it);
+        for (std::size_t index = firstNew_; index-- > 0;) {
+            if (order[index] != host_.Graphics()) {
+                replaced.push_back(order[index]);
             }
         }
         host_.Delete(replaced);
@@ -88,16 +92,41 @@ public:
 
 private:
     Host& host_;
-    std::vector<Qor_Channel*> created_;
+    std::size_t firstNew_;
     std::optional<Qor_Channel> graphicsBefore_;
     bool committed_ = false;
+};
+
+// The scene's channels by scene index, without a list of their own: the
+// channels a load makes follow the host's earlier ones in its list, in the
+// file's order, and only the graphics channel's chunk stands for a channel
+// the host held before.
+class SceneChannels {
+public:
+    SceneChannels(const Host& host, std::size_t firstNew, std::size_t count)
+        : host_(host), firstNew_(firstNew), count_(count) {}
+
+    std::size_t Count() const { return count_; }
+    Qor_Channel* At(std::size_t index) const {
+        if (index == graphicsIndex_) {
+            return host_.Graphics();
+        }
+        return host_.Channels()[firstNew_ + index - (graphicsIndex_ < index ? 1 : 0)];
+    }
+    void GraphicsAt(std::size_t index) { graphicsIndex_ = index; }
+
+private:
+    const Host& host_;
+    std::size_t firstNew_;
+    std::size_t count_;
+    std::size_t graphicsIndex_ = static_cast<std::size_t>(-1);
 };
 
 // The channel a chunk stands for: the host's graphics channel or a new one,
 // and in *widths the widths of its type's blocks (null: none known). Null,
 // with *error set, when its type cannot be had.
 Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTaken,
-                        PendingLoad& pending, const BlockWidths** widths, std::string* error) {
+                        std::string* error) {
     auto where = [&chunk] { return "channel chunk" + AtOffset(chunk.FileOffset()) + ": "; };
     TaggedPiece typeBlock;
     if (!scene_structure::FindBlock(chunk, "TYPE", &typeBlock)) {
@@ -112,7 +141,6 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
     }
     GUID type;
     std::memcpy(&type, typeBlock.payload.Data(), sizeof type);
-    *widths = KnownBlockWidths(type);
     if (SameGuid(type, kGraphicsChannelGuid)) {
         if (host.Graphics() == nullptr || graphicsTaken) {
             Fail(error, where() + "a graphics channel, but the host has " +
@@ -123,12 +151,17 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
         return host.Graphics();
     }
     std::string why;
+    const std::size_t held = host.Channels().size();
     Qor_Channel* channel = host.Create(type, &why);
     if (channel == nullptr) {
         Fail(error, where() + why + " in block \"TYPE\"" + AtOffset(typeBlock.fileOffset));
         return nullptr;
     }
-    pending.Created(channel);
+    // The scene's channels are found by their place in the host's list.
+    if (host.Channels().size() != held + 1 || host.Channels().back() != channel) {
+        Fail(error, where() + "creating its channel changed the host's other channels");
+        return nullptr;
+    }
     return channel;
 }
 
@@ -184,53 +217,49 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
     return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
 }
 
-// The widths of each channel's blocks, once every block of every chunk is
-// known to be one its channel's type stores, at its width: the copy a channel
-// asks for carries no size, so this is checked before any channel loads. A
-// type the host knows no widths for may carry the base data alone.
-// widths holds each channel's known widths or null, and on success every
-// null is replaced by the base data's.
-bool CheckWidths(const std::vector<Qor_Channel*>& channels, const std::vector<ChannelChunk>& chunks,
-                 std::vector<const BlockWidths*>& widths, std::string* error) {
+// The widths of a channel's blocks, once every block of its chunk is known
+// to be one its channel's type stores, at its width: the copy a channel asks
+// for carries no size, so this is checked before any channel loads. A type
+// the host knows no widths for may carry the base data alone. Null, with
+// *error set, when a block does not fit.
+const BlockWidths* CheckWidths(const Qor_Channel& channel, const ChannelChunk& chunk,
+                               std::size_t index, std::string* error) {
     static const BlockWidths baseOnly = BlockWidths::Base();
-    for (std::size_t index = 0; index < channels.size(); ++index) {
-        const BlockWidths* known = widths[index];
-        const BlockWidths& checked = known != nullptr ? *known : baseOnly;
-        std::string why;
-        block_layout::PieceReader blocks(chunks[index].payload, "block", "its chunk");
-        block_layout::PieceHead block;
-        while (why.empty() && blocks.Next(&block, nullptr)) {
-            const BlockWidth* width = checked.Find(block.tag);
-            if (width == nullptr || !width->Fits(block.size)) {
-                why = checked.Refusal(std::string(block.tag, block_layout::kTagSize),
-                                      block.fileOffset, block.size);
-            }
+    const BlockWidths* known = KnownBlockWidths(channel.TypeRecord().typeGuid);
+    const BlockWidths& checked = known != nullptr ? *known : baseOnly;
+    std::string why;
+    block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
+    block_layout::PieceHead block;
+    while (why.empty() && blocks.Next(&block, nullptr)) {
+        const BlockWidth* width = checked.Find(block.tag);
+        if (width == nullptr || !width->Fits(block.size)) {
+            why = checked.Refusal(std::string(block.tag, block_layout::kTagSize), block.fileOffset,
+                                  block.size);
         }
-        if (!why.empty()) {
-            const GUID& type = channels[index]->TypeRecord().typeGuid;
-            return Fail(error,
-                        Described(*channels[index], index) + " in the chunk" +
-                            AtOffset(chunks[index].FileOffset()) + ": " + why +
-                            (known != nullptr ? ""
-                                              : " (the host knows no blocks of type " +
-                                                    GuidText(type) + " beyond the base data)"));
-        }
-        widths[index] = &checked;
     }
-    return true;
+    if (!why.empty()) {
+        const GUID& type = channel.TypeRecord().typeGuid;
+        Fail(error, Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset()) +
+                        ": " + why +
+                        (known != nullptr ? ""
+                                          : " (the host knows no blocks of type " + GuidText(type) +
+                                                " beyond the base data)"));
+        return nullptr;
+    }
+    return &checked;
 }
 
 // Why the link a channel read for slot cannot be made; empty when it can.
-std::string LinkFault(const std::vector<Qor_Channel*>& channels, const ChannelChunk& chunk,
-                      std::size_t index, int slot) {
-    const Qor_Channel& channel = *channels[index];
+std::string LinkFault(const SceneChannels& channels, const ChannelChunk& chunk, std::size_t index,
+                      int slot) {
+    const Qor_Channel& channel = *channels.At(index);
     const std::int32_t target = channel.LoadedLink(slot);
     if (target == -1) {
         return std::string();
     }
-    const bool exists = target >= 0 && static_cast<std::size_t>(target) < channels.size();
+    const bool exists = target >= 0 && static_cast<std::size_t>(target) < channels.Count();
     const ChildCreation* declaration = channel.ChildDeclaration(slot);
-    const Qor_Channel* input = exists ? channels[static_cast<std::size_t>(target)] : nullptr;
+    const Qor_Channel* input = exists ? channels.At(static_cast<std::size_t>(target)) : nullptr;
     // A channel relies on its host to link only inputs of the declared type.
     if (exists && declaration != nullptr &&
         SameGuid(declaration->childType.typeGuid, input->TypeRecord().typeGuid)) {
@@ -243,7 +272,7 @@ std::string LinkFault(const std::vector<Qor_Channel*>& channels, const ChannelCh
                               std::to_string(slot);
     if (!exists) {
         return where + " to channel " + std::to_string(target) +
-               ", which does not exist (the scene holds " + std::to_string(channels.size()) +
+               ", which does not exist (the scene holds " + std::to_string(channels.Count()) +
                " channels)";
     }
     if (declaration == nullptr) {
@@ -256,9 +285,9 @@ std::string LinkFault(const std::vector<Qor_Channel*>& channels, const ChannelCh
 // Checks every link a loaded channel read and makes it. A load that fails
 // later deletes the channels it made, links and all, and gives the graphics
 // channel back its base data, so a link made early is never left behind.
-bool LinkInputs(const std::vector<Qor_Channel*>& channels, const ChannelChunk& chunk,
-                std::size_t index, std::string* error) {
-    Qor_Channel& channel = *channels[index];
+bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::size_t index,
+                std::string* error) {
+    Qor_Channel& channel = *channels.At(index);
     for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
         std::string fault = LinkFault(channels, chunk, index, slot);
         if (!fault.empty()) {
@@ -266,7 +295,7 @@ bool LinkInputs(const std::vector<Qor_Channel*>& channels, const ChannelChunk& c
         }
         const std::int32_t target = channel.LoadedLink(slot);
         channel.LinkChild(slot,
-                          target == -1 ? nullptr : channels[static_cast<std::size_t>(target)]);
+                          target == -1 ? nullptr : channels.At(static_cast<std::size_t>(target)));
     }
     return true;
 }
@@ -317,57 +346,115 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
 
 namespace {
 
-bool DecodeWholeScene(Host& host, const std::uint8_t* data, std::size_t size, std::string* error) {
+// Why a load failed: a fault of the scene, or the file's own (it could not
+// be read), whose text names the file already.
+struct DecodeFault {
+    std::string text;
+    bool unreadable = false;
+};
+
+bool PassFailed(const scene_structure::ChannelPass& pass, DecodeFault* fault) {
+    return !pass.Whole(&fault->text, &fault->unreadable);
+}
+
+// The passes of a load, each over the file once more, so that no more than
+// one chunk of it need be held: the structure is checked whole, then every
+// channel is made, every chunk's widths checked, and last each channel
+// loaded and its inputs linked (all were made before, so every link can be
+// checked against its target's type).
+bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
     scene_structure::Structure structure;
-    if (!scene_structure::Read(data, size, false, structure, error)) {
+    if (!scene_structure::Check(source, false, structure, &fault->text)) {
+        fault->unreadable = structure.unreadable;
+        return false;
+    }
+    const std::size_t count = structure.channelCount;
+    host.ReserveChannels(count);
+    PendingLoad pending(host);
+    SceneChannels channels(host, pending.FirstNew(), count);
+    scene_structure::ChannelPass pass(source, count);
+    ChannelChunk chunk;
+
+    bool graphicsTaken = false;
+    if (!pass.Start(&fault->text)) {
+        fault->unreadable = true;
+        return false;
+    }
+    while (pass.Next(&chunk)) {
+        const bool graphicsBefore = graphicsTaken;
+        if (ChannelFor(host, chunk, graphicsTaken, &fault->text) == nullptr) {
+            return false;
+        }
+        if (graphicsTaken && !graphicsBefore) {
+            channels.GraphicsAt(pass.Index());
+        }
+    }
+    if (PassFailed(pass, fault)) {
         return false;
     }
 
-    const std::vector<Qor_Channel*> before = host.Channels();
-    const std::size_t count = structure.channels.size();
-    host.ReserveChannels(count);
-    PendingLoad pending(host, count);
-    std::vector<Qor_Channel*> channels;
-    channels.reserve(count);
-    std::vector<const BlockWidths*> widths;
-    widths.reserve(count);
-    bool graphicsTaken = false;
-    for (const ChannelChunk& chunk : structure.channels) {
-        const BlockWidths* known = nullptr;
-        Qor_Channel* channel = ChannelFor(host, chunk, graphicsTaken, pending, &known, error);
-        if (channel == nullptr) {
-            return false;
-        }
-        channels.push_back(channel);
-        widths.push_back(known);
-    }
-    if (!CheckWidths(channels, structure.channels, widths, error)) {
+    if (!pass.Start(&fault->text)) {
+        fault->unreadable = true;
         return false;
     }
-    // One pass that loads each channel and links its inputs: all were made
-    // before, so every link can be checked against its target's type.
-    for (std::size_t index = 0; index < channels.size(); ++index) {
-        if (!LoadChannel(host, *channels[index], structure.channels[index], *widths[index], index,
-                         error) ||
-            !LinkInputs(channels, structure.channels[index], index, error)) {
+    while (pass.Next(&chunk)) {
+        if (CheckWidths(*channels.At(pass.Index()), chunk, pass.Index(), &fault->text) == nullptr) {
             return false;
         }
     }
-    pending.Commit(before);
+    if (PassFailed(pass, fault)) {
+        return false;
+    }
+
+    if (!pass.Start(&fault->text)) {
+        fault->unreadable = true;
+        return false;
+    }
+    while (pass.Next(&chunk)) {
+        const std::size_t index = pass.Index();
+        Qor_Channel& channel = *channels.At(index);
+        const BlockWidths* widths = CheckWidths(channel, chunk, index, &fault->text);
+        if (widths == nullptr || !LoadChannel(host, channel, chunk, *widths, index, &fault->text) ||
+            !LinkInputs(channels, chunk, index, &fault->text)) {
+            return false;
+        }
+    }
+    if (PassFailed(pass, fault)) {
+        return false;
+    }
+    pending.Commit();
     return true;
+}
+
+// Room runs out in the host, not in a channel: the load is undone as any
+// failed load is, and told as what it is rather than as a crash.
+bool DecodeGuarded(Host& host, ChunkSource& source, DecodeFault* fault) {
+    try {
+        return DecodeChunks(host, source, fault);
+    } catch (const std::bad_alloc&) {
+        fault->text =
+            "not enough memory to load a scene of " + std::to_string(source.Size()) + " bytes";
+        fault->unreadable = false;
+        return false;
+    }
 }
 
 }  // namespace
 
 bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::string* error) {
-    // Room runs out in the host, not in a channel: the load is undone as
-    // any failed load is, and told as what it is rather than as a crash.
-    try {
-        return DecodeWholeScene(host, data, size, error);
-    } catch (const std::bad_alloc&) {
-        return Fail(error,
-                    "not enough memory to load a scene of " + std::to_string(size) + " bytes");
+    MemoryChunks source(data, size);
+    DecodeFault fault;
+    return DecodeGuarded(host, source, &fault) || Fail(error, fault.text);
+}
+
+bool LoadScene(Host& host, const std::string& path, std::string* error) {
+    FileChunks source;
+    if (!source.Open(path, error)) {
+        return false;
     }
+    DecodeFault fault;
+    return DecodeGuarded(host, source, &fault) ||
+           Fail(error, fault.unreadable ? fault.text : path + ": " + fault.text);
 }
 
 bool ListScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,

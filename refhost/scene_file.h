@@ -89,6 +89,7 @@ struct ScenePiece {
     std::string tag;     // the four bytes as they stand
     std::size_t offset;  // of the payload
     std::uint32_t size;  // of the payload
+    const std::uint8_t* payload;  // its bytes, borrowed for the visit
 };
 
 // Checks the structure as ListScene does and, only when it is whole, hands
@@ -101,5 +102,18 @@ struct ScenePiece {
 QOR_HOST_API bool WalkScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,
                             const std::function<bool(const ScenePiece&)>& visit,
                             std::string* error);
+
+// WalkScene over the file at path, read a window at a time rather than
+// whole: the structure is checked in one pass over the file and visited in
+// a second, so that a file of any size is walked in room by its largest
+// chunk. *fileSize (may be null) is set once the file is open. False, with
+// *error (may be null) set, when the file cannot be read as ReadSceneFile
+// words it, or on a fault of its structure, named as "<path>: <fault>";
+// also when the file changes between the passes, and then after visiting
+// what was read before.
+QOR_HOST_API bool WalkSceneFile(const std::string& path, std::uint32_t* version,
+                                std::size_t* fileSize,
+                                const std::function<bool(const ScenePiece&)>& visit,
+                                std::string* error);
 
 }  // namespace refhost

@@ -7,6 +7,7 @@
 
 #include "refhost/file_replacement.h"
 #include "refhost/regular_file.h"
+#include "refhost/scene_chunks.h"
 #include "refhost/scene_file.h"
 #include "refhost/scene_structure.h"
 
@@ -18,30 +19,12 @@ namespace {
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error) {
     RegularFile file;
-    std::string reason;
-    switch (file.Open(path, &reason)) {
-        case RegularFile::Fault::kNone: break;
-        case RegularFile::Fault::kCannotOpen:
-            return Fail(error, "cannot open " + path + ": " + reason);
-        case RegularFile::Fault::kNotRegular:
-            return Fail(error, path + " is " + reason + ", not a regular file");
-    }
-    if (file.Size() > kMaxSceneFileSize) {
-        return Fail(error, path + " holds " + std::to_string(file.Size()) +
-                               " bytes, more than the " + std::to_string(kMaxSceneFileSize) +
-                               " a scene file may hold");
-    }
-    // The head first: another kind of file is told as such before the rest
-    // of it is read or any room is taken for it.
     std::vector<std::uint8_t> read(scene_structure::kHeadSize);
     std::size_t got = 0;
-    if (!file.Read(read.data(), read.size(), &got, &reason)) {
-        return Fail(error, "cannot read " + path + ": " + reason);
+    if (!OpenSceneFile(file, path, read.data(), &got, error)) {
+        return false;
     }
-    std::string why;
-    if (!scene_structure::CheckHead(read.data(), got, &why)) {
-        return Fail(error, path + ": " + why);
-    }
+    std::string reason;
     // One byte more than the size, so that a file that grew since it was
     // opened is told from one that did not.
     const auto expected = static_cast<std::size_t>(file.Size());
@@ -69,18 +52,6 @@ bool ReadSceneFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     } catch (const std::bad_alloc&) {
         return Fail(error, "not enough memory to read " + path);
     }
-}
-
-bool LoadScene(Host& host, const std::string& path, std::string* error) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadSceneFile(path, bytes, error)) {
-        return false;
-    }
-    std::string why;
-    if (!DecodeScene(host, bytes.data(), bytes.size(), &why)) {
-        return Fail(error, path + ": " + why);
-    }
-    return true;
 }
 
 bool SaveScene(Host& host, const std::string& path, std::string* error) {

@@ -30,13 +30,13 @@ bool ReadHeader(const TaggedPiece& header, bool list, Structure& structure, std:
 }
 
 // The header's channel count against the channel chunks the file holds.
-bool CheckCount(std::uint32_t announced, std::size_t held, const block_layout::ByteView& file,
+bool CheckCount(std::uint32_t announced, std::size_t held, std::size_t fileSize,
                 std::string* error) {
     const std::string header = "the header" + AtOffset(block_layout::kHeaderSize) + " announces " +
                                std::to_string(announced) + " channels";
     if (held < announced) {
         return Fail(error, "truncated file: " + header + ", but the file holds " +
-                               std::to_string(held) + " and ends" + AtOffset(file.Size()) +
+                               std::to_string(held) + " and ends" + AtOffset(fileSize) +
                                ": fewer chunks than announced");
     }
     if (held > announced) {
@@ -64,15 +64,24 @@ bool CheckBlocks(const TaggedPiece& chunk, std::vector<SceneBlock>* listed, std:
     return true;
 }
 
-// The first pass: checks the header, every chunk and its blocks, and the
-// channel count, and counts the channel chunks into *channelCount.
-bool CheckChunks(const block_layout::ByteView& file, bool list, Structure& structure,
-                 std::size_t* channelCount, std::string* error) {
-    block_layout::PieceReader chunks(file, "chunk", "the file");
-    TaggedPiece chunk;
+// Checks the header, every chunk and its blocks, and the channel count,
+// and counts the channel chunks into structure.channelCount.
+bool CheckChunks(ChunkSource& source, bool list, Structure& structure, std::string* error) {
+    std::string why;
+    if (!source.Restart(&why)) {
+        structure.unreadable = true;
+        return Fail(error, why);
+    }
+    block_layout::PieceHead head;
     block_layout::SplitFault fault;
+    TaggedPiece chunk;
     bool first = true;
-    while (chunks.Next(&chunk, &fault)) {
+    ChunkSource::Step step;
+    while ((step = source.Next(&head, &fault)) == ChunkSource::Step::kChunk) {
+        chunk.tag.assign(head.tag, block_layout::kTagSize);
+        chunk.fileOffset = head.fileOffset;
+        chunk.size = head.size;
+        chunk.payload = head.payload;
         if (first) {
             first = false;
             if (!ReadHeader(chunk, list, structure, error)) {
@@ -94,27 +103,16 @@ bool CheckChunks(const block_layout::ByteView& file, bool list, Structure& struc
         if (!whole) {
             return false;
         }
-        ++*channelCount;
+        ++structure.channelCount;
     }
-    if (chunks.Damaged()) {
+    if (step == ChunkSource::Step::kUnreadable) {
+        structure.unreadable = true;
+        return Fail(error, fault.message);
+    }
+    if (step == ChunkSource::Step::kDamaged) {
         return Fail(error, "truncated file: " + fault.message);
     }
-    return CheckCount(structure.announcedChannels, *channelCount, file, error);
-}
-
-// The second pass, over chunks the first found whole: stores each channel chunk.
-void StoreChunks(const block_layout::ByteView& file, std::size_t channelCount,
-                 Structure& structure) {
-    structure.channels.reserve(channelCount);
-    block_layout::PieceReader chunks(file, "chunk", "the file");
-    block_layout::PieceHead chunk;
-    bool first = true;
-    while (chunks.Next(&chunk, nullptr)) {
-        if (!first) {
-            structure.channels.push_back({chunk.payload});
-        }
-        first = false;
-    }
+    return CheckCount(structure.announcedChannels, structure.channelCount, source.Size(), error);
 }
 
 }  // namespace
@@ -145,33 +143,78 @@ bool CheckHead(const std::uint8_t* data, std::size_t size, std::string* error) {
     return true;
 }
 
-bool Read(const std::uint8_t* data, std::size_t size, bool list, Structure& structure,
-          std::string* error) {
-    const block_layout::ByteView file(data, data != nullptr ? size : 0, 0);
+bool Check(ChunkSource& source, bool list, Structure& structure, std::string* error) {
+    const block_layout::ByteView head = source.Head();
     // The magic is looked at first, so that another kind of file is told as such.
-    if (!CheckHead(data, size, error)) {
-        if (list && file.Holds(0, kHeadSize) &&
-            std::memcmp(file.Data(), kHeaderTag, block_layout::kTagSize) == 0) {
+    if (!CheckHead(head.Data(), head.Size(), error)) {
+        if (list && head.Holds(0, kHeadSize) &&
+            std::memcmp(head.Data(), kHeaderTag, block_layout::kTagSize) == 0) {
             structure.listing.push_back(
-                {kHeaderTag, block_layout::kHeaderSize, file.U32At(block_layout::kTagSize), {}});
-            structure.version = file.U32At(block_layout::kHeaderSize);
+                {kHeaderTag, block_layout::kHeaderSize, head.U32At(block_layout::kTagSize), {}});
+            structure.version = head.U32At(block_layout::kHeaderSize);
         }
         return false;
     }
-    if (file.Size() < kHeadSize) {
-        return Fail(error, "truncated file: it ends" + AtOffset(file.Size()) + ", inside its " +
+    if (source.Size() < kHeadSize) {
+        return Fail(error, "truncated file: it ends" + AtOffset(source.Size()) + ", inside its " +
                                std::to_string(kHeadSize) + "-byte header");
     }
+    return CheckChunks(source, list, structure, error);
+}
 
-    // Two passes: the first checks every chunk and counts the channel
-    // chunks, so that the second stores them in room taken once, by what
-    // the file holds rather than by what its header says.
-    std::size_t channelCount = 0;
-    if (!CheckChunks(file, list, structure, &channelCount, error)) {
+bool Read(const std::uint8_t* data, std::size_t size, bool list, Structure& structure,
+          std::string* error) {
+    MemoryChunks source(data, size);
+    return Check(source, list, structure, error);
+}
+
+bool ChannelPass::Start(std::string* error) {
+    seen_ = 0;
+    foreign_ = false;
+    last_ = ChunkSource::Step::kEnd;
+    if (!source_.Restart(error)) {
         return false;
     }
-    StoreChunks(file, channelCount, structure);
+    block_layout::PieceHead header;
+    block_layout::SplitFault fault;
+    last_ = source_.Next(&header, &fault);
+    if (last_ == ChunkSource::Step::kChunk) {
+        return true;
+    }
+    fault_ = fault.message;
+    // A file without its header now is one that changed; Whole says so.
     return true;
+}
+
+bool ChannelPass::Next(ChannelChunk* chunk) {
+    if (last_ != ChunkSource::Step::kChunk || foreign_) {
+        return false;
+    }
+    block_layout::PieceHead head;
+    block_layout::SplitFault fault;
+    last_ = source_.Next(&head, &fault);
+    if (last_ != ChunkSource::Step::kChunk) {
+        fault_ = fault.message;
+        return false;
+    }
+    if (!head.HasTag(kChannelTag) || seen_ == count_) {
+        foreign_ = true;
+        return false;
+    }
+    ++seen_;
+    chunk->payload = head.payload;
+    return true;
+}
+
+bool ChannelPass::Whole(std::string* error, bool* unreadable) const {
+    *unreadable = last_ == ChunkSource::Step::kUnreadable;
+    if (*unreadable) {
+        return Fail(error, fault_);
+    }
+    if (last_ == ChunkSource::Step::kEnd && !foreign_ && seen_ == count_) {
+        return true;
+    }
+    return Fail(error, "the file changed while it was read; it is still being written");
 }
 
 bool FindBlock(const ChannelChunk& chunk, const char* tag, TaggedPiece* block) {

@@ -3,28 +3,54 @@
 #include <string>
 
 #include "refhost/block_layout.h"
+#include "refhost/scene_chunks.h"
 #include "refhost/scene_file.h"
 #include "refhost/scene_structure.h"
 
 namespace refhost {
 
-bool WalkScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,
-               const std::function<bool(const ScenePiece&)>& visit, std::string* error) {
+namespace {
+
+using scene_structure::Fail;
+
+// Why a walk stopped: a fault of the structure, or the file's own.
+struct WalkFault {
+    std::string text;
+    bool unreadable = false;
+};
+
+bool Walk(ChunkSource& source, std::uint32_t* version,
+          const std::function<bool(const ScenePiece&)>& visit, WalkFault* fault) {
     scene_structure::Structure structure;
-    const bool whole = scene_structure::Read(data, size, false, structure, error);
+    const bool whole = scene_structure::Check(source, false, structure, &fault->text);
     if (version != nullptr) {
         *version = structure.version;
     }
     if (!whole) {
+        fault->unreadable = structure.unreadable;
         return false;
     }
-    const block_layout::ByteView file(data, data != nullptr ? size : 0, 0);
-    block_layout::PieceReader chunks(file, "chunk", "the file");
+    if (!source.Restart(&fault->text)) {
+        fault->unreadable = true;
+        return false;
+    }
     block_layout::PieceHead chunk;
+    block_layout::SplitFault split;
     bool header = true;
-    while (chunks.Next(&chunk, nullptr)) {
-        if (!visit({false, std::string(chunk.tag, block_layout::kTagSize),
-                    chunk.payload.FileOffset(), chunk.size})) {
+    std::size_t chunks = 0;
+    ScenePiece piece{false, std::string(block_layout::kTagSize, ' '), 0, 0, nullptr};
+    const auto show = [&piece, &visit](bool block, const block_layout::PieceHead& head) {
+        piece.block = block;
+        piece.tag.assign(head.tag, block_layout::kTagSize);
+        piece.offset = head.payload.FileOffset();
+        piece.size = head.size;
+        piece.payload = head.payload.Data();
+        return visit(piece);
+    };
+    ChunkSource::Step step;
+    while ((step = source.Next(&chunk, &split)) == ChunkSource::Step::kChunk) {
+        ++chunks;
+        if (!show(false, chunk)) {
             return true;
         }
         if (header) {
@@ -34,13 +60,44 @@ bool WalkScene(const std::uint8_t* data, std::size_t size, std::uint32_t* versio
         block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
         block_layout::PieceHead block;
         while (blocks.Next(&block, nullptr)) {
-            if (!visit({true, std::string(block.tag, block_layout::kTagSize),
-                        block.payload.FileOffset(), block.size})) {
+            if (!show(true, block)) {
                 return true;
             }
         }
     }
+    if (step == ChunkSource::Step::kUnreadable) {
+        fault->text = split.message;
+        fault->unreadable = true;
+        return false;
+    }
+    if (step == ChunkSource::Step::kDamaged || chunks != structure.channelCount + 1) {
+        fault->text = "the file changed while it was read; it is still being written";
+        return false;
+    }
     return true;
+}
+
+}  // namespace
+
+bool WalkScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,
+               const std::function<bool(const ScenePiece&)>& visit, std::string* error) {
+    MemoryChunks source(data, size);
+    WalkFault fault;
+    return Walk(source, version, visit, &fault) || Fail(error, fault.text);
+}
+
+bool WalkSceneFile(const std::string& path, std::uint32_t* version, std::size_t* fileSize,
+                   const std::function<bool(const ScenePiece&)>& visit, std::string* error) {
+    FileChunks source;
+    if (!source.Open(path, error)) {
+        return false;
+    }
+    if (fileSize != nullptr) {
+        *fileSize = source.Size();
+    }
+    WalkFault fault;
+    return Walk(source, version, visit, &fault) ||
+           Fail(error, fault.unreadable ? fault.text : path + ": " + fault.text);
 }
 
 }  // namespace refhost

@@ -16,6 +16,7 @@
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/dump_json.h"
+#include "tools/qorhost/commands/dump_output.h"
 #include "tools/qorhost/commands/options.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_fields.h"
@@ -29,90 +30,115 @@ std::uint32_t ReadU32(const std::uint8_t* data) {
            static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
 }
 
+// A text from the file as the terminal may show it.
+void AddPrintable(DumpOutput& out, const char* text, std::size_t size) {
+    if (IsPlainText(text, size)) {
+        out.Add(text, size);
+    } else {
+        out.Add(refhost::PrintableText(std::string(text, size)));
+    }
+}
+
 // A float of the file, printed from its bits as they stand there.
-std::string FloatLine(const char* name, const std::uint8_t* data) {
+void AddFloatLine(DumpOutput& out, const char* name, const std::uint8_t* data) {
     const std::uint32_t bits = ReadU32(data);
-    char text[96];
-    static_cast<void>(std::snprintf(text, sizeof text, "                %-12s %-14s %s\n", name,
-                                    FormatFloat(FloatFromBits(bits)).c_str(),
-                                    BitsText(bits).c_str()));
-    return text;
+    out.AddSpaces(16);
+    out.AddLeft(name, 12);
+    out.Add(' ');
+    out.AddLeft(FormatFloat(FloatFromBits(bits)), 14);
+    out.Add(' ');
+    out.AddBits(bits);
+    out.Add('\n');
 }
 
-std::string WrongSizeLine(std::uint32_t expected) {
-    return "                (" + std::to_string(expected) + " bytes expected)\n";
+void AddWrongSizeLine(DumpOutput& out, std::uint32_t expected) {
+    out.AddSpaces(16);
+    out.Add('(');
+    out.AddNumber(std::uint64_t{expected});
+    out.Add(" bytes expected)\n");
 }
 
-// The floats of a value block ("MATV", "MATF", "MADA", "VALU", "VECT"), or
-// nothing for another tag.
-std::string DecodedFloatBlock(const refhost::ScenePiece& block, const std::uint8_t* payload) {
-    const std::string& tag = block.tag;
-    if (tag == "MATV") {
-        if (block.size != kMaterialFloatCount * 4) {
-            return WrongSizeLine(kMaterialFloatCount * 4);
-        }
-        std::string text;
-        for (int index = 0; index < kMaterialFloatCount; ++index) {
-            text += FloatLine(kMaterialFieldNames[index],
-                              payload + static_cast<std::size_t>(index) * 4);
-        }
-        return text;
+// The floats of a value block ("MATV", "MATF", "MADA", "VALU", "VECT").
+// False for another tag.
+bool AddFloatBlock(DumpOutput& out, const refhost::ScenePiece& block) {
+    const std::uint8_t* payload = block.payload;
+    const char* name = nullptr;
+    switch (TagKey(block.tag)) {
+        case TagKey("MATV"):
+            if (block.size != kMaterialFloatCount * 4) {
+                AddWrongSizeLine(out, kMaterialFloatCount * 4);
+                return true;
+            }
+            for (int index = 0; index < kMaterialFloatCount; ++index) {
+                AddFloatLine(out, kMaterialFieldNames[index],
+                             payload + static_cast<std::size_t>(index) * 4);
+            }
+            return true;
+        case TagKey("MATF"): name = "textureBlendFactor"; break;
+        case TagKey("MADA"): name = "alphaDiffuse"; break;
+        case TagKey("VALU"): name = "value"; break;
+        case TagKey("VECT"):
+            if (block.size != 12) {
+                AddWrongSizeLine(out, 12);
+                return true;
+            }
+            AddFloatLine(out, "x", payload);
+            AddFloatLine(out, "y", payload + 4);
+            AddFloatLine(out, "z", payload + 8);
+            return true;
+        default: return false;
     }
-    if (tag == "MATF" || tag == "MADA" || tag == "VALU") {
-        if (block.size != 4) {
-            return WrongSizeLine(4);
-        }
-        const char* name = tag == "MATF"   ? "textureBlendFactor"
-                           : tag == "MADA" ? "alphaDiffuse"
-                                           : "value";
-        return FloatLine(name, payload);
+    if (block.size != 4) {
+        AddWrongSizeLine(out, 4);
+        return true;
     }
-    if (tag == "VECT") {
-        if (block.size != 12) {
-            return WrongSizeLine(12);
-        }
-        return FloatLine("x", payload) + FloatLine("y", payload + 4) + FloatLine("z", payload + 8);
-    }
-    return std::string();
+    AddFloatLine(out, name, payload);
+    return true;
 }
 
-// The scene's own blocks of a channel ("TYPE", "NAME", "LINK"), or nothing
-// for another tag or a block the loader would refuse.
-std::string DecodedStructureBlock(const refhost::ScenePiece& block, const std::uint8_t* payload) {
-    const std::string& tag = block.tag;
-    if (tag == "TYPE" && block.size == sizeof(GUID)) {
+// The scene's own blocks of a channel ("TYPE", "NAME", "LINK"); nothing for
+// another tag or a block the loader would refuse.
+void AddStructureBlock(DumpOutput& out, const refhost::ScenePiece& block) {
+    const std::uint32_t tag = TagKey(block.tag);
+    const std::uint8_t* payload = block.payload;
+    if (tag == TagKey("TYPE") && block.size == sizeof(GUID)) {
         GUID type;
         std::memcpy(&type, payload, sizeof type);
-        return "                " + GuidText(type) + "\n";
-    }
-    if (tag == "NAME" && block.size > 0 && payload[block.size - 1] == '\0') {
-        return "                \"" +
-               refhost::PrintableText(std::string(reinterpret_cast<const char*>(payload))) + "\"\n";
-    }
-    if (tag == "LINK" && block.size % 4 == 0) {
-        std::string text = "               ";
+        out.AddSpaces(16);
+        out.AddGuid(type);
+        out.Add('\n');
+    } else if (tag == TagKey("NAME") && block.size > 0 && payload[block.size - 1] == '\0') {
+        const char* name = reinterpret_cast<const char*>(payload);
+        out.AddSpaces(16);
+        out.Add('"');
+        AddPrintable(out, name, std::strlen(name));
+        out.Add("\"\n");
+    } else if (tag == TagKey("LINK") && block.size % 4 == 0) {
+        out.AddSpaces(15);
         for (std::uint32_t at = 0; at < block.size; at += 4) {
-            text += " " + std::to_string(static_cast<std::int32_t>(ReadU32(payload + at)));
+            out.Add(' ');
+            out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
         }
-        return text + (block.size == 0 ? " (no slots)\n" : "\n");
+        out.Add(block.size == 0 ? " (no slots)\n" : "\n");
     }
-    return std::string();
 }
 
-// What a block holds, where qorhost knows its tag; offset and size are the
-// payload's, already checked to lie inside the file.
-std::string DecodedBlock(const refhost::ScenePiece& block, const std::uint8_t* payload) {
-    return DecodedFloatBlock(block, payload) + DecodedStructureBlock(block, payload);
-}
-
-std::string PieceLine(int indent, const std::string& tag, std::size_t offset, std::uint32_t size,
-                      const std::string& note) {
-    char text[160];
-    static_cast<void>(std::snprintf(text, sizeof text, "%*s%-6s payload at %8lu, %8lu bytes%s\n",
-                                    indent, "", ("\"" + refhost::PrintableText(tag) + "\"").c_str(),
-                                    static_cast<unsigned long>(offset),
-                                    static_cast<unsigned long>(size), note.c_str()));
-    return text;
+// One chunk or block: its quoted tag, where its payload lies and its size.
+void AddPieceLine(DumpOutput& out, std::size_t indent, const std::string& tag, std::size_t offset,
+                  std::uint32_t size) {
+    out.AddSpaces(indent);
+    if (IsPlainText(tag.data(), tag.size())) {
+        out.Add('"');
+        out.Add(tag);
+        out.Add('"');
+    } else {
+        out.AddLeft("\"" + refhost::PrintableText(tag) + "\"", 6);
+    }
+    out.Add(" payload at ");
+    out.AddRight(offset, 8);
+    out.Add(", ");
+    out.AddRight(size, 8);
+    out.Add(" bytes");
 }
 
 struct DumpRequest {
@@ -122,52 +148,61 @@ struct DumpRequest {
 
 int Dump(const DumpRequest& request) {
     const std::string& path = request.file;
-    std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!refhost::ReadSceneFile(path, bytes, &error)) {
-        return Failure(error);
-    }
     if (request.format == "json") {
-        return PrintSceneJson(path, bytes, &error) ? kExitSuccess : Failure(path + ": " + error);
+        return PrintSceneJson(path, &error) ? kExitSuccess : Failure(error);
     }
     // The walk checks the whole structure before it visits anything, so a
     // damaged file prints only its error. The first line is written when
     // the header is met: the channel count it announces has been checked.
-    std::string text;
+    DumpOutput out;
+    std::size_t fileSize = 0;
     int channel = 0;
-    // Printed a chunk at a time; output that can no longer be written ends
-    // the walk, and main reports it.
-    const bool whole = refhost::WalkScene(
-        bytes.data(), bytes.size(), nullptr,
+    // Output that can no longer be written ends the walk, and main reports it.
+    const bool whole = refhost::WalkSceneFile(
+        path, nullptr, &fileSize,
         [&](const refhost::ScenePiece& piece) {
             if (piece.block) {
-                text += PieceLine(4, piece.tag, piece.offset, piece.size, std::string());
-                text += DecodedBlock(piece, bytes.data() + piece.offset);
-                return true;
+                AddPieceLine(out, 4, piece.tag, piece.offset, piece.size);
+                out.Add('\n');
+                if (!AddFloatBlock(out, piece)) {
+                    AddStructureBlock(out, piece);
+                }
+                return out.WriteIfFull();
             }
-            if (std::fputs(text.c_str(), stdout) < 0 || std::ferror(stdout) != 0) {
-                return false;
+            if (piece.tag == "QSCN" && piece.size >= 8) {
+                const std::uint32_t version = ReadU32(piece.payload);
+                const std::uint32_t channels = ReadU32(piece.payload + 4);
+                out.Add(refhost::PrintableText(path));
+                out.Add(": ");
+                out.AddNumber(std::uint64_t{fileSize});
+                out.Add(" bytes, version ");
+                out.AddNumber(std::uint64_t{version});
+                out.Add(", ");
+                out.AddNumber(std::uint64_t{channels} + 1);
+                out.Add(" chunks\n");
+                AddPieceLine(out, 0, piece.tag, piece.offset, piece.size);
+                out.Add("  version ");
+                out.AddNumber(std::uint64_t{version});
+                out.Add(", ");
+                out.AddNumber(std::uint64_t{channels});
+                out.Add(" channels\n");
+            } else {
+                AddPieceLine(out, 0, piece.tag, piece.offset, piece.size);
+                if (piece.tag == "CHAN") {
+                    out.Add("  channel ");
+                    out.AddNumber(std::int64_t{channel++});
+                }
+                out.Add('\n');
             }
-            text.clear();
-            std::string note;
-            if (piece.tag == "CHAN") {
-                note = "  channel " + std::to_string(channel++);
-            } else if (piece.tag == "QSCN" && piece.size >= 8) {
-                const std::uint32_t channels = ReadU32(bytes.data() + piece.offset + 4);
-                text = refhost::PrintableText(path) + ": " + std::to_string(bytes.size()) +
-                       " bytes, version " + std::to_string(ReadU32(bytes.data() + piece.offset)) +
-                       ", " + std::to_string(std::uint64_t{channels} + 1) + " chunks\n";
-                note = "  version " + std::to_string(ReadU32(bytes.data() + piece.offset)) + ", " +
-                       std::to_string(channels) + " channels";
-            }
-            text += PieceLine(0, piece.tag, piece.offset, piece.size, note);
-            return true;
+            return out.WriteIfFull();
         },
         &error);
     if (!whole) {
-        return Failure(path + ": " + error);
+        static_cast<void>(out.Write());
+        return Failure(error);
     }
-    static_cast<void>(std::fputs(text.c_str(), stdout));
+    static_cast<void>(out.Write());
     return kExitSuccess;
 }
 

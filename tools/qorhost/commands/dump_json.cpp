@@ -6,6 +6,7 @@
 
 #include "refhost/call_journal.h"
 #include "refhost/scene_file.h"
+#include "tools/qorhost/commands/dump_output.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_fields.h"
 
@@ -26,123 +27,187 @@ std::string JsonText(const Json& value, int indent) {
     return value.dump(indent, ' ', true, Json::error_handler_t::replace);
 }
 
+// A text from the file as a JSON string. Plain text is written as it
+// stands; anything else is left to the JSON library's escaping, so that
+// every string reads as the library writes it.
+void AddString(DumpOutput& out, const char* text, std::size_t size) {
+    bool plain = IsPlainText(text, size);
+    for (std::size_t i = 0; plain && i < size; ++i) {
+        plain = text[i] != '"' && text[i] != '\\';
+    }
+    if (plain) {
+        out.Add('"');
+        out.Add(text, size);
+        out.Add('"');
+    } else {
+        out.Add(JsonText(Json(std::string(text, size)), -1));
+    }
+}
+
+void AddString(DumpOutput& out, const std::string& text) {
+    AddString(out, text.data(), text.size());
+}
+
+// "key": as the member of an object, after a comma unless it is the first.
+void AddKey(DumpOutput& out, const char* key, bool first = false) {
+    out.Add(first ? "\"" : ",\"");
+    out.Add(key);
+    out.Add("\":");
+}
+
 // A float as the file holds it: the shortest text that reads back the same
 // float ("nan" and "inf" included, which JSON numbers cannot hold), and its
 // bits.
-Json FloatJson(const char* name, const std::uint8_t* data) {
+void AddFloat(DumpOutput& out, const char* name, const std::uint8_t* data) {
     const std::uint32_t bits = ReadU32(data);
-    return {{"name", name}, {"value", FormatFloat(FloatFromBits(bits))}, {"bits", BitsText(bits)}};
+    AddKey(out, "name", true);
+    AddString(out, name);
+    AddKey(out, "value");
+    AddString(out, FormatFloat(FloatFromBits(bits)));
+    AddKey(out, "bits");
+    out.Add('"');
+    out.AddBits(bits);
+    out.Add('"');
 }
 
-// Adds what a block holds to *block where qorhost knows its tag and the
+// The names of a float block's floats, or none for another tag.
+std::size_t FloatNames(std::uint32_t tag, const char* const** names) {
+    static const char* const kTextureFactor[] = {"textureBlendFactor"};
+    static const char* const kAlphaDiffuse[] = {"alphaDiffuse"};
+    static const char* const kValue[] = {"value"};
+    static const char* const kVector[] = {"x", "y", "z"};
+    switch (tag) {
+        case TagKey("MATV"): *names = kMaterialFieldNames; return kMaterialFloatCount;
+        case TagKey("MATF"): *names = kTextureFactor; return 1;
+        case TagKey("MADA"): *names = kAlphaDiffuse; return 1;
+        case TagKey("VALU"): *names = kValue; return 1;
+        case TagKey("VECT"): *names = kVector; return 3;
+        default: return 0;
+    }
+}
+
+// The members of what a block holds where qorhost knows its tag and the
 // size is the one it needs; a float block of the wrong size gets
 // "expected_size" instead.
-void AddDecoded(const refhost::ScenePiece& piece, const std::uint8_t* payload, Json* block) {
-    const std::string& tag = piece.tag;
-    std::vector<const char*> names;
-    if (tag == "MATV") {
-        names.assign(kMaterialFieldNames, kMaterialFieldNames + kMaterialFloatCount);
-    } else if (tag == "MATF") {
-        names = {"textureBlendFactor"};
-    } else if (tag == "MADA") {
-        names = {"alphaDiffuse"};
-    } else if (tag == "VALU") {
-        names = {"value"};
-    } else if (tag == "VECT") {
-        names = {"x", "y", "z"};
-    }
-    if (!names.empty()) {
-        const std::uint32_t expected = static_cast<std::uint32_t>(names.size()) * 4;
+void AddDecoded(DumpOutput& out, const refhost::ScenePiece& piece) {
+    const std::uint32_t tag = TagKey(piece.tag);
+    const std::uint8_t* payload = piece.payload;
+    const char* const* names = nullptr;
+    if (const std::size_t count = FloatNames(tag, &names); count > 0) {
+        const auto expected = static_cast<std::uint32_t>(count) * 4;
         if (piece.size != expected) {
-            (*block)["expected_size"] = expected;
+            AddKey(out, "expected_size");
+            out.AddNumber(std::uint64_t{expected});
             return;
         }
-        Json floats = Json::array();
-        for (std::size_t index = 0; index < names.size(); ++index) {
-            floats.push_back(FloatJson(names[index], payload + index * 4));
+        AddKey(out, "floats");
+        for (std::size_t index = 0; index < count; ++index) {
+            out.Add(index == 0 ? "[{" : ",{");
+            AddFloat(out, names[index], payload + index * 4);
+            out.Add('}');
         }
-        (*block)["floats"] = std::move(floats);
+        out.Add(']');
         return;
     }
-    if (tag == "TYPE" && piece.size == sizeof(GUID)) {
+    if (tag == TagKey("TYPE") && piece.size == sizeof(GUID)) {
         GUID type;
         std::memcpy(&type, payload, sizeof type);
-        (*block)["guid"] = GuidText(type);
-    } else if (tag == "NAME" && piece.size > 0 && payload[piece.size - 1] == '\0') {
-        (*block)["name"] = std::string(reinterpret_cast<const char*>(payload));
-    } else if (tag == "LINK" && piece.size % 4 == 0) {
-        Json links = Json::array();
+        AddKey(out, "guid");
+        out.Add('"');
+        out.AddGuid(type);
+        out.Add('"');
+    } else if (tag == TagKey("NAME") && piece.size > 0 && payload[piece.size - 1] == '\0') {
+        const char* name = reinterpret_cast<const char*>(payload);
+        AddKey(out, "name");
+        AddString(out, name, std::strlen(name));
+    } else if (tag == TagKey("LINK") && piece.size % 4 == 0) {
+        AddKey(out, "links");
+        out.Add('[');
         for (std::uint32_t at = 0; at < piece.size; at += 4) {
-            links.push_back(static_cast<std::int32_t>(ReadU32(payload + at)));
+            if (at > 0) {
+                out.Add(',');
+            }
+            out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
         }
-        (*block)["links"] = std::move(links);
+        out.Add(']');
     }
 }
 
-Json PieceJson(const refhost::ScenePiece& piece) {
-    return {{"tag", piece.tag}, {"offset", piece.offset}, {"size", piece.size}};
-}
-
-bool Print(const std::string& text) {
-    return std::fputs(text.c_str(), stdout) >= 0 && std::ferror(stdout) == 0;
+// A piece's tag, offset and size: the first members of its object.
+void AddPiece(DumpOutput& out, const refhost::ScenePiece& piece) {
+    AddKey(out, "tag", true);
+    AddString(out, piece.tag);
+    AddKey(out, "offset");
+    out.AddNumber(std::uint64_t{piece.offset});
+    AddKey(out, "size");
+    out.AddNumber(std::uint64_t{piece.size});
 }
 
 }  // namespace
 
-bool PrintSceneJson(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                    std::string* error) {
-    // The document is written a chunk at a time: the opening when the
-    // header is met, each chunk once its blocks have all been seen.
-    Json chunk;
-    bool started = false;
+bool PrintSceneJson(const std::string& path, std::string* error) {
+    // Each chunk is one line of the "chunks" array; its blocks follow as
+    // the walk meets them, and the chunk is closed when the next one starts.
+    DumpOutput out;
+    std::size_t fileSize = 0;
+    bool inChunk = false;
+    bool firstBlock = false;
     int channel = 0;
-    const auto flush = [&]() {
-        if (chunk.is_null()) {
-            return true;
+    const auto closeChunk = [&]() {
+        if (inChunk) {
+            out.Add("]}");
         }
-        const bool printed = Print((started ? ",\n    " : "\n    ") + JsonText(chunk, -1));
-        started = true;
-        chunk = Json();
-        return printed;
     };
-    const bool whole = refhost::WalkScene(
-        bytes.data(), bytes.size(), nullptr,
+    const bool whole = refhost::WalkSceneFile(
+        path, nullptr, &fileSize,
         [&](const refhost::ScenePiece& piece) {
             if (piece.block) {
-                Json block = PieceJson(piece);
-                AddDecoded(piece, bytes.data() + piece.offset, &block);
-                chunk["blocks"].push_back(std::move(block));
-                return true;
+                out.Add(firstBlock ? "{" : ",{");
+                firstBlock = false;
+                AddPiece(out, piece);
+                AddDecoded(out, piece);
+                out.Add('}');
+                return out.WriteIfFull();
             }
-            if (!flush()) {
-                return false;
+            if (piece.tag == "QSCN" && piece.size >= 8) {
+                const std::uint32_t version = ReadU32(piece.payload);
+                const std::uint32_t channels = ReadU32(piece.payload + 4);
+                out.Add('{');
+                AddKey(out, "file", true);
+                AddString(out, path);
+                AddKey(out, "bytes");
+                out.AddNumber(std::uint64_t{fileSize});
+                AddKey(out, "version");
+                out.AddNumber(std::uint64_t{version});
+                AddKey(out, "channels");
+                out.AddNumber(std::uint64_t{channels});
+                out.Add(",\"chunks\": [\n    {");
+                AddPiece(out, piece);
+                AddKey(out, "version");
+                out.AddNumber(std::uint64_t{version});
+                AddKey(out, "channels");
+                out.AddNumber(std::uint64_t{channels});
+                out.Add('}');
+                return out.WriteIfFull();
             }
-            chunk = PieceJson(piece);
-            if (piece.tag == "CHAN") {
-                chunk["channel"] = channel++;
-                chunk["blocks"] = Json::array();
-            } else if (piece.tag == "QSCN" && piece.size >= 8) {
-                const std::uint32_t version = ReadU32(bytes.data() + piece.offset);
-                const std::uint32_t channels = ReadU32(bytes.data() + piece.offset + 4);
-                chunk["version"] = version;
-                chunk["channels"] = channels;
-                const std::string opening = JsonText(Json{{"file", path},
-                                                          {"bytes", bytes.size()},
-                                                          {"version", version},
-                                                          {"channels", channels}},
-                                                     -1);
-                // The object without its closing brace, the chunks to follow.
-                return Print("{" + opening.substr(1, opening.size() - 2) + ",\"chunks\": [");
-            }
-            return true;
+            closeChunk();
+            out.Add(",\n    {");
+            AddPiece(out, piece);
+            AddKey(out, "channel");
+            out.AddNumber(std::int64_t{channel++});
+            out.Add(",\"blocks\":[");
+            inChunk = true;
+            firstBlock = true;
+            return out.WriteIfFull();
         },
         error);
     if (!whole) {
+        static_cast<void>(out.Write());
         return false;
     }
-    if (flush()) {
-        static_cast<void>(Print("\n]}\n"));
-    }
+    closeChunk();
+    out.Add("\n]}\n");
+    static_cast<void>(out.Write());
     return true;
 }
 

@@ -2,11 +2,13 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 namespace qorhost {
 
@@ -52,15 +54,25 @@ std::string FormatFloat(float value) {
     if (value == 0.0f) {
         return std::signbit(value) ? "-0" : "0";
     }
+    // The conversions of <charconv> write what "%.*g" writes and read as
+    // strtof reads, without the C library's locale and stream machinery:
+    // qorhost dump formats millions of floats.
     char text[40];
+    char* end = text;
     for (int precision = 6; precision <= 9; ++precision) {
-        static_cast<void>(
-            std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value)));
-        if (std::strtof(text, nullptr) == value) {
+        end = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                            std::chars_format::general, precision)
+                  .ptr;
+        float back = 0.0f;
+        if (std::from_chars(text, end, back).ec != std::errc()) {
+            *end = '\0';
+            back = std::strtof(text, nullptr);  // a subnormal, which from_chars may refuse
+        }
+        if (back == value) {
             break;
         }
     }
-    return text;
+    return std::string(text, end);
 }
 
 std::uint32_t FloatBits(float value) {
