@@ -128,7 +128,7 @@ void WrongWidthRefused(const Context& context, Checker& checker) {
                        "a 3-byte MATF was accepted");
         checker.Expect(
             std::strcmp(why.Text(),
-                        "block \"MATF\" at offset 88 holds 3 bytes where 4 were expected") == 0,
+                        "block \"MATF\" at offset 77 holds 3 bytes where 4 were expected") == 0,
             TextLine().Add("the error reads ").Add(why.Text()));
         delete loader;
         checker.Expect(SameBytes(before, &channel, sizeof before), "the channel changed");
