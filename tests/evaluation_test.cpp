@@ -113,10 +113,13 @@ TEST_P(WithoutADevice, UpdatesTheMaterialAndStops) {
 
 TEST_P(WithoutADevice, GetMaterialAnswersTheUpdatedMaterial) {
     MaterialWorld world(WorldOptions{GetParam().graphicsChannel, false, true});
-    world.diffuse->Hold({0.5f, 0.25f, 0.125f});
+    HoldInputs(world, behaviour::kEvaluationInputs);
+    world.TakeJournal();
     const D3DMATERIAL8 answered = world.channel->GetMaterial();
-    EXPECT_TRUE(SameBits(answered, world.channel->material));
-    EXPECT_EQ(answered.Diffuse.g, 0.25f);
+    EXPECT_TRUE(SameBits(answered, MaterialOfFloats(behaviour::kFirstEvaluationMaterial)));
+    EXPECT_TRUE(SameBits(world.channel->material, answered));
+    const Lines journal = world.TakeJournal();
+    EXPECT_EQ(journal, LinesOf(GetParam().journal)) << JournalText(journal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, WithoutADevice,

@@ -56,17 +56,20 @@ TEST_F(MaterialValues, SettingAVectorNumberGoesToItsComponent) {
 }
 
 TEST_F(MaterialValues, AnInputOfAnotherKindIsOnlyAskedItsType) {
-    world.channel->LinkChild(0, world.power);  // a "Value" in the "Diffuse" slot
+    const behaviour::AnotherKindCase& c = behaviour::kValuesThroughAnotherKind;
+    world.channel->LinkChild(c.slot, world.power);
+    world.TakeJournal();
     for (int number = 0; number < 3; ++number) {
         SCOPED_TRACE("number " + std::to_string(number));
-        Channel().SetMaterialValue(number, 0.5f + static_cast<float>(number));
-        EXPECT_EQ(Channel().GetMaterialValue(number), 0.5f + static_cast<float>(number));
+        Channel().SetMaterialValue(number, c.values[number]);
+        EXPECT_EQ(Channel().GetMaterialValue(number), c.values[number]);
     }
-    EXPECT_EQ(Channel().material.Diffuse.g, 1.5f);
-    EXPECT_EQ(world.power->Held(), 12.0f);
+    EXPECT_TRUE(SameBits(Channel().material, MaterialOfFloats(c.material)));
+    EXPECT_TRUE(SameBits(HeldInputs(world), behaviour::kValueInputs));
+    const std::string input = c.input;
     for (const std::string& line : world.TakeJournal()) {
-        if (line.rfind("Power.", 0) == 0) {
-            EXPECT_EQ(line, "Power.GetChannelType");
+        if (line.rfind(input, 0) == 0) {
+            EXPECT_EQ(line, c.onlyCall);
         }
     }
 }

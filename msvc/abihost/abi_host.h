@@ -24,28 +24,12 @@
 #include "host/value_channels.h"
 #include "hostlib/block_io.h"
 #include "hostlib/block_widths.h"
+#include "hostlib/dependency_list.h"
 #include "hostlib/graphics_channel.h"
 #include "hostlib/host_object.h"
 #include "hostlib/text_line.h"
 #include "hostlib/value_inputs.h"
 #include "msvc/abihost/call_journal.h"
-
-// Notes the channel types a channel depends on (Qor_Channel::AddChannelGuidDepend).
-class QOR_HOST_API Qor_List {
-public:
-    static constexpr int kCapacity = 8;
-
-    Qor_List() : count_(0), types_{} {}
-    // False when the list is full; the type is then not noted.
-    bool Add(const GUID& type);
-    int Count() const { return count_; }
-    // index: 0 to Count() - 1.
-    const GUID& Type(int index) const { return types_[index]; }
-
-private:
-    int count_;
-    GUID types_[kCapacity];
-};
 
 namespace abihost {
 

@@ -142,6 +142,27 @@ void WithoutADevice(const Context& context, Checker& checker) {
     }
 }
 
+void GetMaterialWithoutADevice(const Context& context, Checker& checker) {
+    for (int c = 0; c < behaviour::kNoDeviceCaseCount; ++c) {
+        const behaviour::NoDeviceCase& noDevice = behaviour::kNoDeviceCases[c];
+        checker.InCase(noDevice.name);
+        const unsigned options =
+            kWithInputs | (noDevice.graphicsChannel ? kWithGraphics | kDeviceless : kNoGraphics);
+        WithWorld(context, checker, options, [&](World& world) {
+            world.Hold(behaviour::kEvaluationInputs);
+            world.host.Calls().Start();
+            // A 68-byte record returned by value, through the hidden pointer.
+            const D3DMATERIAL8 answered = Material(world).GetMaterial();
+            ExpectJournal(checker, world.host.Calls(), noDevice.journal, nullptr);
+            checker.Expect(
+                SameBytes(&answered, behaviour::kFirstEvaluationMaterial, sizeof answered),
+                "GetMaterial did not answer the material the inputs give");
+            checker.Expect(SameBytes(&Material(world).material, &answered, sizeof answered),
+                           "GetMaterial answered another material than the channel holds");
+        });
+    }
+}
+
 bool Asked(abihost::FixedJournal& journal, const char* line) {
     for (int i = 0; i < journal.Count(); ++i) {
         if (std::strcmp(journal.Line(i), line) == 0) {
@@ -323,6 +344,44 @@ void RoutedSet(const Context& context, Checker& checker) {
     });
 }
 
+bool StartsWith(const char* text, const char* prefix) {
+    for (; *prefix != '\0'; ++text, ++prefix) {
+        if (*text != *prefix) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ValuesThroughAnotherKind(const Context& context, Checker& checker) {
+    const behaviour::AnotherKindCase& given = behaviour::kValuesThroughAnotherKind;
+    WithValueWorld(context, checker, [&](World& world) {
+        Mev_DX8_MaterialChannel& channel = Material(world);
+        world.channel->LinkChild(given.slot, &world.power);
+        world.host.Calls().Start();
+        for (int number = 0; number < 3; ++number) {
+            channel.SetMaterialValue(number, given.values[number]);
+            checker.Expect(channel.GetMaterialValue(number) == given.values[number],
+                           NumberFault("GetMaterialValue", number));
+        }
+        abihost::FixedJournal& calls = world.host.Calls();
+        calls.Stop();
+        checker.Expect(SameBytes(&channel.material, given.material, sizeof(D3DMATERIAL8)),
+                       "the stored material is not the table's");
+        const behaviour::InputValues held = world.Held();
+        checker.Expect(SameBytes(&held, &behaviour::kValueInputs, sizeof held),
+                       "the inputs do not hold the table's values");
+        checker.Expect(calls.Count() <= abihost::FixedJournal::kCapacity,
+                       "the journal holds more lines than it keeps");
+        for (int i = 0; i < calls.Count(); ++i) {
+            checker.Expect(
+                !StartsWith(calls.Line(i), given.input) ||
+                    std::strcmp(calls.Line(i), given.onlyCall) == 0,
+                TextLine().Add("the input of another kind was asked: ").Add(calls.Line(i)));
+        }
+    });
+}
+
 void BadNumbers(const Context& context, Checker& checker) {
     for (int c = 0; c < behaviour::kBadNumberCount; ++c) {
         const int number = behaviour::kBadNumbers[c];
@@ -345,15 +404,6 @@ void BadNumbers(const Context& context, Checker& checker) {
             checker.Expect(world.host.Calls().Count() == 0, "it took a host call");
         });
     }
-}
-
-bool StartsWith(const char* text, const char* prefix) {
-    for (; *prefix != '\0'; ++text, ++prefix) {
-        if (*text != *prefix) {
-            return false;
-        }
-    }
-    return true;
 }
 
 void EmptySlots(World& world, unsigned filledSlots) {
@@ -549,6 +599,7 @@ const NamedCheck kBehaviourChecks[] = {
     {"Behaviour.Evaluation.FirstCallOfAFrame", FirstEvaluation},
     {"Behaviour.Evaluation.LaterCallsReadOnlyThePower", LaterEvaluation},
     {"Behaviour.Evaluation.WithoutADevice", WithoutADevice},
+    {"Behaviour.Evaluation.GetMaterialWithoutADevice", GetMaterialWithoutADevice},
     {"Behaviour.Evaluation.FromStoredValues", FromStoredValues},
     {"Behaviour.Evaluation.SecondRequestWithoutDevice", SecondRequestWithoutDevice},
     {"Behaviour.Evaluation.SpecularSwitch", SpecularSwitch},
@@ -556,6 +607,7 @@ const NamedCheck kBehaviourChecks[] = {
     {"Behaviour.Values.FromTheInputs", ValuesFromInputs},
     {"Behaviour.Values.Stored", StoredValues},
     {"Behaviour.Values.SettingRoutesThroughSlot1", RoutedSet},
+    {"Behaviour.Values.AnInputOfAnotherKindIsOnlyAskedItsType", ValuesThroughAnotherKind},
     {"Behaviour.Values.BadNumbers", BadNumbers},
     {"Behaviour.Values.SettingANumber", SettingANumber},
     {"Behaviour.Values.SettingANewMaterial", SettingANewMaterial},

@@ -123,7 +123,7 @@ void WrongWidthRefused(const Context& context, Checker& checker) {
         world->host.Calls().Start();
         checker.Expect(!loader.Load(*world->channel, nullptr), "a 3-byte MATF was accepted");
         checker.Expect(
-            std::strcmp(loader.Error(), "block MATF at offset 88: size 3, expected width 4") == 0,
+            std::strcmp(loader.Error(), "block MATF at offset 77: size 3, expected width 4") == 0,
             TextLine().Add("the error reads \"").Add(loader.Error()).Add("\""));
         checker.Expect(SameBytes(before, &channel, sizeof before), "the channel changed");
         checker.Expect(world->host.Calls().Count() == 0, "the channel was asked to load");

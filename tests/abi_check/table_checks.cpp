@@ -111,14 +111,16 @@ void Slot5SaveChannel(const Context& context, Checker& checker) {
         }
         checker.Expect(CallSlot<bool, QorFileSaver&>(world.channel, 5, *saver),
                        "SaveChannel answered false");
-        // NAME (80), then MATV (68), MATF (4) and MADA (4), each behind 8 bytes of tag and size.
-        const unsigned long offsets[] = {0, 88, 164, 176};
-        const char* const tags[] = {"NAME", "MATV", "MATF", "MADA"};
-        checker.Expect(saver->Size() == 188, TextLine()
+        // The base data, TYPE (16), NAME ("DX8 Material" and its NUL, 13) and
+        // LINK (six slots, 24), then MATV (68), MATF (4) and MADA (4), each
+        // behind 8 bytes of tag and size.
+        const unsigned long offsets[] = {0, 24, 45, 77, 153, 165};
+        const char* const tags[] = {"TYPE", "NAME", "LINK", "MATV", "MATF", "MADA"};
+        checker.Expect(saver->Size() == 177, TextLine()
                                                  .Add("saved ")
                                                  .AddInt(static_cast<std::int32_t>(saver->Size()))
-                                                 .Add(" bytes, expected 188"));
-        for (int i = 0; i < 4 && saver->Size() == 188; ++i) {
+                                                 .Add(" bytes, expected 177"));
+        for (int i = 0; i < 6 && saver->Size() == 177; ++i) {
             checker.Expect(SameBytes(saver->Bytes() + offsets[i], tags[i], 4),
                            TextLine().Add("block ").AddInt(i).Add(" is not ").Add(tags[i]));
         }

@@ -64,6 +64,10 @@ extern const float kFirstEvaluationMaterial[17];
 extern const InputValues kLaterInputs;
 extern const Journal kLaterEvaluation;
 
+// The first call of a frame on a host without a device. With the inputs
+// holding kEvaluationInputs the material still becomes
+// kFirstEvaluationMaterial; GetMaterial makes the same calls and answers
+// that material.
 struct NoDeviceCase {
     const char* name;
     bool graphicsChannel;  // false: the host has none
@@ -142,6 +146,20 @@ extern const float kStoredValues[12];
 extern const int kRoutedNumber;
 extern const float kRoutedValue;
 extern const Journal kRoutedSet;
+// A "Value" input, the "Power" one, linked into slot, where a "Value Vector"
+// is declared, in the world of kValueInputs and kStoredValues' material:
+// numbers 0, 1 and 2 are set to values and then read back. They are stored
+// and answered from the material, and that input is asked nothing but its
+// type: each journal line that begins with input is onlyCall. The inputs
+// keep kValueInputs.
+struct AnotherKindCase {
+    int slot;
+    float values[3];
+    float material[17];  // the stored material afterwards
+    const char* input;
+    const char* onlyCall;
+};
+extern const AnotherKindCase kValuesThroughAnotherKind;
 // Numbers outside 0..11: ignored by the setters, read as 0 by the getters.
 extern const int kBadNumbers[];
 extern const int kBadNumberCount;

@@ -33,6 +33,14 @@ const int kRoutedNumber = 4;
 const float kRoutedValue = 0.5f;
 const Journal kRoutedSet = JournalOf(kRouted);
 
+const AnotherKindCase kValuesThroughAnotherKind = {
+    0,
+    {0.5f, 1.5f, 2.5f},
+    {0.5f, 1.5f, 2.5f, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116},
+    "Power.",
+    "Power.GetChannelType",
+};
+
 const int kBadNumbers[] = {-1, -3, 12, 100};
 const int kBadNumberCount = sizeof kBadNumbers / sizeof kBadNumbers[0];
 
