@@ -99,7 +99,9 @@ public:
     const char* ChannelName() const;
     // SetChannelName without the journal: for names the host gives.
     void AssignName(const char* name);
-    void SetTypeRecord(const ChannelType& type);
+    // Gives the channel the host's shared copy of type. False when no
+    // storage can be had for it: the channel keeps the record it had.
+    bool SetTypeRecord(const ChannelType& type);
     const ChannelType& TypeRecord() const;
     // The scene index of the input in slot as read by LoadChannel; -1 for none.
     std::int32_t LoadedLink(int slot) const;

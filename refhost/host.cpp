@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "host/guids.h"
 #include "hostlib/type_records.h"
@@ -85,7 +87,12 @@ Qor_Channel* Host::Adopt(Qor_Channel* channel, const ChannelType& type) {
     if (channel == nullptr) {
         return nullptr;
     }
-    channel->SetTypeRecord(type);
+    // The host library's pool answers null when it cannot store a new
+    // record; here that is an allocation failure like any other.
+    if (!channel->SetTypeRecord(type)) {
+        delete channel;
+        throw std::bad_alloc();
+    }
     try {
         channelOrder_.push_back(channel);
     } catch (...) {

@@ -9,8 +9,8 @@
 
 #include "channel/material_channel.h"
 #include "host/guids.h"
+#include "hostlib/dependency_list.h"
 #include "plugin/entry_points.h"
-#include "refhost/dependency_list.h"
 #include "refhost/host.h"
 #include "tests/support/behaviour_support.h"
 #include "tests/support/case_names.h"
@@ -165,8 +165,9 @@ TEST(DoDependencyInit, NotesTheGraphicsTypeInTheListReceived) {
     world.channel->DoDependencyInit(&list);
     EXPECT_EQ(world.TakeJournal(),
               Lines{"AddChannelGuidDepend({E2D1C95B-1B84-4D94-A373-BEBABADF7AEE})"});
-    ASSERT_EQ(list.types.size(), 1u);
-    EXPECT_TRUE(SameGuid(list.types[0], kGraphicsChannelGuid));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Refused(), 0);
+    EXPECT_TRUE(SameGuid(list.Type(0), kGraphicsChannelGuid));
 }
 
 TEST(Copying, SharesGraphicsButNotMaterial) {

@@ -105,20 +105,22 @@ void Slot4GetChannelType(const Context& context, Checker& checker) {
 
 void Slot5SaveChannel(const Context& context, Checker& checker) {
     WithWorld(context, checker, kWithGraphics, [&](World& world) {
-        abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
+        hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
         if (!checker.Expect(saver != nullptr, "no saver")) {
             return;
         }
         checker.Expect(CallSlot<bool, QorFileSaver&>(world.channel, 5, *saver),
                        "SaveChannel answered false");
-        // NAME (80), then MATV (68), MATF (4) and MADA (4), each behind 8 bytes of tag and size.
-        const unsigned long offsets[] = {0, 88, 164, 176};
-        const char* const tags[] = {"NAME", "MATV", "MATF", "MADA"};
-        checker.Expect(saver->Size() == 188, TextLine()
+        // The base data, TYPE (16), NAME ("DX8 Material" and its NUL, 13) and
+        // LINK (six slots, 24), then MATV (68), MATF (4) and MADA (4), each
+        // behind 8 bytes of tag and size.
+        const unsigned long offsets[] = {0, 24, 45, 77, 153, 165};
+        const char* const tags[] = {"TYPE", "NAME", "LINK", "MATV", "MATF", "MADA"};
+        checker.Expect(saver->Size() == 177, TextLine()
                                                  .Add("saved ")
                                                  .AddInt(static_cast<std::int32_t>(saver->Size()))
-                                                 .Add(" bytes, expected 188"));
-        for (int i = 0; i < 4 && saver->Size() == 188; ++i) {
+                                                 .Add(" bytes, expected 177"));
+        for (int i = 0; i < 6 && saver->Size() == 177; ++i) {
             checker.Expect(SameBytes(saver->Bytes() + offsets[i], tags[i], 4),
                            TextLine().Add("block ").AddInt(i).Add(" is not ").Add(tags[i]));
         }
@@ -128,18 +130,21 @@ void Slot5SaveChannel(const Context& context, Checker& checker) {
 
 void Slot6LoadChannel(const Context& context, Checker& checker) {
     WithWorld(context, checker, kWithGraphics, [&](World& world) {
-        abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
+        hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
         if (!checker.Expect(saver != nullptr, "no saver")) {
             return;
         }
         Material(world).textureBlendFactor = 0.8125f;
         world.channel->SaveChannel(*saver);
         Material(world).textureBlendFactor = 0.0f;
-        abihost::BlockLoader loader(saver->Bytes(), saver->Size());
-        checker.Expect(loader.Prepare(*world.channel), loader.Error());
-        checker.Expect(
-            CallSlot<bool, QorFileLoader&, Qor_ChannelGroup*>(world.channel, 6, loader, nullptr),
-            "LoadChannel answered false");
+        hostlib::BlockLoader* loader = LoaderOf(*saver);
+        TextLine why;
+        checker.Expect(loader != nullptr && loader->Intact() && loader->AllBlocksFit(&why),
+                       why.Text());
+        checker.Expect(loader != nullptr && CallSlot<bool, QorFileLoader&, Qor_ChannelGroup*>(
+                                                world.channel, 6, *loader, nullptr),
+                       "LoadChannel answered false");
+        delete loader;
         checker.Expect(Material(world).textureBlendFactor == 0.8125f, "MATF was not loaded");
         delete saver;
     });

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "refhost/dependency_list.h"
+#include "hostlib/dependency_list.h"
 #include "refhost/printable_text.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/commands.h"

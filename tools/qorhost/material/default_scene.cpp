@@ -1,8 +1,8 @@
 #include "tools/qorhost/material/default_scene.h"
 
 #include "host/guids.h"
+#include "hostlib/dependency_list.h"
 #include "hostlib/type_records.h"
-#include "refhost/dependency_list.h"
 #include "tools/qorhost/material/declared_inputs.h"
 #include "tools/qorhost/material/material_module.h"
 

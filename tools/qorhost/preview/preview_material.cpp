@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/guids.h"
-#include "refhost/dependency_list.h"
+#include "hostlib/dependency_list.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/material/default_scene.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/guids.h"
+#include "hostlib/dependency_list.h"
 #include "refhost/call_journal.h"
-#include "refhost/dependency_list.h"
 #include "tools/qorhost/material/declared_inputs.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_module.h"
@@ -213,8 +213,10 @@ bool CheckDependencyInit(const CheckContext& context, std::string* failure) {
     }
     Qor_List dependencies;
     channel->DoDependencyInit(&dependencies);
-    if (dependencies.types.size() != 1 || !SameGuid(dependencies.types[0], kGraphicsChannelGuid)) {
-        return Fail(failure, "DoDependencyInit named " + CountText(dependencies.types.size()) +
+    const std::size_t named = static_cast<std::size_t>(dependencies.Count()) +
+                              static_cast<std::size_t>(dependencies.Refused());
+    if (named != 1 || !SameGuid(dependencies.Type(0), kGraphicsChannelGuid)) {
+        return Fail(failure, "DoDependencyInit named " + CountText(named) +
                                  " types, expected exactly the graphics channel " +
                                  GuidText(kGraphicsChannelGuid));
     }
