@@ -3,8 +3,6 @@
 // Each test evaluates the channel through the host's graphics channel, draws a
 // quad over the whole back buffer and reads the pixels back.
 
-#if defined(_WIN32)
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -317,5 +315,3 @@ TEST_F(DeviceTest, TheRecorderPassesCallsAndTheReferenceCountOn) {
 }
 
 }  // namespace
-
-#endif
