@@ -8,50 +8,44 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
 #include "host/guids.h"
+#include "hostlib/block_loader.h"
+#include "hostlib/block_saver.h"
+#include "hostlib/block_widths.h"
 #include "plugin/entry_points.h"
-#include "refhost/block_loader.h"
-#include "refhost/block_saver.h"
-#include "refhost/block_widths.h"
+#include "refhost/channel_indices.h"
 #include "refhost/scene_file.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The channel's inputs get scene indices, so that its links are written.
-void IndexChannels(const refhost::Host& host, refhost::BlockSaver& saver) {
-    std::map<const Qor_Channel*, std::int32_t> indices;
-    for (const Qor_Channel* channel : host.Channels()) {
-        indices.emplace(channel, static_cast<std::int32_t>(indices.size()));
-    }
-    saver.SetChannelIndices(std::move(indices));
-}
-
 Bytes SavedChannel(QuietWorld& world) {
-    refhost::BlockSaver saver;
-    IndexChannels(world.host, saver);
+    // The channel's inputs get scene indices, so that its links are written.
+    const refhost::SceneIndices indices(world.host.Channels());
+    hostlib::BlockSaver saver;
+    saver.UseChannelIndices(&indices);
     world.channel->SaveChannel(saver);
-    return saver.Bytes();
+    return std::vector<std::uint8_t>(saver.Bytes(), saver.Bytes() + saver.Size());
 }
 
 void BM_SaveChannel(benchmark::State& state) {
     QuietWorld world;
-    refhost::BlockSaver saver;
-    IndexChannels(world.host, saver);
+    const refhost::SceneIndices indices(world.host.Channels());
+    hostlib::BlockSaver saver;
+    saver.UseChannelIndices(&indices);
     AllocationReport allocations(state);
     for (auto _ : state) {
         saver.Restart();
         benchmark::DoNotOptimize(world.channel->SaveChannel(saver));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(saver.Bytes().size()));
+                            static_cast<std::int64_t>(saver.Size()));
 }
 BENCHMARK(BM_SaveChannel);
 
@@ -59,8 +53,8 @@ BENCHMARK(BM_SaveChannel);
 void BM_LoadChannel(benchmark::State& state) {
     QuietWorld world;
     const Bytes blocks = SavedChannel(world);
-    refhost::BlockLoader loader(blocks.data(), blocks.size(),
-                                *refhost::KnownBlockWidths(kMaterialChannelGuid));
+    hostlib::BlockLoader loader(blocks.data(), blocks.size(),
+                                *hostlib::KnownBlockWidths(kMaterialChannelGuid));
     AllocationReport allocations(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(world.channel->LoadChannel(loader, nullptr));
@@ -74,8 +68,8 @@ void BM_LoadChannelWithItsLoader(benchmark::State& state) {
     const Bytes blocks = SavedChannel(world);
     AllocationReport allocations(state);
     for (auto _ : state) {
-        refhost::BlockLoader loader(blocks.data(), blocks.size(),
-                                    *refhost::KnownBlockWidths(kMaterialChannelGuid));
+        hostlib::BlockLoader loader(blocks.data(), blocks.size(),
+                                    *hostlib::KnownBlockWidths(kMaterialChannelGuid));
         benchmark::DoNotOptimize(world.channel->LoadChannel(loader, nullptr));
     }
 }
@@ -94,10 +88,10 @@ void BM_LoaderOverManyBlocks(benchmark::State& state) {
         blocks.insert(blocks.end(), tag, tag + 4);
         blocks.insert(blocks.end(), 4, 0);
     }
-    const refhost::BlockWidths widths = refhost::BlockWidths::Base();
+    const hostlib::BlockWidthTable& widths = hostlib::BaseOnlyBlockWidths();
     for (auto _ : state) {
-        refhost::BlockLoader loader(blocks.data(), blocks.size(), widths);
-        benchmark::DoNotOptimize(loader.Errors().size());
+        hostlib::BlockLoader loader(blocks.data(), blocks.size(), widths);
+        benchmark::DoNotOptimize(loader.ErrorCount());
     }
     state.counters["per_block"] = benchmark::Counter(
         static_cast<double>(count),

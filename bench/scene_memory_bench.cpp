@@ -1,11 +1,15 @@
-// The most a load and a dump's walk hold at once, over the file's size, for
-// the kinds of scene a host meets: all material channels, the default
-// scene's mix (a material and six inputs), and minimal "Value" channels.
+// The most a load and a dump's walk of a scene file hold at once, over the
+// file's size, for the kinds of scene a host meets: all material channels,
+// the default scene's mix (a material and six inputs), and minimal "Value"
+// channels.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,18 +49,45 @@ const char* KindName(std::int64_t kind) {
     return kind == kMaterials ? "materials" : kind == kDefaultMix ? "default mix" : "values";
 }
 
+// The scene written to a file of the temporary folder, removed with the object.
+class SceneOnDisk {
+public:
+    explicit SceneOnDisk(const Bytes& bytes)
+        : path_((std::filesystem::temp_directory_path() /
+                 ("scene_memory_bench_" + std::to_string(::getpid()) + ".qsc"))
+                    .string()) {
+        std::ofstream out(path_, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    SceneOnDisk(const SceneOnDisk&) = delete;
+    SceneOnDisk& operator=(const SceneOnDisk&) = delete;
+    ~SceneOnDisk() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 void Report(benchmark::State& state, const Bytes& bytes, long long peak) {
     state.SetLabel(KindName(state.range(0)));
     state.counters["channels"] = static_cast<double>(state.range(1));
     state.counters["file_mb"] = static_cast<double>(bytes.size()) / 1e6;
+    state.counters["peak_mb"] = static_cast<double>(peak) / 1e6;
     state.counters["peak_over_file"] =
-        static_cast<double>(static_cast<long long>(bytes.size()) + peak) /
-        static_cast<double>(bytes.size());
+        static_cast<double>(peak) / static_cast<double>(bytes.size());
 }
 
-// The file's bytes and everything DecodeScene takes, into an empty host.
+// Everything LoadScene takes to load the file into an empty host, as
+// qorhost load does: the file is read a window at a time, so its bytes
+// count only as far as the window holds them. Requested bytes, without the
+// allocator's own overhead (8 bytes a block with glibc).
 void BM_LoadPeak(benchmark::State& state) {
     const Bytes bytes = SceneOf(static_cast<SceneKind>(state.range(0)), state.range(1));
+    const SceneOnDisk file(bytes);
     long long peak = 0;
     for (auto _ : state) {
         auto host = std::make_unique<refhost::Host>();
@@ -64,7 +95,7 @@ void BM_LoadPeak(benchmark::State& state) {
         counting_allocator::ResetPeak();
         const long long before = counting_allocator::LiveBytes();
         std::string error;
-        if (!refhost::DecodeScene(*host, bytes.data(), bytes.size(), &error)) {
+        if (!refhost::LoadScene(*host, file.Path(), &error)) {
             state.SkipWithError(error.c_str());
             break;
         }
@@ -73,29 +104,31 @@ void BM_LoadPeak(benchmark::State& state) {
     Report(state, bytes, peak);
 }
 
-// The walk that qorhost dump prints from, with a listing made and dropped
-// chunk by chunk as dump does: what it holds does not grow with the file
-// beyond the structure check's room for each channel.
+// The walk of the file that qorhost dump prints from, with each piece's
+// line made and dropped as dump does: what it holds does not grow with
+// the file.
 void BM_DumpWalkPeak(benchmark::State& state) {
     const Bytes bytes = SceneOf(static_cast<SceneKind>(state.range(0)), state.range(1));
+    const SceneOnDisk file(bytes);
     long long peak = 0;
     for (auto _ : state) {
         counting_allocator::ResetPeak();
         const long long before = counting_allocator::LiveBytes();
         std::string text;
         std::size_t printed = 0;
-        refhost::WalkScene(
-            bytes.data(), bytes.size(), nullptr,
-            [&](const refhost::ScenePiece& piece) {
-                if (!piece.block) {
+        std::string error;
+        if (!refhost::WalkSceneFile(
+                file.Path(), nullptr, nullptr,
+                [&](const refhost::ScenePiece& piece) {
+                    text = piece.tag + " " + std::to_string(piece.offset) + " " +
+                           std::to_string(piece.size) + "\n";
                     printed += text.size();
-                    text.clear();
-                }
-                text += piece.tag + " " + std::to_string(piece.offset) + " " +
-                        std::to_string(piece.size) + "\n";
-                return true;
-            },
-            nullptr);
+                    return true;
+                },
+                &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
         benchmark::DoNotOptimize(printed);
         peak = std::max(peak, counting_allocator::PeakBytes() - before);
     }

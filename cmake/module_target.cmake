@@ -18,9 +18,12 @@ set(DX8_MODULE_SOURCES
   channel/evaluation.cpp
   channel/persistence.cpp
   channel/texture_factor.cpp
-  channel/value_access.cpp
-  plugin/dll_main.cpp
-  plugin/entry_points.cpp)
+  channel/value_access.cpp)
+# The load-time entry point, which only a Windows module has.
+if(WIN32)
+  list(APPEND DX8_MODULE_SOURCES plugin/dll_main_windows.cpp)
+endif()
+list(APPEND DX8_MODULE_SOURCES plugin/entry_points.cpp)
 list(TRANSFORM DX8_MODULE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 function(dx8_add_module target)

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to one material channel's LoadChannel through a
-// loader over those bytes (refhost::BlockLoader), and checks the load
+// loader over those bytes (hostlib::BlockLoader), and checks the load
 // (fuzz/guarded_material.h) and its outcome against an oracle that reads the
 // bytes by hand, sharing no code with the loader: each of the three members
 // holds its block's bytes where the base data loaded and the block is there
@@ -17,8 +17,8 @@
 
 #include "fuzz/guarded_material.h"
 #include "host/guids.h"
-#include "refhost/block_loader.h"
-#include "refhost/block_widths.h"
+#include "hostlib/block_loader.h"
+#include "hostlib/block_widths.h"
 #include "refhost/host.h"
 
 namespace fuzz_checks {
@@ -52,7 +52,7 @@ public:
         const Expected expected = Expect(*channel, data, size);
         const std::vector<unsigned char> objectBefore =
             Bytes(channel.get(), sizeof(Mev_DX8_MaterialChannel));
-        refhost::BlockLoader loader(data, size, MaterialWidths());
+        hostlib::BlockLoader loader(data, size, MaterialWidths());
         const bool loaded = channel->LoadChannel(loader, nullptr);
         loaded_ = loaded;
 
@@ -82,8 +82,8 @@ private:
         std::vector<unsigned char> alpha;
     };
 
-    static const refhost::BlockWidths& MaterialWidths() {
-        return *refhost::KnownBlockWidths(kMaterialChannelGuid);
+    static const hostlib::BlockWidthTable& MaterialWidths() {
+        return *hostlib::KnownBlockWidths(kMaterialChannelGuid);
     }
 
     static std::vector<unsigned char> Bytes(const void* member, std::size_t size) {

@@ -4,6 +4,7 @@
 
 #include "host/guids.h"
 #include "host/qor_channel.h"
+#include "hostlib/block_text.h"
 
 namespace hostlib {
 
@@ -60,6 +61,27 @@ const BlockWidth* BlockWidthTable::Find(const char* tag) const {
     const BlockWidth* base = FindIn(kBase, kBaseBlockCount, tag);
     return base != nullptr ? base : FindIn(own, ownCount, tag);
 }
+
+bool BlockWidthTable::AddRefusal(TextLine& line, const char* tag, std::uint64_t offset,
+                                 std::uint32_t size) const {
+    const BlockWidth* width = Find(tag);
+    if (width != nullptr && width->Fits(size)) {
+        return false;
+    }
+    AddAtOffset(AddQuotedTag(line.Add("block "), tag, kTagSize), offset);
+    if (width == nullptr) {
+        line.Add(" (").AddUnsigned(size).Add(" bytes) is not one that its channel type stores");
+        return true;
+    }
+    line.Add(" holds ").AddUnsigned(size).Add(" bytes where ");
+    if (width->smallest != width->widest) {
+        line.Add("at most ");
+    }
+    line.AddUnsigned(width->widest).Add(" were expected");
+    return true;
+}
+
+const BlockWidthTable& BaseOnlyBlockWidths() { return kBaseOnlyTable; }
 
 const BlockWidthTable* KnownBlockWidths(const GUID& type) {
     for (const KnownType& known : kKnown) {

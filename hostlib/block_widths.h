@@ -9,6 +9,7 @@
 
 #include "host/platform/export.h"
 #include "host/platform/guid.h"
+#include "hostlib/text_line.h"
 
 namespace hostlib {
 
@@ -37,11 +38,20 @@ struct BlockWidthTable {
     // The entry for the four bytes at tag (a NUL after them is not needed),
     // or null when the type stores no such block or tag is null.
     QOR_HOST_API const BlockWidth* Find(const char* tag) const;
+    // Why the block with the four bytes at tag, at offset and holding size
+    // bytes, cannot be taken, added to line: its tag, offset and size, and
+    // the width expected. Nothing is added when the type stores such a
+    // block at that width; the answer is then false.
+    QOR_HOST_API bool AddRefusal(TextLine& line, const char* tag, std::uint64_t offset,
+                                 std::uint32_t size) const;
 };
 
 // The table of a channel type the host makes or loads: "DX8 Material", the
 // host's own "Value" and "Value Vector" and its graphics channel. Null for
 // any other type: the host cannot tell how wide such a type's own blocks are.
 QOR_HOST_API const BlockWidthTable* KnownBlockWidths(const GUID& type);
+
+// The base data alone: what a chunk of a type the host does not know may hold.
+QOR_HOST_API const BlockWidthTable& BaseOnlyBlockWidths();
 
 }  // namespace hostlib

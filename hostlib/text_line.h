@@ -29,6 +29,36 @@ public:
         }
         return AddDigits(magnitude, 10, 1);
     }
+    // value in decimal; with grouped, in groups of three digits ("999,998").
+    // Any 64-bit value, with 32-bit arithmetic only: the number is divided
+    // by ten a 16-bit limb at a time.
+    TextLine& AddUnsigned(std::uint64_t value, bool grouped = false) {
+        std::uint32_t limbs[4] = {static_cast<std::uint32_t>(value >> 48) & 0xFFFFu,
+                                  static_cast<std::uint32_t>(value >> 32) & 0xFFFFu,
+                                  static_cast<std::uint32_t>(value >> 16) & 0xFFFFu,
+                                  static_cast<std::uint32_t>(value) & 0xFFFFu};
+        char digits[20];
+        int count = 0;
+        bool more = true;
+        while (more && count < 20) {
+            std::uint32_t remainder = 0;
+            more = false;
+            for (std::uint32_t& limb : limbs) {
+                const std::uint32_t current = (remainder << 16) | limb;
+                limb = current / 10;
+                remainder = current % 10;
+                more = more || limb != 0;
+            }
+            digits[count++] = static_cast<char>('0' + remainder);
+        }
+        while (count > 0) {
+            AddChar(digits[--count]);
+            if (grouped && count > 0 && count % 3 == 0) {
+                AddChar(',');
+            }
+        }
+        return *this;
+    }
     // value in hexadecimal, upper case, at least `digits` digits.
     TextLine& AddHex(std::uint32_t value, int digits) { return AddDigits(value, 16, digits); }
     // value as printf's "%.9g" writes it (the journal's form of a float,

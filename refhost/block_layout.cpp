@@ -1,26 +1,23 @@
 #include "refhost/block_layout.h"
 
-#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "hostlib/block_text.h"
+#include "hostlib/text_line.h"
 
 namespace refhost::block_layout {
 
 std::uint32_t ByteView::U32At(std::size_t position) const {
-    const std::uint8_t* p = data_ + position;
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return hostlib::ReadU32(data_ + position);
 }
 
-std::string AtOffset(std::size_t offset) { return " at offset " + std::to_string(offset); }
-
-std::string CountText(std::size_t count) {
-    std::string digits = std::to_string(count);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, 1, ',');
-    }
-    return digits;
+std::string AtOffset(std::size_t offset) {
+    TextLine text;
+    return hostlib::AddAtOffset(text, offset).Text();
 }
+
+std::string CountText(std::size_t count) { return TextLine().AddUnsigned(count, true).Text(); }
 
 bool PieceHead::HasTag(const char* text) const { return std::memcmp(tag, text, kTagSize) == 0; }
 
@@ -86,43 +83,16 @@ bool PieceReader::Next(PieceHead* next, SplitFault* fault) {
     return true;
 }
 
-bool IsTagText(const char* text) {
-    if (text == nullptr) {
-        return false;
-    }
-    for (std::size_t i = 0; i < kTagSize; ++i) {
-        if (text[i] < 0x20 || text[i] > 0x7E) {
-            return false;  // also stops at an early NUL
-        }
-    }
-    return text[kTagSize] == '\0';
-}
+bool IsTagText(const char* text) { return hostlib::IsTagText(text); }
 
 std::string QuotedTag(const std::string& tag) {
-    std::string quoted = "\"";
-    for (const char c : tag) {
-        if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') {
-            quoted += c;
-        } else {
-            char escaped[8];
-            // Four characters and the NUL always fit.
-            static_cast<void>(
-                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c)));
-            quoted += escaped;
-        }
-    }
-    return quoted + "\"";
+    TextLine text;
+    return hostlib::AddQuotedTag(text, tag.data(), tag.size()).Text();
 }
 
 std::string JournalTag(const char* text) {
-    if (text == nullptr) {
-        return "null";
-    }
-    std::size_t length = 0;
-    while (length < 2 * kTagSize && text[length] != '\0') {
-        ++length;
-    }
-    return QuotedTag(std::string(text, length));
+    TextLine shown;
+    return hostlib::AddJournalTag(shown, text).Text();
 }
 
 void AppendU32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {

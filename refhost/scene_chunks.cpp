@@ -71,7 +71,7 @@ bool FileChunks::Open(const std::string& path, std::string* error) {
         return Fail(error, path + " grew while it was read; it is still being written");
     }
     // The head read is the window's first bytes.
-    window_.resize(std::max(std::min(kWindowSize, size_), headSize_));
+    window_.resize(std::max(std::min(kSceneReadWindow, size_), headSize_));
     std::memcpy(window_.data(), head_, headSize_);
     windowStart_ = 0;
     filled_ = headSize_;

@@ -82,9 +82,6 @@ public:
     bool Restart(std::string* error) override;
     Step Next(block_layout::PieceHead* chunk, block_layout::SplitFault* fault) override;
 
-    // How many bytes one read asks for, and the window's least size.
-    static constexpr std::size_t kWindowSize = std::size_t{1} << 20;
-
 private:
     // Makes the window hold count bytes from position_ (fewer only where
     // the file ends). False, with *reason set, on a failed read or a file

@@ -4,16 +4,16 @@
 
 #include <cstring>
 #include <limits>
-#include <map>
 #include <new>
 #include <optional>
 #include <utility>
 
 #include "host/guids.h"
+#include "hostlib/block_loader.h"
+#include "hostlib/block_saver.h"
+#include "hostlib/block_widths.h"
 #include "refhost/block_layout.h"
-#include "refhost/block_loader.h"
-#include "refhost/block_saver.h"
-#include "refhost/block_widths.h"
+#include "refhost/channel_indices.h"
 #include "refhost/scene_chunks.h"
 #include "refhost/scene_structure.h"
 
@@ -31,16 +31,15 @@ using scene_structure::Fail;
 // into a vector that may be empty made GCC 12 at -O3 follow the insert's
 // reallocating path with a 4-byte buffer and warn of an overflow there
 // (-Wstringop-overflow), though none can happen.
-void AppendChunk(std::vector<std::uint8_t>& bytes, const char* tag,
-                 const std::vector<std::uint8_t>& payload) {
+void AppendChunk(std::vector<std::uint8_t>& bytes, const char* tag, const std::uint8_t* payload,
+                 std::size_t size) {
     const std::size_t at = bytes.size();
     const std::size_t header = block_layout::kTagSize + sizeof(std::uint32_t);
-    bytes.resize(at + header + payload.size());
+    bytes.resize(at + header + size);
     std::memcpy(bytes.data() + at, tag, block_layout::kTagSize);
-    block_layout::StoreU32(bytes, at + block_layout::kTagSize,
-                           static_cast<std::uint32_t>(payload.size()));
-    if (!payload.empty()) {
-        std::memcpy(bytes.data() + at + header, payload.data(), payload.size());
+    block_layout::StoreU32(bytes, at + block_layout::kTagSize, static_cast<std::uint32_t>(size));
+    if (size > 0) {
+        std::memcpy(bytes.data() + at + header, payload, size);
     }
 }
 
@@ -195,9 +194,9 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
 }
 
 bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
-                 const BlockWidths& widths, std::size_t index, std::string* error) {
-    BlockLoader loader(chunk.payload.Data(), chunk.payload.Size(), widths,
-                       chunk.payload.FileOffset(), &host);
+                 const hostlib::BlockWidthTable& widths, std::size_t index, std::string* error) {
+    hostlib::BlockLoader loader(chunk.payload.Data(), chunk.payload.Size(), widths,
+                                chunk.payload.FileOffset(), &host);
     const bool loaded = channel.LoadChannel(loader, nullptr);
     if (loader.Intact() && loaded) {
         return true;
@@ -206,8 +205,8 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
         Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset());
     if (!loader.Intact()) {
         std::string text = where + ": ";
-        for (std::size_t i = 0; i < loader.Errors().size(); ++i) {
-            text += (i > 0 ? "; " : "") + loader.Errors()[i].message;
+        for (std::size_t i = 0; i < loader.ErrorCount(); ++i) {
+            text += (i > 0 ? "; " : "") + std::string(loader.ErrorAt(i).message.Text());
         }
         if (loader.UncountedErrors() > 0) {
             text += "; and " + block_layout::CountText(loader.UncountedErrors()) + " more faults";
@@ -217,30 +216,34 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
     return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
 }
 
+// The widths of the blocks a channel's type stores: the base data's alone
+// for a type the host knows no widths for.
+const hostlib::BlockWidthTable& WidthsOf(const Qor_Channel& channel) {
+    const hostlib::BlockWidthTable* known =
+        hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
+    return known != nullptr ? *known : hostlib::BaseOnlyBlockWidths();
+}
+
 // The widths of a channel's blocks, once every block of its chunk is known
 // to be one its channel's type stores, at its width: the copy a channel asks
 // for carries no size, so this is checked before any channel loads. A type
 // the host knows no widths for may carry the base data alone. Null, with
 // *error set, when a block does not fit.
-const BlockWidths* CheckWidths(const Qor_Channel& channel, const ChannelChunk& chunk,
-                               std::size_t index, std::string* error) {
-    static const BlockWidths baseOnly = BlockWidths::Base();
-    const BlockWidths* known = KnownBlockWidths(channel.TypeRecord().typeGuid);
-    const BlockWidths& checked = known != nullptr ? *known : baseOnly;
-    std::string why;
+const hostlib::BlockWidthTable* CheckWidths(const Qor_Channel& channel, const ChannelChunk& chunk,
+                                            std::size_t index, std::string* error) {
+    const hostlib::BlockWidthTable* known =
+        hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
+    const hostlib::BlockWidthTable& checked = WidthsOf(channel);
+    TextLine why;
     block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
     block_layout::PieceHead block;
-    while (why.empty() && blocks.Next(&block, nullptr)) {
-        const BlockWidth* width = checked.Find(block.tag);
-        if (width == nullptr || !width->Fits(block.size)) {
-            why = checked.Refusal(std::string(block.tag, block_layout::kTagSize), block.fileOffset,
-                                  block.size);
-        }
+    while (why.Length() == 0 && blocks.Next(&block, nullptr)) {
+        checked.AddRefusal(why, block.tag, block.fileOffset, block.size);
     }
-    if (!why.empty()) {
+    if (why.Length() > 0) {
         const GUID& type = channel.TypeRecord().typeGuid;
         Fail(error, Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset()) +
-                        ": " + why +
+                        ": " + why.Text() +
                         (known != nullptr ? ""
                                           : " (the host knows no blocks of type " + GuidText(type) +
                                                 " beyond the base data)"));
@@ -304,19 +307,16 @@ bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::s
 
 bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* error) {
     const std::vector<Qor_Channel*>& channels = host.Channels();
-    std::map<const Qor_Channel*, std::int32_t> indices;
-    for (std::size_t index = 0; index < channels.size(); ++index) {
-        indices[channels[index]] = static_cast<std::int32_t>(index);
-    }
+    const SceneIndices indices(channels);
 
     std::vector<std::uint8_t> header;
     block_layout::AppendU32(header, scene_structure::kVersion);
     block_layout::AppendU32(header, static_cast<std::uint32_t>(channels.size()));
     std::vector<std::uint8_t> encoded;
-    AppendChunk(encoded, scene_structure::kHeaderTag, header);
+    AppendChunk(encoded, scene_structure::kHeaderTag, header.data(), header.size());
 
-    BlockSaver saver(&host);
-    saver.SetChannelIndices(std::move(indices));
+    hostlib::BlockSaver saver(&host);
+    saver.UseChannelIndices(&indices);
     for (std::size_t index = 0; index < channels.size(); ++index) {
         Qor_Channel& channel = *channels[index];
         saver.Restart();
@@ -333,12 +333,11 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
             return Fail(error, Described(channel, index) +
                                    " did not save: it left its last block short of its size");
         }
-        if (saver.Bytes().size() > std::numeric_limits<std::uint32_t>::max()) {
+        if (saver.Size() > std::numeric_limits<std::uint32_t>::max()) {
             return Fail(error, Described(channel, index) + " did not save: its " +
-                                   std::to_string(saver.Bytes().size()) +
-                                   " bytes do not fit in a chunk");
+                                   std::to_string(saver.Size()) + " bytes do not fit in a chunk");
         }
-        AppendChunk(encoded, scene_structure::kChannelTag, saver.Bytes());
+        AppendChunk(encoded, scene_structure::kChannelTag, saver.Bytes(), saver.Size());
     }
     bytes.swap(encoded);
     return true;
@@ -413,8 +412,9 @@ bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
     while (pass.Next(&chunk)) {
         const std::size_t index = pass.Index();
         Qor_Channel& channel = *channels.At(index);
-        const BlockWidths* widths = CheckWidths(channel, chunk, index, &fault->text);
-        if (widths == nullptr || !LoadChannel(host, channel, chunk, *widths, index, &fault->text) ||
+        // Checked in the pass before; the loader refuses a block of another
+        // width by itself, should the file have changed since.
+        if (!LoadChannel(host, channel, chunk, WidthsOf(channel), index, &fault->text) ||
             !LinkInputs(channels, chunk, index, &fault->text)) {
             return false;
         }

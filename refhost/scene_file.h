@@ -40,6 +40,10 @@ QOR_HOST_API bool SaveScene(Host& host, const std::string& path, std::string* er
 // a 32-bit host must still find.
 inline constexpr std::uint64_t kMaxSceneFileSize = std::uint64_t{256} << 20;
 
+// LoadScene and WalkSceneFile read a file through a window of this many
+// bytes (or of its largest chunk, when that is larger), not whole.
+inline constexpr std::size_t kSceneReadWindow = std::size_t{64} << 10;
+
 // Reads the scene file at path into bytes. Only a regular file is read: a
 // FIFO, a device or a folder is refused before any read, a file larger than
 // kMaxSceneFileSize before anything is allocated for it, and one with a

@@ -19,8 +19,8 @@
 #include "fuzz/guarded_material.h"
 #include "fuzz/scene_load_harness.h"
 #include "host/guids.h"
-#include "refhost/block_loader.h"
-#include "refhost/block_widths.h"
+#include "hostlib/block_loader.h"
+#include "hostlib/block_widths.h"
 #include "refhost/host.h"
 
 namespace {
@@ -127,21 +127,21 @@ TEST(FuzzReplay, EverySeedIsDistinct) {
 
 // A loader that copies `overrun` bytes more than the destination holds, as a
 // careless loader would: what the checks are there to notice.
-class OverrunningLoader : public refhost::BlockLoader {
+class OverrunningLoader : public hostlib::BlockLoader {
 public:
     OverrunningLoader(const Bytes& blocks, const char* victim, std::size_t overrun)
-        : refhost::BlockLoader(blocks.data(), blocks.size(),
-                               *refhost::KnownBlockWidths(kMaterialChannelGuid)),
+        : hostlib::BlockLoader(blocks.data(), blocks.size(),
+                               *hostlib::KnownBlockWidths(kMaterialChannelGuid)),
           victim_(victim),
           overrun_(overrun) {}
 
     bool FindTag(const char* tag) override {
         hitVictim_ = std::strcmp(tag, victim_) == 0;
-        return refhost::BlockLoader::FindTag(tag);
+        return hostlib::BlockLoader::FindTag(tag);
     }
 
     void CopyFound(void* destination) override {
-        refhost::BlockLoader::CopyFound(destination);
+        hostlib::BlockLoader::CopyFound(destination);
         if (hitVictim_ && Intact()) {
             std::memset(static_cast<unsigned char*>(destination) + FoundBlockSize(), 0xEE,
                         overrun_);

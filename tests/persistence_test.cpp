@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "host/guids.h"
+#include "hostlib/block_loader.h"
+#include "hostlib/block_saver.h"
+#include "hostlib/block_widths.h"
 #include "plugin/entry_points.h"
-#include "refhost/block_loader.h"
-#include "refhost/block_saver.h"
-#include "refhost/block_widths.h"
 #include "tests/support/behaviour_support.h"
+#include "tests/support/block_results.h"
 #include "tests/support/case_names.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
@@ -26,8 +27,8 @@
 namespace {
 
 // The widths the host knows for the material channel type.
-const refhost::BlockWidths& MaterialWidths() {
-    return *refhost::KnownBlockWidths(kMaterialChannelGuid);
+const hostlib::BlockWidthTable& MaterialWidths() {
+    return *hostlib::KnownBlockWidths(kMaterialChannelGuid);
 }
 
 using Bytes = std::vector<std::uint8_t>;
@@ -58,7 +59,7 @@ std::size_t FindBlock(const Bytes& bytes, const char* tag) {
     return bytes.size();
 }
 
-void AddBlock(refhost::BlockSaver& saver, const char* tag, const Bytes& payload) {
+void AddBlock(hostlib::BlockSaver& saver, const char* tag, const Bytes& payload) {
     saver.SaveTag(tag);
     saver.SaveBlockSize(static_cast<unsigned long>(payload.size()));
     saver.SaveDataToFile(payload.data(), static_cast<unsigned long>(payload.size()));
@@ -106,19 +107,19 @@ protected:
 
     // The base data of a material channel, as its base class writes it.
     Bytes BaseData() {
-        refhost::BlockSaver base;
+        hostlib::BlockSaver base;
         EXPECT_TRUE(world.channel->Qor_Channel::SaveChannel(base)) << base.Error();
-        return base.Bytes();
+        return test_support::SavedBytes(base);
     }
 
     // Loads into the world's channel; the journal then holds only the load.
-    bool Load(refhost::BlockLoader& loader) {
+    bool Load(hostlib::BlockLoader& loader) {
         world.TakeJournal();
         return world.channel->LoadChannel(loader, nullptr);
     }
 
     MaterialWorld world;
-    refhost::BlockSaver saver;
+    hostlib::BlockSaver saver;
 };
 
 const Lines kBaseSaveJournal = {
@@ -169,7 +170,7 @@ TEST_F(Persistence, BlockPayloadsAreTheMembersLittleEndian) {
     world.channel->material.Power = 20.0f;
     world.channel->textureBlendFactor = 0.5f;
     ASSERT_TRUE(world.channel->SaveChannel(saver));
-    const Bytes& bytes = saver.Bytes();
+    const Bytes bytes = test_support::SavedBytes(saver);
 
     const std::size_t matv = FindBlock(bytes, "MATV");
     ASSERT_LE(matv + 8 + 68, bytes.size()) << "no whole \"MATV\" block";
@@ -205,8 +206,7 @@ TEST_F(Persistence, RoundTripKeepsEveryBitIncludingNaNPayloadsAndNegativeZero) {
     auto* fresh = static_cast<Mev_DX8_MaterialChannel*>(world.host.Adopt(InitDLL(), *GetType()));
     ASSERT_NE(fresh, nullptr);
     world.TakeJournal();
-    refhost::BlockLoader loader(saver.Bytes().data(), saver.Bytes().size(), MaterialWidths(), 0,
-                                &world.host);
+    hostlib::BlockLoader loader(saver.Bytes(), saver.Size(), MaterialWidths(), 0, &world.host);
     ASSERT_TRUE(fresh->LoadChannel(loader, nullptr));
 
     const Lines journal = world.TakeJournal();
@@ -274,13 +274,13 @@ class LoadingBlocks : public Persistence, public testing::WithParamInterface<Blo
 
 TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
     const BlockCase& c = GetParam();
-    refhost::BlockSaver file;
+    hostlib::BlockSaver file;
     Bytes bytes = BaseData();
     for (const Block& block : c.blocks) {
         AddBlock(file, block.tag, block.payload);
     }
     ASSERT_TRUE(file.Intact()) << file.Error();
-    bytes.insert(bytes.end(), file.Bytes().begin(), file.Bytes().end());
+    bytes.insert(bytes.end(), file.Bytes(), file.Bytes() + file.Size());
 
     // The channel is loaded in a copy placed in guarded storage, so that a
     // write past its end shows in the guard bytes behind it.
@@ -291,7 +291,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
     GraphicsChannel* const graphicsBefore = channel->graphics;
     const Persisted before(*channel);
 
-    refhost::BlockLoader loader(bytes.data(), bytes.size(), MaterialWidths(), 0, &world.host);
+    hostlib::BlockLoader loader(bytes.data(), bytes.size(), MaterialWidths(), 0, &world.host);
     world.TakeJournal();
     const bool answer = channel->LoadChannel(loader, nullptr);
     const Lines journal = world.TakeJournal();
@@ -299,7 +299,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
     const bool guardsIntact =
         std::all_of(storage + sizeof(Mev_DX8_MaterialChannel), storage + sizeof storage,
                     [](std::uint8_t byte) { return byte == 0xCD; });
-    const std::vector<refhost::LoadError> errors = loader.Errors();
+    const std::vector<test_support::LoadErrorText> errors = test_support::ErrorsOf(loader);
     channel->~Mev_DX8_MaterialChannel();
 
     EXPECT_EQ(answer, c.answer);
@@ -315,7 +315,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
         return;
     }
     ASSERT_EQ(errors.size(), 1u);
-    const refhost::LoadError& error = errors.front();
+    const test_support::LoadErrorText& error = errors.front();
     EXPECT_EQ(error.tag, c.errorTag);
     EXPECT_EQ(error.blockSize, c.errorSize);
     EXPECT_EQ(error.widthExpected, c.errorWidth);
@@ -339,7 +339,7 @@ TEST_F(Persistence, WhenTheBaseCannotSaveNoBlockOfTheChannelIsWritten) {
 
     const Lines journal = world.TakeJournal();
     EXPECT_EQ(journal, kBaseSaveJournal) << JournalText(journal);
-    EXPECT_TRUE(saver.Bytes().empty()) << saver.Bytes().size() << " bytes written";
+    EXPECT_EQ(saver.Size(), 0u) << saver.Size() << " bytes written";
     EXPECT_FALSE(saver.Intact());
 }
 
@@ -371,7 +371,7 @@ const BaseDamage kBaseDamages[] = {
 class BaseCannotLoad : public Persistence, public testing::WithParamInterface<BaseDamage> {};
 
 TEST_P(BaseCannotLoad, NoTagOfTheChannelIsAskedForAndNothingChanges) {
-    refhost::BlockSaver file;
+    hostlib::BlockSaver file;
     for (const Block& block : GetParam().base) {
         AddBlock(file, block.tag, block.payload);
     }
@@ -382,8 +382,7 @@ TEST_P(BaseCannotLoad, NoTagOfTheChannelIsAskedForAndNothingChanges) {
     world.channel->AssignName("Before");
     const Persisted before(*world.channel);
 
-    refhost::BlockLoader loader(file.Bytes().data(), file.Bytes().size(), MaterialWidths(), 0,
-                                &world.host);
+    hostlib::BlockLoader loader(file.Bytes(), file.Size(), MaterialWidths(), 0, &world.host);
     EXPECT_FALSE(Load(loader));
 
     const Lines journal = world.TakeJournal();

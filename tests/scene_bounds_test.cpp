@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "hostlib/block_loader.h"
+#include "hostlib/block_widths.h"
 #include "plugin/entry_points.h"
-#include "refhost/block_loader.h"
-#include "refhost/block_widths.h"
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
+#include "tests/support/block_results.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/material_world.h"
 
@@ -83,12 +84,12 @@ TEST(SceneBounds, ALoaderOverManyDistinctBlocksFindsEveryRepeatInLinearTime) {
     const Bytes middle(blocks.begin() + 8 * 5000, blocks.begin() + 8 * 5001);
     blocks.insert(blocks.end(), middle.begin(), middle.end());
     blocks.insert(blocks.end(), first.begin(), first.end());
-    const refhost::BlockWidths widths = refhost::BlockWidths::Base();
+    const hostlib::BlockWidthTable& widths = hostlib::BaseOnlyBlockWidths();
 
-    std::vector<refhost::LoadError> errors;
+    std::vector<test_support::LoadErrorText> errors;
     const double seconds = SecondsFor([&] {
-        refhost::BlockLoader loader(blocks.data(), blocks.size(), widths, 100);
-        errors = loader.Errors();
+        hostlib::BlockLoader loader(blocks.data(), blocks.size(), widths, 100);
+        errors = test_support::ErrorsOf(loader);
     });
 
     EXPECT_LT(seconds, kLinearGuardSeconds);
@@ -236,14 +237,14 @@ TEST(SceneBounds, ARepeatedBlockIsOneFaultWithItsCountAndTheMessageStaysShort) {
 // it grows with what a channel or a file does.
 TEST(SceneBounds, ALoaderKeepsTheFirstFaultsAndCountsTheRest) {
     const Bytes blocks = DistinctEmptyBlocks(4);
-    const refhost::BlockWidths widths = refhost::BlockWidths::Base();
-    refhost::BlockLoader loader(blocks.data(), blocks.size(), widths, 0);
+    const hostlib::BlockWidthTable& widths = hostlib::BaseOnlyBlockWidths();
+    hostlib::BlockLoader loader(blocks.data(), blocks.size(), widths, 0);
     constexpr int kFaults = 100000;
     for (int i = 0; i < kFaults; ++i) {
         loader.CopyTagDataToPointer(nullptr);  // nothing found: a fault each time
     }
     // Read into a value: the constant is not exported from the DLL.
-    const std::size_t most = refhost::BlockLoader::kMostErrors;
-    EXPECT_EQ(loader.Errors().size(), most);
+    const std::size_t most = hostlib::BlockLoader::kMostErrors;
+    EXPECT_EQ(loader.ErrorCount(), most);
     EXPECT_EQ(loader.UncountedErrors(), kFaults - most);
 }

@@ -17,13 +17,14 @@
 
 #include "channel/material_channel.h"
 #include "host/guids.h"
+#include "hostlib/block_loader.h"
+#include "hostlib/block_saver.h"
+#include "hostlib/block_widths.h"
 #include "hostlib/type_records.h"
 #include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
-#include "refhost/block_loader.h"
-#include "refhost/block_saver.h"
-#include "refhost/block_widths.h"
 #include "refhost/host.h"
+#include "tests/support/block_results.h"
 #include "tests/support/case_names.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
@@ -47,7 +48,7 @@ bool Mentions(const std::string& text, const std::string& part) {
 
 struct SaverMisuse {
     const char* name;
-    std::function<void(refhost::BlockSaver&)> calls;
+    std::function<void(hostlib::BlockSaver&)> calls;
     const char* errorPart;
 };
 
@@ -56,38 +57,38 @@ void PrintTo(const SaverMisuse& c, std::ostream* out) { *out << c.name; }
 const std::uint8_t kFour[4] = {1, 2, 3, 4};
 
 const SaverMisuse kSaverMisuses[] = {
-    {"a tag of three characters", [](refhost::BlockSaver& s) { s.SaveTag("MAT"); },
+    {"a tag of three characters", [](hostlib::BlockSaver& s) { s.SaveTag("MAT"); },
      "not four printable"},
-    {"a tag of five characters", [](refhost::BlockSaver& s) { s.SaveTag("MATVX"); },
+    {"a tag of five characters", [](hostlib::BlockSaver& s) { s.SaveTag("MATVX"); },
      "not four printable"},
-    {"a null tag", [](refhost::BlockSaver& s) { s.SaveTag(nullptr); }, "not four printable"},
-    {"a size without a tag", [](refhost::BlockSaver& s) { s.SaveBlockSize(4); },
+    {"a null tag", [](hostlib::BlockSaver& s) { s.SaveTag(nullptr); }, "not four printable"},
+    {"a size without a tag", [](hostlib::BlockSaver& s) { s.SaveBlockSize(4); },
      "without a SaveTag"},
-    {"data without a block", [](refhost::BlockSaver& s) { s.SaveDataToFile(kFour, 4); },
+    {"data without a block", [](hostlib::BlockSaver& s) { s.SaveDataToFile(kFour, 4); },
      "without an open block"},
     {"a tag while a block is open",
-     [](refhost::BlockSaver& s) {
+     [](hostlib::BlockSaver& s) {
          s.SaveTag("MATF");
          s.SaveBlockSize(4);
          s.SaveTag("MADA");
      },
      "\"MATF\" is open"},
     {"data past the block's size",
-     [](refhost::BlockSaver& s) {
+     [](hostlib::BlockSaver& s) {
          s.SaveTag("MATF");
          s.SaveBlockSize(2);
          s.SaveDataToFile(kFour, 4);
      },
      "overruns block \"MATF\", which has 2 bytes left"},
     {"data from a null address",
-     [](refhost::BlockSaver& s) {
+     [](hostlib::BlockSaver& s) {
          s.SaveTag("MATF");
          s.SaveBlockSize(4);
          s.SaveDataToFile(nullptr, 4);
      },
      "null address"},
     {"a refused write",
-     [](refhost::BlockSaver& s) {
+     [](hostlib::BlockSaver& s) {
          s.RefuseWrites(true);
          s.SaveTag("MATF");
      },
@@ -97,11 +98,11 @@ const SaverMisuse kSaverMisuses[] = {
 class SaverMisuses : public testing::TestWithParam<SaverMisuse> {};
 
 TEST_P(SaverMisuses, AreRecordedAndStopEveryLaterWrite) {
-    refhost::BlockSaver saver;
+    hostlib::BlockSaver saver;
     saver.SaveTag("GOOD");
     saver.SaveBlockSize(4);
     saver.SaveDataToFile(kFour, 4);
-    const Bytes good = saver.Bytes();
+    const Bytes good = test_support::SavedBytes(saver);
     ASSERT_TRUE(saver.Intact()) << saver.Error();
 
     GetParam().calls(saver);
@@ -113,15 +114,15 @@ TEST_P(SaverMisuses, AreRecordedAndStopEveryLaterWrite) {
     saver.RefuseWrites(false);
     EXPECT_EQ(saver.SaveTag("NEXT"), 0);
     EXPECT_EQ(saver.Error(), first);
-    EXPECT_GE(saver.Bytes().size(), good.size());
-    EXPECT_TRUE(std::equal(good.begin(), good.end(), saver.Bytes().begin()));
-    EXPECT_LE(saver.Bytes().size(), good.size() + 8) << "only the fault's own block header";
+    EXPECT_GE(saver.Size(), good.size());
+    EXPECT_TRUE(std::equal(good.begin(), good.end(), saver.Bytes()));
+    EXPECT_LE(saver.Size(), good.size() + 8) << "only the fault's own block header";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaverMisuses, testing::ValuesIn(kSaverMisuses), CaseName());
 
 TEST(BlockSaver, WritesTagSizeLittleEndianAndPayloadAndAcceptsDataInPieces) {
-    refhost::BlockSaver saver;
+    hostlib::BlockSaver saver;
     const std::uint8_t payload[] = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
     EXPECT_EQ(saver.SaveTag("ABCD"), 1);
     EXPECT_EQ(saver.SaveBlockSize(5), 1);
@@ -135,7 +136,7 @@ TEST(BlockSaver, WritesTagSizeLittleEndianAndPayloadAndAcceptsDataInPieces) {
 
     const Bytes expected = {'A',  'B',  'C', 'D', 5,   0,   0, 0, 0xA1, 0xA2, 0xA3,
                             0xA4, 0xA5, 'N', 'O', 'N', 'E', 0, 0, 0,    0};
-    EXPECT_EQ(saver.Bytes(), expected);
+    EXPECT_EQ(test_support::SavedBytes(saver), expected);
     EXPECT_TRUE(saver.Intact()) << saver.Error();
 }
 
@@ -179,11 +180,13 @@ TEST_P(DamagedRanges, AreErrorsNamingTheOffset) {
     // by the sanitizers.
     const std::unique_ptr<std::uint8_t[]> range(new std::uint8_t[c.bytes.size()]);
     std::copy(c.bytes.begin(), c.bytes.end(), range.get());
-    const refhost::BlockWidths widths = refhost::BlockWidths::Base().Fixed("GOOD", 4);
-    refhost::BlockLoader loader(range.get(), c.bytes.size(), widths, 1000);
+    const hostlib::BlockWidth goodWidth[] = {{"GOOD", 4, 4}};
+    const hostlib::BlockWidthTable widths = {goodWidth, 1};
+    hostlib::BlockLoader loader(range.get(), c.bytes.size(), widths, 1000);
 
-    ASSERT_FALSE(loader.Errors().empty());
-    const refhost::LoadError& error = loader.Errors().front();
+    const std::vector<test_support::LoadErrorText> errors = test_support::ErrorsOf(loader);
+    ASSERT_FALSE(errors.empty());
+    const test_support::LoadErrorText& error = errors.front();
     EXPECT_EQ(error.offset, c.faultOffset);
     EXPECT_TRUE(Mentions(error.message, "offset " + std::to_string(c.faultOffset)))
         << error.message;
@@ -238,8 +241,9 @@ TEST_P(LoaderWidths, CopyOnlyABlockThatFitsAndNeverPastIt) {
     bytes.push_back(static_cast<std::uint8_t>(c.payload.size()));
     bytes.insert(bytes.end(), {0, 0, 0});
     bytes.insert(bytes.end(), c.payload.begin(), c.payload.end());
-    const refhost::BlockWidths widths = refhost::BlockWidths::Base().Fixed("BLKX", c.width);
-    refhost::BlockLoader loader(bytes.data(), bytes.size(), widths, 40);
+    const hostlib::BlockWidth block[] = {{"BLKX", c.width, c.width}};
+    const hostlib::BlockWidthTable widths = {block, 1};
+    hostlib::BlockLoader loader(bytes.data(), bytes.size(), widths, 40);
     char tag[5];
     std::memcpy(tag, c.tag, sizeof tag);
     ASSERT_TRUE(loader.GetInfoIfTag(tag));
@@ -256,8 +260,9 @@ TEST_P(LoaderWidths, CopyOnlyABlockThatFitsAndNeverPastIt) {
         EXPECT_TRUE(loader.Intact());
         return;
     }
-    ASSERT_EQ(loader.Errors().size(), 1u);
-    const refhost::LoadError& error = loader.Errors().front();
+    const std::vector<test_support::LoadErrorText> errors = test_support::ErrorsOf(loader);
+    ASSERT_EQ(errors.size(), 1u);
+    const test_support::LoadErrorText& error = errors.front();
     EXPECT_EQ(error.tag, c.tag);
     EXPECT_EQ(error.offset, 40u);
     EXPECT_EQ(error.blockSize, c.payload.size());
@@ -268,8 +273,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoaderWidths, testing::ValuesIn(kWidthCases), Ca
 
 TEST(BlockLoader, CopiesNothingWithoutAFoundBlockOrToNull) {
     const Bytes bytes = {'B', 'L', 'K', 'X', 4, 0, 0, 0, 1, 2, 3, 4};
-    const refhost::BlockWidths widths = refhost::BlockWidths::Base().Fixed("BLKX", 4);
-    refhost::BlockLoader loader(bytes.data(), bytes.size(), widths, 40);
+    const hostlib::BlockWidth block[] = {{"BLKX", 4, 4}};
+    const hostlib::BlockWidthTable widths = {block, 1};
+    hostlib::BlockLoader loader(bytes.data(), bytes.size(), widths, 40);
     char tag[] = "BLKX";
     ASSERT_TRUE(loader.GetInfoIfTag(tag));
     loader.CopyTagDataToPointer(nullptr);
@@ -279,9 +285,10 @@ TEST(BlockLoader, CopiesNothingWithoutAFoundBlockOrToNull) {
     loader.CopyTagDataToPointer(untouched);
     EXPECT_EQ(untouched[0], 0) << "a failed find forgets the last";
     EXPECT_EQ(loader.FoundBlockSize(), 0u);
-    ASSERT_EQ(loader.Errors().size(), 2u);
-    EXPECT_TRUE(Mentions(loader.Errors()[0].message, "null address"));
-    EXPECT_TRUE(Mentions(loader.Errors()[1].message, "without a block found"));
+    const std::vector<test_support::LoadErrorText> errors = test_support::ErrorsOf(loader);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(Mentions(errors[0].message, "null address"));
+    EXPECT_TRUE(Mentions(errors[1].message, "without a block found"));
 }
 
 // ---- Whole scenes ----

@@ -22,8 +22,6 @@
 #include "host/platform/export.h"
 #include "host/qor_channel.h"
 #include "host/value_channels.h"
-#include "hostlib/block_io.h"
-#include "hostlib/block_widths.h"
 #include "hostlib/dependency_list.h"
 #include "hostlib/graphics_channel.h"
 #include "hostlib/host_object.h"
@@ -59,95 +57,6 @@ private:
     Qor_Channel* graphics_;
     int messageCount_;
     TextLine lastMessage_;
-};
-
-// A window that is never shown and a windowed Direct3D 8 device on it, owned
-// until Close or destruction. Under Wine the device is Wine's own and needs
-// an X display.
-class QOR_HOST_API WindowsDevice {
-public:
-    WindowsDevice();
-    WindowsDevice(const WindowsDevice&) = delete;
-    WindowsDevice& operator=(const WindowsDevice&) = delete;
-    ~WindowsDevice();
-
-    // False, with *error naming the step that failed, when no device can be
-    // had; nothing is then held.
-    bool Open(TextLine* error);
-    void Close();
-    // The device, or null before a successful Open; owned by this object.
-    IDirect3DDevice8* Device() const { return device_; }
-
-private:
-    void* window_;
-    IDirect3D8* direct3d_;
-    IDirect3DDevice8* device_;
-};
-
-// One channel's blocks in memory: tag (four characters), size (32-bit, little
-// endian), data; block after block.
-class QOR_HOST_API BlockSaver : public BlockSink, public QorFileSaver {
-public:
-    static constexpr unsigned long kCapacity = 1024;
-
-    BlockSaver();
-    // A write that does not fit is refused (answer 0) and leaves the saver not Intact.
-    int WriteTag(const char* tag) override;
-    int WriteBlockSize(unsigned long size) override;
-    int WriteData(const void* data, unsigned long size) override;
-    // Channels are saved one at a time here: there is no scene to index.
-    std::int32_t ChannelIndex(const Qor_Channel* channel) const override;
-    bool Intact() const override { return intact_; }
-
-    const std::uint8_t* Bytes() const { return bytes_; }
-    unsigned long Size() const { return size_; }
-
-private:
-    bool Append(const void* data, unsigned long size);
-
-    std::uint8_t bytes_[kCapacity];
-    unsigned long size_;
-    bool intact_;
-};
-
-// Reads back what a BlockSaver wrote for one channel. It knows the width of
-// every block a channel type of this host reads (hostlib/block_widths.h:
-// "NAME" for every channel; "MATV" 68, "MATF" 4 and "MADA" 4 for "DX8
-// Material") and hands a channel only those: the copy that
-// CopyTagDataToPointer makes carries no size.
-class QOR_HOST_API BlockLoader : public BlockSource, public QorFileLoader {
-public:
-    // bytes: borrowed for the loader's life.
-    BlockLoader(const std::uint8_t* bytes, unsigned long size);
-
-    // Checks every block for a load of channel: a damaged block list, or a
-    // block whose width differs from what channel's type stores under its
-    // tag, is refused (false, Error() says why). Then the loader hands out
-    // the blocks of that type. Touches no channel.
-    bool Prepare(const Qor_Channel& channel);
-    // Prepare, then channel.LoadChannel; a refused load never reaches the
-    // channel. False: refused, or LoadChannel answered false.
-    bool Load(Qor_Channel& channel, Qor_ChannelGroup* group);
-    const char* Error() const { return error_.Text(); }
-
-    // The host library's interface, used by LoadChannel. GetInfoIfTag finds
-    // only a block whose width the loader knows for the type being loaded;
-    // CopyTagDataToPointer copies that block, once, and nothing otherwise.
-    bool FindTag(const char* tag) override;
-    void CopyFound(void* destination) override;
-    unsigned long FoundBlockSize() const override;
-
-private:
-    // The entry of tag's block for the type being loaded (the host
-    // library's one table); null: not one it reads.
-    const hostlib::BlockWidth* WidthOf(const char* tag) const;
-
-    const std::uint8_t* bytes_;
-    unsigned long size_;
-    GUID type_;
-    const std::uint8_t* found_;
-    unsigned long foundSize_;
-    TextLine error_;
 };
 
 }  // namespace abihost

@@ -499,8 +499,8 @@ std::uint32_t Read32(const std::uint8_t* bytes) {
 // The channel's own blocks follow the base class's data in the table's
 // order and widths, each payload the member's bytes.
 void SavedBlocks(const Context& context, Checker& checker) {
-    abihost::BlockSaver* base = new (std::nothrow) abihost::BlockSaver();
-    abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
+    hostlib::BlockSaver* base = new (std::nothrow) hostlib::BlockSaver();
+    hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
     WithWorld(context, checker, kWithGraphics, [&](World& world) {
         if (!checker.Expect(base != nullptr && saver != nullptr, "no saver")) {
             return;

@@ -8,6 +8,8 @@
 
 #include "host/channel_type.h"
 #include "host/qor_channel.h"
+#include "hostlib/block_loader.h"
+#include "hostlib/block_saver.h"
 #include "hostlib/text_line.h"
 #include "msvc/abihost/abi_host.h"
 #include "tests/behaviour/behaviour_tables.h"
@@ -126,5 +128,14 @@ void ExpectJournal(Checker& checker, abihost::FixedJournal& journal,
 
 // True when both hold the same bytes.
 bool SameBytes(const void* a, const void* b, unsigned long size);
+
+// A loader over what saver wrote, knowing the widths of the blocks of the
+// module's channel type. Null when there is no storage.
+hostlib::BlockLoader* LoaderOf(const hostlib::BlockSaver& saver);
+
+// Loads channel from loader as a host does: a damaged range or a block
+// whose width differs from the table's is refused (false, *why says why)
+// before the channel is asked. False too when LoadChannel answers false.
+bool LoadRefusingMisfits(hostlib::BlockLoader& loader, Qor_Channel& channel, TextLine* why);
 
 }  // namespace abi_check

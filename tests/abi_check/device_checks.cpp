@@ -76,7 +76,7 @@ void FillWithBits(Mev_DX8_MaterialChannel& channel) {
 
 void SaveThenLoad(const Context& context, Checker& checker) {
     World* world = MakeWorld(context, kWithGraphics);
-    abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
+    hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
     Qor_Channel* loaded = world != nullptr ? context.initDll() : nullptr;
     if (checker.Expect(
             world != nullptr && world->channel != nullptr && saver != nullptr && loaded != nullptr,
@@ -86,9 +86,11 @@ void SaveThenLoad(const Context& context, Checker& checker) {
         loaded->SetTypeRecord(*context.getType());
         FillWithBits(original);
         checker.Expect(world->channel->SaveChannel(*saver), "SaveChannel answered false");
-        abihost::BlockLoader loader(saver->Bytes(), saver->Size());
-        checker.Expect(loader.Load(*loaded, nullptr),
-                       TextLine().Add("the load was refused: ").Add(loader.Error()));
+        hostlib::BlockLoader* loader = LoaderOf(*saver);
+        TextLine why;
+        checker.Expect(loader != nullptr && LoadRefusingMisfits(*loader, *loaded, &why),
+                       TextLine().Add("the load was refused: ").Add(why.Text()));
+        delete loader;
         checker.Expect(SameBytes(&copy.material, &original.material, sizeof copy.material) &&
                            SameBytes(&copy.textureBlendFactor, &original.textureBlendFactor, 4) &&
                            SameBytes(&copy.alphaDiffuse, &original.alphaDiffuse, 4),
@@ -101,7 +103,7 @@ void SaveThenLoad(const Context& context, Checker& checker) {
 
 void WrongWidthRefused(const Context& context, Checker& checker) {
     World* world = MakeWorld(context, kWithGraphics);
-    abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
+    hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
     if (checker.Expect(world != nullptr && world->channel != nullptr && saver != nullptr,
                        "no world could be made")) {
         auto& channel = *static_cast<Mev_DX8_MaterialChannel*>(world->channel);
@@ -119,12 +121,16 @@ void WrongWidthRefused(const Context& context, Checker& checker) {
         FillWithBits(channel);
         unsigned char before[sizeof(Mev_DX8_MaterialChannel)];
         std::memcpy(before, static_cast<const void*>(&channel), sizeof before);
-        abihost::BlockLoader loader(saver->Bytes(), saver->Size());
+        hostlib::BlockLoader* loader = LoaderOf(*saver);
         world->host.Calls().Start();
-        checker.Expect(!loader.Load(*world->channel, nullptr), "a 3-byte MATF was accepted");
+        TextLine why;
+        checker.Expect(loader != nullptr && !LoadRefusingMisfits(*loader, *world->channel, &why),
+                       "a 3-byte MATF was accepted");
         checker.Expect(
-            std::strcmp(loader.Error(), "block MATF at offset 77: size 3, expected width 4") == 0,
-            TextLine().Add("the error reads \"").Add(loader.Error()).Add("\""));
+            std::strcmp(why.Text(),
+                        "block \"MATF\" at offset 77 holds 3 bytes where 4 were expected") == 0,
+            TextLine().Add("the error reads ").Add(why.Text()));
+        delete loader;
         checker.Expect(SameBytes(before, &channel, sizeof before), "the channel changed");
         checker.Expect(world->host.Calls().Count() == 0, "the channel was asked to load");
     }

@@ -105,7 +105,7 @@ void Slot4GetChannelType(const Context& context, Checker& checker) {
 
 void Slot5SaveChannel(const Context& context, Checker& checker) {
     WithWorld(context, checker, kWithGraphics, [&](World& world) {
-        abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
+        hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
         if (!checker.Expect(saver != nullptr, "no saver")) {
             return;
         }
@@ -130,18 +130,21 @@ void Slot5SaveChannel(const Context& context, Checker& checker) {
 
 void Slot6LoadChannel(const Context& context, Checker& checker) {
     WithWorld(context, checker, kWithGraphics, [&](World& world) {
-        abihost::BlockSaver* saver = new (std::nothrow) abihost::BlockSaver();
+        hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
         if (!checker.Expect(saver != nullptr, "no saver")) {
             return;
         }
         Material(world).textureBlendFactor = 0.8125f;
         world.channel->SaveChannel(*saver);
         Material(world).textureBlendFactor = 0.0f;
-        abihost::BlockLoader loader(saver->Bytes(), saver->Size());
-        checker.Expect(loader.Prepare(*world.channel), loader.Error());
-        checker.Expect(
-            CallSlot<bool, QorFileLoader&, Qor_ChannelGroup*>(world.channel, 6, loader, nullptr),
-            "LoadChannel answered false");
+        hostlib::BlockLoader* loader = LoaderOf(*saver);
+        TextLine why;
+        checker.Expect(loader != nullptr && loader->Intact() && loader->AllBlocksFit(&why),
+                       why.Text());
+        checker.Expect(loader != nullptr && CallSlot<bool, QorFileLoader&, Qor_ChannelGroup*>(
+                                                world.channel, 6, *loader, nullptr),
+                       "LoadChannel answered false");
+        delete loader;
         checker.Expect(Material(world).textureBlendFactor == 0.8125f, "MATF was not loaded");
         delete saver;
     });

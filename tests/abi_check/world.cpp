@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "host/guids.h"
 #include "tests/abi_check/check.h"
 
 namespace abi_check {
@@ -141,6 +142,26 @@ void ExpectJournal(Checker& checker, abihost::FixedJournal& journal, const char*
 
 bool SameBytes(const void* a, const void* b, unsigned long size) {
     return std::memcmp(a, b, size) == 0;
+}
+
+hostlib::BlockLoader* LoaderOf(const hostlib::BlockSaver& saver) {
+    return new (std::nothrow) hostlib::BlockLoader(
+        saver.Bytes(), saver.Size(), *hostlib::KnownBlockWidths(kMaterialChannelGuid));
+}
+
+bool LoadRefusingMisfits(hostlib::BlockLoader& loader, Qor_Channel& channel, TextLine* why) {
+    if (!loader.Intact()) {
+        *why = loader.ErrorAt(0).message;
+        return false;
+    }
+    if (!loader.AllBlocksFit(why)) {
+        return false;
+    }
+    if (!channel.LoadChannel(loader, nullptr)) {
+        *why = TextLine().Add("the channel's LoadChannel answered false");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace abi_check

@@ -1,6 +1,6 @@
-// Load-time behaviour of the Windows module. The runtime has constructed the
-// type descriptor before it calls this entry point.
-#if defined(_WIN32)
+// Load-time behaviour of the Windows module; a shared object of the native
+// build has no such entry point. The runtime has constructed the type
+// descriptor before it calls this one.
 #include <windows.h>
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
@@ -9,4 +9,3 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved
     }
     return TRUE;
 }
-#endif

@@ -2,8 +2,6 @@
 // Wine): each test renders the module's material through the preview's own
 // renderer and reads the device's back buffer.
 
-#if defined(_WIN32)
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -184,5 +182,3 @@ TEST_F(PreviewDeviceTest, TheSpheresCentreShowsTheBlendAndTheFactorsMix) {
 }
 
 }  // namespace
-
-#endif

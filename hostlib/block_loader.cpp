@@ -1,0 +1,308 @@
+#include "hostlib/block_loader.h"
+
+#include <cstring>
+#include <new>
+
+#include "hostlib/call_journal.h"
+
+namespace hostlib {
+
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+std::uint32_t TagKey(const std::uint8_t* tag) {
+    std::uint32_t key;
+    std::memcpy(&key, tag, sizeof key);
+    return key;
+}
+
+// Stable: order ends up listing 0 to count - 1 by key, keys equal in their
+// first order. A radix sort a byte at a time: linear in count whatever the
+// keys are, with no comparisons that crafted keys could make costly.
+void SortByKey(const std::uint32_t* keys, std::uint32_t count, std::uint32_t* order,
+               std::uint32_t* scratch) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        order[i] = i;
+    }
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::size_t starts[257] = {};
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ++starts[((keys[order[i]] >> shift) & 0xFFu) + 1];
+        }
+        for (std::size_t digit = 1; digit < 257; ++digit) {
+            starts[digit] += starts[digit - 1];
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            scratch[starts[(keys[order[i]] >> shift) & 0xFFu]++] = order[i];
+        }
+        std::memcpy(order, scratch, count * sizeof *order);
+    }
+}
+
+}  // namespace
+
+BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidthTable& widths,
+                         std::size_t fileOffset, ChannelHost* journalHost)
+    : QorFileLoader(static_cast<BlockSource&>(*this)),
+      widths_(&widths),
+      journalHost_(journalHost),
+      data_(data),
+      intactSize_(data != nullptr ? size : 0),
+      fileOffset_(fileOffset),
+      blockCount_(0),
+      found_(nullptr),
+      errors_(nullptr),
+      errorCount_(0),
+      uncounted_(0) {
+    Walk();
+    RecordRepeats();
+}
+
+BlockLoader::~BlockLoader() { delete[] errors_; }
+
+void BlockLoader::Walk() {
+    const std::size_t size = intactSize_;
+    std::size_t position = 0;
+    while (position < size) {
+        const std::size_t offset = fileOffset_ + position;
+        if (size - position < kBlockHeaderSize) {
+            if (LoadError* error = Record("", offset, 0, 0)) {
+                error->message.Add("the block header");
+                AddAtOffset(error->message, offset).Add(" is cut short: it needs 8 bytes, ");
+                error->message.AddUnsigned(size - position).Add(" remain in the channel's blocks");
+            }
+            break;
+        }
+        const std::uint8_t* header = data_ + position;
+        const std::uint32_t blockSize = ReadU32(header + kTagSize);
+        const std::size_t left = size - position - kBlockHeaderSize;
+        if (blockSize > left) {
+            char tag[kTagSize + 1] = {};
+            std::memcpy(tag, header, kTagSize);
+            if (LoadError* error = Record(tag, offset, blockSize, 0)) {
+                TextLine& text = error->message;
+                AddQuotedTag(text.Add("block "), tag, kTagSize);
+                AddAtOffset(text, offset).Add(" claims ").AddUnsigned(blockSize);
+                text.Add(" bytes, but only ")
+                    .AddUnsigned(left)
+                    .Add(" remain in the channel's blocks");
+                text.Add(", which ends at offset ").AddUnsigned(fileOffset_ + size);
+            }
+            break;
+        }
+        position += kBlockHeaderSize + blockSize;
+        ++blockCount_;
+    }
+    intactSize_ = position < size ? position : size;
+}
+
+void BlockLoader::RecordRepeats() {
+    // Which of two blocks with one tag a channel should get cannot be told.
+    // One error a tag, however often it repeats: a range of a million copies
+    // of a block is one fault, not a million.
+    if (blockCount_ < 2) {
+        return;
+    }
+    if (blockCount_ <= kScannedBlocks) {
+        RecordRepeatsByScan();
+    } else {
+        RecordRepeatsBySort();
+    }
+}
+
+void BlockLoader::RecordRepeatsByScan() {
+    std::size_t positions[kScannedBlocks];
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < blockCount_; ++i) {
+        positions[i] = position;
+        position += kBlockHeaderSize + ReadU32(data_ + position + kTagSize);
+    }
+    for (std::size_t i = 1; i < blockCount_; ++i) {
+        const std::uint32_t tag = TagKey(data_ + positions[i]);
+        std::size_t before = 0;
+        std::size_t first = 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (TagKey(data_ + positions[j]) == tag && before++ == 0) {
+                first = j;
+            }
+        }
+        // Only a tag's second block starts a repeat; the rest are counted.
+        if (before != 1) {
+            continue;
+        }
+        std::uint32_t more = 0;
+        for (std::size_t j = i + 1; j < blockCount_; ++j) {
+            more += TagKey(data_ + positions[j]) == tag ? 1 : 0;
+        }
+        RecordRepeat(positions[i], positions[first], more);
+    }
+}
+
+void BlockLoader::RecordRepeatsBySort() {
+    const auto count = static_cast<std::uint32_t>(blockCount_);
+    auto* room = new (std::nothrow) std::uint32_t[4 * static_cast<std::size_t>(count)];
+    auto* positions = new (std::nothrow) std::size_t[count];
+    if (room == nullptr || positions == nullptr) {
+        delete[] room;
+        delete[] positions;
+        if (LoadError* error = Record("", fileOffset_, 0, 0)) {
+            error->message.Add("no memory to look for repeated tags among ");
+            error->message.AddUnsigned(count, true).Add(" blocks");
+        }
+        return;
+    }
+    std::uint32_t* tags = room;
+    std::uint32_t* order = room + count;
+    std::uint32_t* firstOf = room + 2 * static_cast<std::size_t>(count);  // also the sort's scratch
+    std::uint32_t* moreOf = room + 3 * static_cast<std::size_t>(count);
+    std::size_t position = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        positions[i] = position;
+        tags[i] = TagKey(data_ + position);
+        position += kBlockHeaderSize + ReadU32(data_ + position + kTagSize);
+    }
+    SortByKey(tags, count, order, firstOf);
+    // Within a run of one tag the blocks stay in file order, so the run's
+    // first block is the one every other block of it repeats.
+    for (std::uint32_t i = 0; i < count; ++i) {
+        firstOf[i] = kNone;
+    }
+    for (std::uint32_t start = 0; start < count;) {
+        std::uint32_t end = start + 1;
+        while (end < count && tags[order[end]] == tags[order[start]]) {
+            ++end;
+        }
+        if (end - start > 1) {
+            firstOf[order[start + 1]] = order[start];
+            moreOf[order[start + 1]] = end - start - 2;
+        }
+        start = end;
+    }
+    // Told in the file's order of their second blocks.
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (firstOf[i] != kNone) {
+            RecordRepeat(positions[i], positions[firstOf[i]], moreOf[i]);
+        }
+    }
+    delete[] room;
+    delete[] positions;
+}
+
+void BlockLoader::RecordRepeat(std::size_t secondPosition, std::size_t firstPosition,
+                               std::uint32_t more) {
+    const std::uint8_t* second = data_ + secondPosition;
+    char tag[kTagSize + 1] = {};
+    std::memcpy(tag, second, kTagSize);
+    LoadError* error = Record(tag, fileOffset_ + secondPosition, ReadU32(second + kTagSize), 0);
+    if (error == nullptr) {
+        return;
+    }
+    TextLine& text = error->message;
+    AddAtOffset(AddQuotedTag(text.Add("block "), tag, kTagSize), fileOffset_ + secondPosition);
+    AddAtOffset(text.Add(" repeats the one"), fileOffset_ + firstPosition);
+    if (more > 0) {
+        text.Add(", and ").AddUnsigned(more, true).Add(" more blocks ");
+        AddQuotedTag(text, tag, kTagSize).Add(" after it do too");
+    }
+}
+
+bool BlockLoader::FindTag(const char* tag) {
+    const bool tagIsText = IsTagText(tag);
+    if (CallJournal* journal = RecordingJournal(journalHost_)) {
+        TextLine shown;
+        journal->Record("GetInfoIfTag(%s)", AddJournalTag(shown, tag).Text());
+    }
+    found_ = nullptr;
+    if (!tagIsText) {
+        if (LoadError* error = Record("", 0, 0, 0)) {
+            error->message.Add(
+                "GetInfoIfTag with a tag that is not four printable ASCII characters");
+        }
+        return false;
+    }
+    for (std::size_t position = 0; position < intactSize_;) {
+        const std::uint8_t* header = data_ + position;
+        if (std::memcmp(header, tag, kTagSize) == 0) {
+            found_ = header;
+            return true;
+        }
+        position += kBlockHeaderSize + ReadU32(header + kTagSize);
+    }
+    return false;
+}
+
+void BlockLoader::CopyFound(void* destination) {
+    if (CallJournal* journal = RecordingJournal(journalHost_)) {
+        journal->Record("CopyTagDataToPointer");
+    }
+    if (found_ == nullptr) {
+        if (LoadError* error = Record("", 0, 0, 0)) {
+            error->message.Add("CopyTagDataToPointer without a block found by GetInfoIfTag");
+        }
+        return;
+    }
+    char tag[kTagSize + 1] = {};
+    std::memcpy(tag, found_, kTagSize);
+    const std::uint32_t size = ReadU32(found_ + kTagSize);
+    const std::size_t offset = fileOffset_ + static_cast<std::size_t>(found_ - data_);
+    const BlockWidth* width = widths_->Find(tag);
+    if (width == nullptr || !width->Fits(size)) {
+        if (LoadError* error = Record(tag, offset, size, width != nullptr ? width->widest : 0)) {
+            widths_->AddRefusal(error->message, tag, offset, size);
+        }
+        return;
+    }
+    if (destination == nullptr) {
+        if (LoadError* error = Record(tag, offset, size, width->widest)) {
+            AddAtOffset(AddQuotedTag(error->message.Add("block "), tag, kTagSize), offset);
+            error->message.Add(" was to be copied to a null address");
+        }
+        return;
+    }
+    if (size > 0) {
+        std::memcpy(destination, found_ + kBlockHeaderSize, size);
+    }
+}
+
+unsigned long BlockLoader::FoundBlockSize() const {
+    return found_ != nullptr ? ReadU32(found_ + kTagSize) : 0;
+}
+
+bool BlockLoader::AllBlocksFit(TextLine* why) const {
+    for (std::size_t position = 0; position < intactSize_;) {
+        const std::uint8_t* header = data_ + position;
+        const std::uint32_t size = ReadU32(header + kTagSize);
+        TextLine refusal;
+        if (widths_->AddRefusal(refusal, reinterpret_cast<const char*>(header),
+                                fileOffset_ + position, size)) {
+            if (why != nullptr) {
+                *why = refusal;
+            }
+            return false;
+        }
+        position += kBlockHeaderSize + size;
+    }
+    return true;
+}
+
+LoadError* BlockLoader::Record(const char* tag, std::size_t offset, std::uint32_t blockSize,
+                               std::uint32_t widthExpected) {
+    if (errors_ == nullptr && errorCount_ == 0) {
+        errors_ = new (std::nothrow) LoadError[kMostErrors];
+    }
+    if (errors_ == nullptr || errorCount_ == kMostErrors) {
+        ++uncounted_;
+        return nullptr;
+    }
+    LoadError& error = errors_[errorCount_++];
+    std::memset(error.tag, 0, sizeof error.tag);
+    std::memcpy(error.tag, tag, std::strlen(tag) < kTagSize ? std::strlen(tag) : kTagSize);
+    error.offset = offset;
+    error.blockSize = blockSize;
+    error.widthExpected = widthExpected;
+    error.message = TextLine();
+    return &error;
+}
+
+}  // namespace hostlib

@@ -1,0 +1,109 @@
+// hostlib::BlockLoader: the loader a channel reads its blocks through. It
+// works over the bytes of one channel's blocks in memory (as BlockSaver
+// writes them, and as a scene file's channel chunk holds them), which it
+// borrows and never writes, and reads them only within their bounds, so
+// that any bytes at all can be fed to a channel's LoadChannel: a damaged
+// range is a recorded error, never a read out of bounds. It knows the widths
+// of the blocks of the channel type it loads, and copies only a block that
+// fits them, so that used alone it writes no more than a channel's member
+// holds. It keeps no record of each block: a find walks the bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/channel_host.h"
+#include "host/file_io.h"
+#include "host/platform/export.h"
+#include "hostlib/block_io.h"
+#include "hostlib/block_text.h"
+#include "hostlib/block_widths.h"
+#include "hostlib/text_line.h"
+
+namespace hostlib {
+
+// One fault the loader met, with what a message needs to name it.
+struct LoadError {
+    char tag[kTagSize + 1];       // the block's tag or the tag asked for; "" when none
+    std::size_t offset;           // file offset of the block (or of the damage)
+    std::uint32_t blockSize;      // the block's size in the file; 0 when none
+    std::uint32_t widthExpected;  // the destination's size; 0 when none
+    TextLine message;             // the whole fault in words, naming the offset
+};
+
+// Like BlockSaver, both the loader a channel is handed and the source it
+// forwards to.
+class QOR_HOST_API BlockLoader : public BlockSource, public QorFileLoader {
+public:
+    // data, size: the channel's blocks, borrowed for the loader's lifetime
+    // (data may be null when size is 0). widths: the blocks the channel's
+    // type stores, borrowed for the loader's lifetime. fileOffset: where the
+    // blocks start in the file, so that errors name file offsets.
+    // journalHost: whose journal records each call while it records;
+    // borrowed, may be null. Damage in the range and a tag that more than one
+    // block has are recorded here; the blocks before the damage stay found.
+    BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidthTable& widths,
+                std::size_t fileOffset = 0, ChannelHost* journalHost = nullptr);
+    ~BlockLoader() override;
+
+    // Finds the block with this tag among the channel's blocks, whatever
+    // their order. False, forgetting any earlier find, when there is none or
+    // tag is not four printable ASCII characters and a NUL (then an error).
+    bool FindTag(const char* tag) override;
+    // Copies the block found last to destination, which must hold the width
+    // the loader's widths give its tag. Copies nothing and records an error
+    // when no block was found, destination is null, or the widths hold no
+    // such tag or another width for it.
+    void CopyFound(void* destination) override;
+    unsigned long FoundBlockSize() const override;
+
+    // ---- The owner's side. ----
+
+    // True when every block (before any damage) is one the widths hold, at
+    // its width. Otherwise false, with *why (may be null) naming the first
+    // that is not: its tag, its offset, its size and the width expected.
+    // Records nothing: a host asks it before any channel loads.
+    bool AllBlocksFit(TextLine* why) const;
+
+    // The first faults, in order: at most kMostErrors, so that no bytes can
+    // make the list (or a message made of it) long.
+    static constexpr std::size_t kMostErrors = 8;
+    std::size_t ErrorCount() const { return errorCount_; }
+    // index: 0 to ErrorCount() - 1.
+    const LoadError& ErrorAt(std::size_t index) const { return errors_[index]; }
+    // How many faults came after the first kMostErrors and were only counted.
+    std::size_t UncountedErrors() const { return uncounted_; }
+    bool Intact() const { return errorCount_ == 0 && uncounted_ == 0; }
+
+private:
+    // Up to this many blocks, repeated tags are found by a plain scan in
+    // room of its own; above it, by sorting in room taken for the purpose.
+    static constexpr std::size_t kScannedBlocks = 16;
+
+    // Walks the blocks once: where damage starts, how many blocks precede it.
+    void Walk();
+    // Records one error for each tag that more than one block has, naming
+    // the first two and counting the rest, in the file order of each tag's
+    // second block, in time linear in the number of blocks.
+    void RecordRepeats();
+    void RecordRepeatsByScan();
+    void RecordRepeatsBySort();
+    // positions: of the blocks' headers in the range.
+    void RecordRepeat(std::size_t secondPosition, std::size_t firstPosition, std::uint32_t more);
+    // A new error, or null when kMostErrors are kept already (it is then counted).
+    LoadError* Record(const char* tag, std::size_t offset, std::uint32_t blockSize,
+                      std::uint32_t widthExpected);
+
+    const BlockWidthTable* widths_;
+    ChannelHost* journalHost_;
+    const std::uint8_t* data_;
+    std::size_t intactSize_;  // the bytes before any damage
+    std::size_t fileOffset_;
+    std::size_t blockCount_;
+    const std::uint8_t* found_;  // the header of the block found last; null: none
+    LoadError* errors_;          // room for kMostErrors, taken at the first fault
+    std::size_t errorCount_;
+    std::size_t uncounted_;
+};
+
+}  // namespace hostlib

@@ -1,0 +1,31 @@
+// How the host library's savers and loaders name what they meet in their
+// messages and journal lines: a block's tag, a file offset. Free of the C++
+// standard library; refhost's scene messages use the same forms.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "hostlib/text_line.h"
+
+namespace hostlib {
+
+constexpr std::size_t kTagSize = 4;
+constexpr std::size_t kBlockHeaderSize = 8;  // tag, then a 32-bit little-endian size
+
+// True when text is four printable ASCII characters and a NUL; null is not.
+bool IsTagText(const char* text);
+// The length bytes at tag, quoted, with every byte that is not printable
+// ASCII (and the quote and backslash) as \xNN: "MATV", "M\x00TV".
+TextLine& AddQuotedTag(TextLine& line, const char* tag, std::size_t length);
+// A tag as a journal line shows it: quoted, also when it is not four
+// characters (at most eight are read, up to a NUL); null as null.
+TextLine& AddJournalTag(TextLine& line, const char* text);
+// " at offset N".
+TextLine& AddAtOffset(TextLine& line, std::uint64_t offset);
+
+// The little-endian 32-bit number at bytes, and the four bytes of one.
+std::uint32_t ReadU32(const std::uint8_t* bytes);
+void WriteU32(std::uint8_t* bytes, std::uint32_t value);
+
+}  // namespace hostlib

@@ -1,0 +1,250 @@
+// Loading and walking a scene file straight from disk: the file is read a
+// window at a time, so that a load holds the channels it makes and little
+// more, a walk holds about one window whatever the file's size, and both
+// see and report exactly what a reader of the whole file in memory would.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/guids.h"
+#include "plugin/entry_points.h"
+#include "refhost/host.h"
+#include "refhost/scene_file.h"
+#include "tests/support/counting_allocator.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The window a file is read through, and room for what a load or a walk
+// takes besides it: one channel's loader, a message, the host's bookkeeping.
+constexpr long long kWindow = refhost::kSceneReadWindow;
+constexpr long long kSlack = 64 << 10;
+
+enum class Kind { kMaterials, kDefaultMix, kValues };
+
+const char* KindName(Kind kind) {
+    return kind == Kind::kMaterials    ? "materials"
+           : kind == Kind::kDefaultMix ? "default mix"
+                                       : "values";
+}
+
+// Adds count channels of the kind to host: all materials, the default
+// scene's mix (a material and six inputs), or "Value" channels with empty
+// names, the least a channel writes.
+void AddChannels(refhost::Host& host, Kind kind, int count) {
+    for (int i = 0; i < count; ++i) {
+        const bool material = kind == Kind::kMaterials || (kind == Kind::kDefaultMix && i % 7 == 0);
+        const bool vector = kind == Kind::kDefaultMix && i % 7 >= 1 && i % 7 <= 3;
+        const GUID& type = material ? GetType()->typeGuid
+                           : vector ? kValueVectorChannelGuid
+                                    : kValueChannelGuid;
+        Qor_Channel* channel = host.Create(type, nullptr);
+        ASSERT_NE(channel, nullptr);
+        if (kind == Kind::kValues) {
+            channel->SetChannelName("");
+        }
+    }
+}
+
+void RegisterModule(refhost::Host& host) {
+    host.RegisterType(*GetType(), [] { return InitDLL(); });
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+void SkipWithoutCounts() {
+    if (!counting_allocator::SeesModuleAllocations()) {
+        GTEST_SKIP() << "the host library's allocator is private to it in this build";
+    }
+}
+
+// At 100,000 channels, a load from a file holds the channels and the
+// host's one pointer for each, and besides them at most one window of the
+// file: reading the file whole, or a list per channel kept while loading,
+// goes over. All-material and default-mix scenes stay within four times
+// the file's size.
+TEST(SceneFileStreaming, ALoadFromAFileHoldsItsChannelsAndOneWindowOfTheFile) {
+    SkipWithoutCounts();
+    if (IsSkipped()) {
+        return;
+    }
+    constexpr int kChannels = 100000;
+    for (const Kind kind : {Kind::kMaterials, Kind::kDefaultMix, Kind::kValues}) {
+        SCOPED_TRACE(KindName(kind));
+        const std::string path = dx8_test::ScratchDirectory() + "scene.qsc";
+        long long made = 0;  // what the channels take when a host makes them
+        {
+            refhost::Host source;
+            RegisterModule(source);
+            const long long before = counting_allocator::LiveBytes();
+            source.ReserveChannels(kChannels);
+            AddChannels(source, kind, kChannels);
+            made = counting_allocator::LiveBytes() - before;
+            std::string error;
+            ASSERT_TRUE(refhost::SaveScene(source, path, &error)) << error;
+        }
+        const auto fileSize =
+            static_cast<long long>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg());
+
+        refhost::Host loaded;
+        RegisterModule(loaded);
+        counting_allocator::ResetPeak();
+        const long long before = counting_allocator::LiveBytes();
+        std::string error;
+        ASSERT_TRUE(refhost::LoadScene(loaded, path, &error)) << error;
+        const long long held = counting_allocator::LiveBytes() - before;
+        const long long peak = counting_allocator::PeakBytes() - before;
+        ASSERT_EQ(loaded.Channels().size(), static_cast<std::size_t>(kChannels) + 1);
+
+        EXPECT_LE(held, made + kSlack) << "file " << fileSize << " bytes";
+        EXPECT_LE(peak - held, kWindow + kSlack) << "file " << fileSize << " bytes";
+        if (kind != Kind::kValues) {
+            EXPECT_LE(peak, 4 * fileSize) << "held " << held;
+        }
+    }
+}
+
+// One piece as a walk met it, its payload copied.
+struct Seen {
+    bool block;
+    std::string tag;
+    std::size_t offset;
+    std::uint32_t size;
+    Bytes payload;
+
+    bool operator==(const Seen& other) const {
+        return block == other.block && tag == other.tag && offset == other.offset &&
+               size == other.size && payload == other.payload;
+    }
+};
+
+// A scene of many small chunks, which straddle the window's edges, and one
+// chunk larger than the window in the middle.
+Bytes StraddlingScene() {
+    refhost::Host host;
+    AddChannels(host, Kind::kValues, 40000);
+    Bytes bytes;
+    EXPECT_TRUE(refhost::EncodeScene(host, bytes, nullptr));
+    // A channel chunk of one 3 MiB block, counted in the header.
+    const std::uint32_t blockSize = 3 << 20;
+    Bytes chunk = {'C', 'H', 'A', 'N'};
+    const std::uint32_t chunkSize = blockSize + 8;
+    for (int shift = 0; shift < 32; shift += 8) {
+        chunk.push_back(static_cast<std::uint8_t>(chunkSize >> shift));
+    }
+    chunk.insert(chunk.end(), {'B', 'I', 'G', ' '});
+    for (int shift = 0; shift < 32; shift += 8) {
+        chunk.push_back(static_cast<std::uint8_t>(blockSize >> shift));
+    }
+    for (std::uint32_t i = 0; i < blockSize; ++i) {
+        chunk.push_back(static_cast<std::uint8_t>(i * 7));
+    }
+    const std::size_t middle = bytes.size() / 2;
+    std::size_t at = 16;  // after the header; find the chunk boundary past the middle
+    while (at < middle) {
+        at += 8 + (bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 |
+                   static_cast<std::size_t>(bytes[at + 7]) << 24);
+    }
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
+    const std::uint32_t channels = (bytes[12] | bytes[13] << 8 | bytes[14] << 16 |
+                                    static_cast<std::uint32_t>(bytes[15]) << 24) +
+                                   1;
+    for (int i = 0; i < 4; ++i) {
+        bytes[12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(channels >> (8 * i));
+    }
+    return bytes;
+}
+
+TEST(SceneFileStreaming, AWalkOfAFileMeetsWhatAWalkOfItsBytesMeetsInRoomByItsLargestChunk) {
+    const Bytes bytes = StraddlingScene();
+    const std::string path = dx8_test::ScratchDirectory() + "walked.qsc";
+    WriteFile(path, bytes);
+
+    std::vector<Seen> inMemory;
+    std::string error;
+    ASSERT_TRUE(refhost::WalkScene(
+        bytes.data(), bytes.size(), nullptr,
+        [&](const refhost::ScenePiece& piece) {
+            inMemory.push_back({piece.block, piece.tag, piece.offset, piece.size,
+                                Bytes(piece.payload, piece.payload + piece.size)});
+            return true;
+        },
+        &error))
+        << error;
+
+    std::vector<Seen> fromFile;
+    std::size_t fileSize = 0;
+    std::uint32_t version = 0;
+    ASSERT_TRUE(refhost::WalkSceneFile(
+        path, &version, &fileSize,
+        [&](const refhost::ScenePiece& piece) {
+            fromFile.push_back({piece.block, piece.tag, piece.offset, piece.size,
+                                Bytes(piece.payload, piece.payload + piece.size)});
+            return true;
+        },
+        &error))
+        << error;
+    EXPECT_EQ(fileSize, bytes.size());
+    EXPECT_EQ(version, 1u);
+    ASSERT_EQ(fromFile.size(), inMemory.size());
+    EXPECT_TRUE(fromFile == inMemory);
+
+    if (counting_allocator::SeesModuleAllocations()) {
+        // The walk alone, keeping nothing: room for the 3 MiB chunk and the
+        // window it widened, not for the file.
+        counting_allocator::ResetPeak();
+        const long long before = counting_allocator::LiveBytes();
+        ASSERT_TRUE(refhost::WalkSceneFile(
+            path, nullptr, nullptr, [](const refhost::ScenePiece&) { return true; }, &error));
+        EXPECT_LE(counting_allocator::PeakBytes() - before, (3 << 20) + 16 + kWindow + kSlack)
+            << "file " << bytes.size() << " bytes";
+    }
+}
+
+// Damage found in a later window of the file is told in the same words as
+// when the bytes are decoded in memory, with the path before them.
+TEST(SceneFileStreaming, DamageAnywhereInAFileIsToldAsInTheBytes) {
+    const Bytes whole = StraddlingScene();
+    struct Case {
+        const char* what;
+        std::size_t size;  // the file cut to this many bytes
+    };
+    const Case cases[] = {
+        {"inside the header", 11},
+        {"inside a chunk header past the first window", refhost::kSceneReadWindow * 3 + 3},
+        {"inside the large chunk", whole.size() / 2 + 1000},
+        {"one byte short", whole.size() - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.size));
+        const std::string path = dx8_test::ScratchDirectory() + "cut.qsc";
+        WriteFile(path, cut);
+
+        refhost::Host inMemory;
+        std::string expected;
+        ASSERT_FALSE(refhost::DecodeScene(inMemory, cut.data(), cut.size(), &expected));
+        refhost::Host fromFile;
+        std::string error;
+        EXPECT_FALSE(refhost::LoadScene(fromFile, path, &error));
+        EXPECT_EQ(error, path + ": " + expected);
+        EXPECT_EQ(fromFile.Channels().size(), 1u);
+        error.clear();
+        EXPECT_FALSE(refhost::WalkSceneFile(
+            path, nullptr, nullptr, [](const refhost::ScenePiece&) { return true; }, &error));
+        EXPECT_EQ(error, path + ": " + expected);
+    }
+}
+
+}  // namespace
