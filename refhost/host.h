@@ -114,7 +114,7 @@ public:
 #if defined(_WIN32)
     // The real device behind the recorder, or null when the host was made
     // without a device or none could be created; then DeviceError() says why.
-    WindowsDevice* RealDevice() const { return realDevice_.get(); }
+    hostlib::WindowsDevice* RealDevice() const { return realDevice_.get(); }
     const std::string& DeviceError() const { return deviceError_; }
     // The size of the real device's back buffer.
     static constexpr int kDeviceWidth = 64;
@@ -136,7 +136,7 @@ private:
     std::vector<Qor_Channel*> channelOrder_;
 #if defined(_WIN32)
     // Declared before the recorder, so that it outlives the recorder's use of it.
-    std::unique_ptr<WindowsDevice> realDevice_;
+    std::unique_ptr<hostlib::WindowsDevice> realDevice_;
     std::string deviceError_;
 #endif
     std::unique_ptr<RecordingDevice> recorder_;

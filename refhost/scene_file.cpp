@@ -216,6 +216,14 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
     return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
 }
 
+// The widths of the blocks a channel's type stores: the base data's alone
+// for a type the host knows no widths for.
+const hostlib::BlockWidthTable& WidthsOf(const Qor_Channel& channel) {
+    const hostlib::BlockWidthTable* known =
+        hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
+    return known != nullptr ? *known : hostlib::BaseOnlyBlockWidths();
+}
+
 // The widths of a channel's blocks, once every block of its chunk is known
 // to be one its channel's type stores, at its width: the copy a channel asks
 // for carries no size, so this is checked before any channel loads. A type
@@ -225,8 +233,7 @@ const hostlib::BlockWidthTable* CheckWidths(const Qor_Channel& channel, const Ch
                                             std::size_t index, std::string* error) {
     const hostlib::BlockWidthTable* known =
         hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
-    const hostlib::BlockWidthTable& checked =
-        known != nullptr ? *known : hostlib::BaseOnlyBlockWidths();
+    const hostlib::BlockWidthTable& checked = WidthsOf(channel);
     TextLine why;
     block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
     block_layout::PieceHead block;
@@ -405,8 +412,9 @@ bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
     while (pass.Next(&chunk)) {
         const std::size_t index = pass.Index();
         Qor_Channel& channel = *channels.At(index);
-        const hostlib::BlockWidthTable* widths = CheckWidths(channel, chunk, index, &fault->text);
-        if (widths == nullptr || !LoadChannel(host, channel, chunk, *widths, index, &fault->text) ||
+        // Checked in the pass before; the loader refuses a block of another
+        // width by itself, should the file have changed since.
+        if (!LoadChannel(host, channel, chunk, WidthsOf(channel), index, &fault->text) ||
             !LinkInputs(channels, chunk, index, &fault->text)) {
             return false;
         }

@@ -100,7 +100,8 @@ protected:
         EXPECT_EQ(device->EndScene(), D3D_OK);
         std::vector<std::uint32_t> pixels;
         std::string error;
-        ASSERT_TRUE(real->ReadBackBuffer(&pixels, &error)) << "reading the back buffer: " << error;
+        ASSERT_TRUE(refhost::ReadBackBuffer(*real, &pixels, &error))
+            << "reading the back buffer: " << error;
         const int w = real->Width();
         const int h = real->Height();
         const int points[5][2] = {
@@ -115,7 +116,7 @@ protected:
     }
 
     MaterialWorld world;
-    refhost::WindowsDevice* real = nullptr;
+    hostlib::WindowsDevice* real = nullptr;
     IDirect3DDevice8* device = nullptr;
 };
 

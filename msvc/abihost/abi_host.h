@@ -59,27 +59,4 @@ private:
     TextLine lastMessage_;
 };
 
-// A window that is never shown and a windowed Direct3D 8 device on it, owned
-// until Close or destruction. Under Wine the device is Wine's own and needs
-// an X display.
-class QOR_HOST_API WindowsDevice {
-public:
-    WindowsDevice();
-    WindowsDevice(const WindowsDevice&) = delete;
-    WindowsDevice& operator=(const WindowsDevice&) = delete;
-    ~WindowsDevice();
-
-    // False, with *error naming the step that failed, when no device can be
-    // had; nothing is then held.
-    bool Open(TextLine* error);
-    void Close();
-    // The device, or null before a successful Open; owned by this object.
-    IDirect3DDevice8* Device() const { return device_; }
-
-private:
-    void* window_;
-    IDirect3D8* direct3d_;
-    IDirect3DDevice8* device_;
-};
-
 }  // namespace abihost

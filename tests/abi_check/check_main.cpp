@@ -13,6 +13,7 @@
 
 #include "host/platform/msvc/runtime/program.h"
 #include "hostlib/text_line.h"
+#include "hostlib/windows_device.h"
 #include "msvc/abihost/abi_host.h"
 #include "tests/abi_check/check.h"
 #include "tests/abi_check/command_line.h"
@@ -171,9 +172,10 @@ int msvc_runtime::ProgramMain() {
     }
     LoadDerivedModule(&context);
 
-    abihost::WindowsDevice* device = new (std::nothrow) abihost::WindowsDevice();
+    // The device only takes what the module hands it; 64 pixels square is enough.
+    hostlib::WindowsDevice* device = new (std::nothrow) hostlib::WindowsDevice();
     TextLine error;
-    if (device == nullptr || !device->Open(&error)) {
+    if (device == nullptr || !device->Open(64, 64, &error)) {
         PrintLine("error: no Direct3D 8 device: ", error);
         return 2;
     }

@@ -21,7 +21,7 @@ void ApplyMaterial(void* material) { static_cast<Qor_Channel*>(material)->CallCh
 class DevicePreviewRenderer final : public PreviewRenderer {
 public:
     DevicePreviewRenderer(std::unique_ptr<refhost::ModuleLibrary> module,
-                          std::unique_ptr<refhost::WindowsDevice> device, int size)
+                          std::unique_ptr<hostlib::WindowsDevice> device, int size)
         : module_(std::move(module)), device_(std::move(device)), size_(size) {}
 
     int Size() const override { return size_; }
@@ -31,7 +31,7 @@ public:
 private:
     // Declared first, so that it is unloaded last.
     std::unique_ptr<refhost::ModuleLibrary> module_;
-    std::unique_ptr<refhost::WindowsDevice> device_;
+    std::unique_ptr<hostlib::WindowsDevice> device_;
     int size_;
 };
 
@@ -44,7 +44,7 @@ std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& module
         return nullptr;
     }
     std::string why;
-    std::unique_ptr<refhost::WindowsDevice> device = refhost::CreateWindowsDevice(size, size, &why);
+    std::unique_ptr<hostlib::WindowsDevice> device = refhost::CreateWindowsDevice(size, size, &why);
     if (device == nullptr) {
         *error = "a preview needs a Direct3D 8 device: " + why;
         return nullptr;
@@ -65,7 +65,7 @@ bool DevicePreviewRenderer::Render(const MaterialSource& source, bool blend,
     }
     std::string why;
     if (!DrawPreview(device_->Device(), size_, blend, ApplyMaterial, material, &why) ||
-        !device_->ReadBackBuffer(pixels, &why)) {
+        !refhost::ReadBackBuffer(*device_, pixels, &why)) {
         *error = "preview: " + why;
         return false;
     }
