@@ -12,8 +12,7 @@ if(WIN32)
   target_sources(refhost PRIVATE
     ${CMAKE_SOURCE_DIR}/refhost/pe_imports.cpp
     ${CMAKE_SOURCE_DIR}/refhost/system_reason_windows.cpp
-    ${CMAKE_SOURCE_DIR}/refhost/windows_device.cpp
-    ${CMAKE_SOURCE_DIR}/refhost/windows_recording_device.cpp)
+    ${CMAKE_SOURCE_DIR}/refhost/windows_device.cpp)
   # Public: its headers hand Direct3D 8 interfaces and their IIDs to its users.
   target_link_libraries(refhost PUBLIC d3d8 dxguid)
 
