@@ -20,6 +20,10 @@ class Qor_List;          // the host's dependency list; opaque to channel types
 class Qor_ChannelGroup;  // the set of channels being loaded; opaque to channel types
 class ChildInfo;         // opaque to channel types
 
+namespace hostlib {
+struct ChannelDeclarations;  // the host library's own
+}  // namespace hostlib
+
 // Root of everything the host creates through a module. Deleting through a
 // DllInterface* runs the most derived destructor.
 class QOR_HOST_API DllInterface {
@@ -97,8 +101,9 @@ public:
     // Like GetChild, but not recorded in the journal.
     Qor_Channel* LinkedChild(int slot) const;
     const char* ChannelName() const;
-    // SetChannelName without the journal: for names the host gives.
-    void AssignName(const char* name);
+    // SetChannelName without the journal: for names the host gives. False
+    // when no storage can be had for a new name: the channel keeps its name.
+    bool AssignName(const char* name);
     // Gives the channel the host's shared copy of type. False when no
     // storage can be had for it: the channel keeps the record it had.
     bool SetTypeRecord(const ChannelType& type);
@@ -112,17 +117,16 @@ protected:
     bool CheckRenderCount();
 
 private:
-    // The type record and the slot declarations are the host's shared copies
-    // (every channel of a type holds the same ones), never changed once
-    // made, so a memberwise copy may share them. A null declaration: the
-    // slot was never declared.
-    const ChannelType* typeRecord_;
-    char name_[80];
-    std::int32_t childCount_;
-    const ChildCreation* declarations_[kMaxChildSlots];
+    // What every channel of a type shares, held by pointer: the type record,
+    // the slot count and declarations, and the name are the host library's
+    // shared copies (hostlib/record_pool.h), never changed once made, so a
+    // memberwise copy may share them, and a change gives this channel
+    // another copy. A channel keeps only its links and counters of its own.
+    const hostlib::ChannelDeclarations* declared_;
+    const char* name_;  // never null
     Qor_Channel* children_[kMaxChildSlots];
     std::int32_t loadedLinks_[kMaxChildSlots];
-    unsigned long lastRenderFrame_;
-    unsigned long timeStamp_;
+    std::uint32_t lastRenderFrame_;  // the host's frame count, modulo 2^32
+    std::uint32_t timeStamp_;
     std::int32_t interfaceType_;
 };

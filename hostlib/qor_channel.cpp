@@ -18,7 +18,48 @@
 #include "hostlib/host_object.h"
 #include "hostlib/record_pool.h"
 
+namespace hostlib {
+
+// The type record and the slot declarations a channel holds, as one shared
+// record of the pool: every channel of a type points at the same one. Made
+// only by copying another byte for byte, so that its padding stays zero and
+// equal tables compare equal.
+struct ChannelDeclarations {
+    const ChannelType* type;  // null: never given one (ChannelType())
+    std::int32_t slotCount;
+    const ChildCreation* slots[Qor_Channel::kMaxChildSlots];  // null: never declared
+};
+
+}  // namespace hostlib
+
 namespace {
+
+using hostlib::ChannelDeclarations;
+
+// A new channel's: no type, no slots. Zero, padding and all, before any code runs.
+constexpr ChannelDeclarations kUndeclared = {nullptr, 0, {}};
+
+// The pool's copy of declarations; null when no storage can be had.
+const ChannelDeclarations* Shared(const ChannelDeclarations& declarations, unsigned memo) {
+    return static_cast<const ChannelDeclarations*>(
+        hostlib::record_pool::InternBytes(&declarations, sizeof declarations, memo));
+}
+
+// A copy of declarations to change and share again.
+ChannelDeclarations CopyOf(const ChannelDeclarations* declarations) {
+    ChannelDeclarations copy;
+    std::memcpy(&copy, declarations, sizeof copy);
+    return copy;
+}
+
+// The name as a channel keeps it: at most 79 characters; null is "".
+const char* SharedName(const char* name) {
+    char text[80] = {};
+    for (std::size_t i = 0; name != nullptr && name[i] != '\0' && i + 1 < sizeof text; ++i) {
+        text[i] = name[i];
+    }
+    return hostlib::record_pool::InternText(text);
+}
 
 bool ValidSlot(int slot, int count) { return slot >= 0 && slot < count; }
 
@@ -37,10 +78,8 @@ unsigned long CurrentFrame(const ChannelHost* host) {
 // ---- Construction and the virtual operations ----
 
 Qor_Channel::Qor_Channel()
-    : typeRecord_(hostlib::record_pool::DefaultType()),
-      name_{},
-      childCount_(0),
-      declarations_{},
+    : declared_(&kUndeclared),
+      name_(""),
       children_{},
       loadedLinks_{},
       lastRenderFrame_(0),
@@ -68,13 +107,13 @@ ChannelType Qor_Channel::GetChannelType() {
     if (CallJournal* journal = RecordingJournal(host)) {
         journal->Record("%s.GetChannelType", name_);
     }
-    return *typeRecord_;
+    return TypeRecord();
 }
 
 bool Qor_Channel::SaveChannel(QorFileSaver& saver) {
     saver.SaveTag("TYPE");
     saver.SaveBlockSize(sizeof(GUID));
-    saver.SaveDataToFile(&typeRecord_->typeGuid, sizeof(GUID));
+    saver.SaveDataToFile(&TypeRecord().typeGuid, sizeof(GUID));
 
     const unsigned long nameSize = static_cast<unsigned long>(std::strlen(name_) + 1);
     saver.SaveTag("NAME");
@@ -83,11 +122,12 @@ bool Qor_Channel::SaveChannel(QorFileSaver& saver) {
 
     // A slot holds the scene index of its input, -1 when empty or when the
     // input is not part of what is saved.
+    const int slotCount = declared_->slotCount;
     std::int32_t links[kMaxChildSlots];
-    for (int slot = 0; slot < childCount_; ++slot) {
+    for (int slot = 0; slot < slotCount; ++slot) {
         links[slot] = children_[slot] != nullptr ? saver.Sink().ChannelIndex(children_[slot]) : -1;
     }
-    const unsigned long linkSize = static_cast<unsigned long>(childCount_) * sizeof(std::int32_t);
+    const unsigned long linkSize = static_cast<unsigned long>(slotCount) * sizeof(std::int32_t);
     saver.SaveTag("LINK");
     saver.SaveBlockSize(linkSize);
     saver.SaveDataToFile(links, linkSize);
@@ -101,7 +141,7 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/
     if (!loader.GetInfoIfTag(nameTag)) {
         return false;
     }
-    char name[sizeof name_] = {};
+    char name[80] = {};
     const unsigned long nameSize = loader.Source().FoundBlockSize();
     if (nameSize == 0 || nameSize > sizeof name) {
         return false;
@@ -119,14 +159,18 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/
     const unsigned long linkSize = loader.Source().FoundBlockSize();
     const unsigned long linkCount = linkSize / sizeof(std::int32_t);
     if (linkSize % sizeof(std::int32_t) != 0 ||
-        linkCount > static_cast<unsigned long>(childCount_)) {
+        linkCount > static_cast<unsigned long>(declared_->slotCount)) {
         return false;
     }
     if (linkSize > 0) {
         loader.CopyTagDataToPointer(links);
     }
 
-    std::memcpy(name_, name, sizeof name_);
+    const char* const kept = hostlib::record_pool::InternText(name);
+    if (kept == nullptr) {
+        return false;
+    }
+    name_ = kept;
     for (int slot = 0; slot < kMaxChildSlots; ++slot) {
         loadedLinks_[slot] = static_cast<unsigned long>(slot) < linkCount ? links[slot] : -1;
     }
@@ -152,7 +196,7 @@ unsigned long Qor_Channel::GetTimeStamp() {
 
 void Qor_Channel::SetTimeStamp() {
     RecordCall(host, "SetTimeStamp");
-    timeStamp_ = CurrentFrame(host);
+    timeStamp_ = static_cast<std::uint32_t>(CurrentFrame(host));
 }
 
 void Qor_Channel::DoDependencyInit(Qor_List* /*list*/) {
@@ -165,7 +209,12 @@ void Qor_Channel::SetChildCreationCount(int count) {
     if (CallJournal* journal = RecordingJournal(host)) {
         journal->Record("SetChildCreationCount(%d)", count);
     }
-    childCount_ = count < 0 ? 0 : count > kMaxChildSlots ? kMaxChildSlots : count;
+    ChannelDeclarations changed = CopyOf(declared_);
+    changed.slotCount = count < 0 ? 0 : count > kMaxChildSlots ? kMaxChildSlots : count;
+    // Without storage for the new table the channel keeps its slots.
+    if (const ChannelDeclarations* shared = Shared(changed, hostlib::record_pool::kSlotCountMemo)) {
+        declared_ = shared;
+    }
 }
 
 void Qor_Channel::SetChildCreateType(ChildCreation record, int slot) {
@@ -174,12 +223,21 @@ void Qor_Channel::SetChildCreateType(ChildCreation record, int slot) {
     if (CallJournal* journal = RecordingJournal(host)) {
         journal->Record("SetChildCreateType(\"%s\", %d)", record.displayName, slot);
     }
-    if (!ValidSlot(slot, childCount_)) {
+    if (!ValidSlot(slot, declared_->slotCount)) {
         return;
     }
-    // Without storage for the record the slot stays undeclared, which the
-    // host's lookups then report.
-    declarations_[slot] = hostlib::record_pool::Intern(record);
+    // Without storage for the record or the new table the slot keeps what
+    // it had (undeclared, which the host's lookups then report).
+    const ChildCreation* kept = hostlib::record_pool::Intern(record);
+    if (kept == nullptr) {
+        return;
+    }
+    ChannelDeclarations changed = CopyOf(declared_);
+    changed.slots[slot] = kept;
+    const unsigned memo = hostlib::record_pool::kSlotTableMemo + static_cast<unsigned>(slot);
+    if (const ChannelDeclarations* shared = Shared(changed, memo)) {
+        declared_ = shared;
+    }
 }
 
 void Qor_Channel::SetChannelName(const char* name) {
@@ -208,7 +266,7 @@ void Qor_Channel::AddChannelGuidDepend(GUID type, Qor_List* list) {
 
 bool Qor_Channel::CheckRenderCount() {
     RecordCall(host, "CheckRenderCount");
-    const unsigned long frame = CurrentFrame(host);
+    const auto frame = static_cast<std::uint32_t>(CurrentFrame(host));
     if (lastRenderFrame_ == frame) {
         return false;
     }
@@ -218,14 +276,14 @@ bool Qor_Channel::CheckRenderCount() {
 
 // ---- What the host reads and sets ----
 
-int Qor_Channel::ChildCreationCount() const { return childCount_; }
+int Qor_Channel::ChildCreationCount() const { return declared_->slotCount; }
 
 const ChildCreation* Qor_Channel::ChildDeclaration(int slot) const {
-    return ValidSlot(slot, childCount_) ? declarations_[slot] : nullptr;
+    return ValidSlot(slot, declared_->slotCount) ? declared_->slots[slot] : nullptr;
 }
 
 bool Qor_Channel::LinkChild(int slot, Qor_Channel* input) {
-    if (!ValidSlot(slot, childCount_)) {
+    if (!ValidSlot(slot, declared_->slotCount)) {
         return false;
     }
     children_[slot] = input;
@@ -233,16 +291,18 @@ bool Qor_Channel::LinkChild(int slot, Qor_Channel* input) {
 }
 
 Qor_Channel* Qor_Channel::LinkedChild(int slot) const {
-    return ValidSlot(slot, childCount_) ? children_[slot] : nullptr;
+    return ValidSlot(slot, declared_->slotCount) ? children_[slot] : nullptr;
 }
 
 const char* Qor_Channel::ChannelName() const { return name_; }
 
-void Qor_Channel::AssignName(const char* name) {
-    std::memset(name_, 0, sizeof name_);
-    for (std::size_t i = 0; name != nullptr && name[i] != '\0' && i + 1 < sizeof name_; ++i) {
-        name_[i] = name[i];
+bool Qor_Channel::AssignName(const char* name) {
+    const char* kept = SharedName(name);
+    if (kept == nullptr) {
+        return false;
     }
+    name_ = kept;
+    return true;
 }
 
 bool Qor_Channel::SetTypeRecord(const ChannelType& type) {
@@ -250,11 +310,19 @@ bool Qor_Channel::SetTypeRecord(const ChannelType& type) {
     if (kept == nullptr) {
         return false;
     }
-    typeRecord_ = kept;
+    ChannelDeclarations changed = CopyOf(declared_);
+    changed.type = kept;
+    const ChannelDeclarations* shared = Shared(changed, hostlib::record_pool::kTypeTableMemo);
+    if (shared == nullptr) {
+        return false;
+    }
+    declared_ = shared;
     return true;
 }
 
-const ChannelType& Qor_Channel::TypeRecord() const { return *typeRecord_; }
+const ChannelType& Qor_Channel::TypeRecord() const {
+    return declared_->type != nullptr ? *declared_->type : *hostlib::record_pool::DefaultType();
+}
 
 std::int32_t Qor_Channel::LoadedLink(int slot) const {
     return ValidSlot(slot, kMaxChildSlots) ? loadedLinks_[slot] : -1;

@@ -14,55 +14,58 @@ namespace {
 
 // One stored record: its size and hash, then its bytes.
 struct alignas(8) Node {
-    Node* next;
     std::size_t size;
     std::uint32_t hash;
 
     const void* Bytes() const { return this + 1; }
 };
 
-// Pointers published once and read without a lock. The compilers of every
-// build (GCC, clang and clang-cl) take the GNU builtins; Microsoft's own
-// compiler takes its interlocked intrinsics.
+// The memos are read without the lock, so they are published and read as
+// atomics; the compilers of every build (GCC, clang and clang-cl) take the
+// GNU builtins, Microsoft's own compiler its interlocked intrinsics.
 #if defined(__GNUC__) || defined(__clang__)
-template <typename T>
-T* Load(T* const& slot) {
-    return __atomic_load_n(&slot, __ATOMIC_ACQUIRE);
+const Node* LoadMemo(const Node* const& slot) { return __atomic_load_n(&slot, __ATOMIC_ACQUIRE); }
+void StoreMemo(const Node*& slot, const Node* node) {
+    __atomic_store_n(&slot, node, __ATOMIC_RELEASE);
 }
-template <typename T>
-void Store(T*& slot, T* value) {
-    __atomic_store_n(&slot, value, __ATOMIC_RELEASE);
-}
-// Replaces expected by desired in slot; false (and slot unchanged) when
-// slot no longer holds expected.
-template <typename T>
-bool Replace(T*& slot, T* expected, T* desired) {
-    return __atomic_compare_exchange_n(&slot, &expected, desired, false, __ATOMIC_ACQ_REL,
-                                       __ATOMIC_ACQUIRE);
-}
+bool TryLock(long& lock) { return __atomic_exchange_n(&lock, 1L, __ATOMIC_ACQUIRE) == 0; }
+void Unlock(long& lock) { __atomic_store_n(&lock, 0L, __ATOMIC_RELEASE); }
 #else
-template <typename T>
-T* Load(T* const& slot) {
-    return static_cast<T*>(_InterlockedCompareExchangePointer(
-        reinterpret_cast<void* volatile*>(const_cast<T**>(&slot)), nullptr, nullptr));
+const Node* LoadMemo(const Node* const& slot) {
+    return static_cast<const Node*>(_InterlockedCompareExchangePointer(
+        reinterpret_cast<void* volatile*>(const_cast<const Node**>(&slot)), nullptr, nullptr));
 }
-template <typename T>
-void Store(T*& slot, T* value) {
-    _InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&slot), value);
+void StoreMemo(const Node*& slot, const Node* node) {
+    _InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&slot), const_cast<Node*>(node));
 }
-template <typename T>
-bool Replace(T*& slot, T* expected, T* desired) {
-    return _InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&slot), desired,
-                                              expected) == expected;
-}
+bool TryLock(long& lock) { return _InterlockedExchange(&lock, 1) == 0; }
+void Unlock(long& lock) { _InterlockedExchange(&lock, 0); }
 #endif
 
-constexpr std::uint32_t kBucketCount = 1024;
-constexpr unsigned kMemoCount = 16;
+// The table: open addressing over a power of two of slots, at most half
+// full, grown by doubling. Everything is zero before any code runs, in
+// every build: no constructor.
+struct Table {
+    long lock;
+    const Node** slots;
+    std::size_t capacity;  // 0 until the first record
+    std::size_t count;
+};
+Table table;
+const Node* memos[kMemoCount];
 
-// Zero-initialised before any code runs, in every build: no constructor.
-Node* buckets[kBucketCount];
-Node* memos[kMemoCount];
+// Holds the pool's lock for its lifetime. The work under it is a few
+// compares, so a waiting thread spins.
+class Locked {
+public:
+    Locked() {
+        while (!TryLock(table.lock)) {
+        }
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    ~Locked() { Unlock(table.lock); }
+};
 
 // FNV-1a over 32-bit words, then the bytes that do not fill a word.
 std::uint32_t HashOf(const void* bytes, std::size_t size) {
@@ -80,27 +83,54 @@ std::uint32_t HashOf(const void* bytes, std::size_t size) {
     return hash ^ (hash >> 15);
 }
 
-bool Holds(const Node* node, const void* bytes, std::size_t size, std::uint32_t hash) {
-    return node->hash == hash && node->size == size && std::memcmp(node->Bytes(), bytes, size) == 0;
+bool Holds(const Node* node, const void* bytes, std::size_t size) {
+    return node->size == size && std::memcmp(node->Bytes(), bytes, size) == 0;
 }
 
-// The first node from `from` up to (not including) `end` that holds the bytes.
-const Node* FindIn(const Node* from, const Node* end, const void* bytes, std::size_t size,
-                   std::uint32_t hash) {
-    for (const Node* node = from; node != end; node = node->next) {
-        if (Holds(node, bytes, size, hash)) {
-            return node;
+// The slot of the node that holds the bytes, or of the empty slot where it
+// belongs. The table has room.
+const Node** SlotFor(const void* bytes, std::size_t size, std::uint32_t hash) {
+    const std::size_t mask = table.capacity - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Node* node = table.slots[at];
+        if (node == nullptr || (node->hash == hash && Holds(node, bytes, size))) {
+            return &table.slots[at];
         }
     }
-    return nullptr;
+}
+
+// Doubles the table (or makes its first one). False when no storage can be had.
+bool Grow() {
+    const std::size_t capacity = table.capacity == 0 ? 256 : table.capacity * 2;
+    auto** slots = new (std::nothrow) const Node*[capacity];
+    if (slots == nullptr) {
+        return false;
+    }
+    for (std::size_t i = 0; i < capacity; ++i) {
+        slots[i] = nullptr;
+    }
+    const Node** old = table.slots;
+    const std::size_t oldCapacity = table.capacity;
+    table.slots = slots;
+    table.capacity = capacity;
+    for (std::size_t i = 0; i < oldCapacity; ++i) {
+        if (const Node* node = old[i]) {
+            *SlotFor(node->Bytes(), node->size, node->hash) = node;
+        }
+    }
+    delete[] old;
+    return true;
 }
 
 const Node* InternNode(const void* bytes, std::size_t size) {
     const std::uint32_t hash = HashOf(bytes, size);
-    Node*& bucket = buckets[hash % kBucketCount];
-    Node* head = Load(bucket);
-    if (const Node* found = FindIn(head, nullptr, bytes, size, hash)) {
-        return found;
+    const Locked locked;
+    if ((table.count + 1) * 2 > table.capacity && !Grow()) {
+        return nullptr;
+    }
+    const Node** slot = SlotFor(bytes, size, hash);
+    if (*slot != nullptr) {
+        return *slot;
     }
     void* storage = ::operator new[](sizeof(Node) + size, std::nothrow);
     if (storage == nullptr) {
@@ -108,21 +138,11 @@ const Node* InternNode(const void* bytes, std::size_t size) {
     }
     // A Node is trivial: the storage holds one once its fields are written.
     auto* node = static_cast<Node*>(storage);
-    node->next = head;
     node->size = size;
     node->hash = hash;
     std::memcpy(node + 1, bytes, size);
-    // Another thread may have published records since head was read: only
-    // those are searched again before the next try.
-    while (!Replace(bucket, head, node)) {
-        Node* const newer = Load(bucket);
-        if (const Node* found = FindIn(newer, head, bytes, size, hash)) {
-            ::operator delete[](storage);
-            return found;
-        }
-        head = newer;
-        node->next = head;
-    }
+    *slot = node;
+    ++table.count;
     return node;
 }
 
@@ -141,32 +161,38 @@ const ChannelType defaultType;
 
 }  // namespace
 
-const void* InternBytes(const void* bytes, std::size_t size, unsigned hint) {
-    Node*& memo = memos[hint % kMemoCount];
-    const Node* last = Load(memo);
-    if (last != nullptr && last->size == size && std::memcmp(last->Bytes(), bytes, size) == 0) {
+const void* InternBytes(const void* bytes, std::size_t size, unsigned memo) {
+    const Node*& memoSlot = memos[memo % kMemoCount];
+    const Node* last = LoadMemo(memoSlot);
+    if (last != nullptr && Holds(last, bytes, size)) {
         return last->Bytes();
     }
     const Node* node = InternNode(bytes, size);
     if (node == nullptr) {
         return nullptr;
     }
-    Store(memo, const_cast<Node*>(node));
+    StoreMemo(memoSlot, node);
     return node->Bytes();
 }
 
 const ChildCreation* Intern(const ChildCreation& record) {
     ChildCreation kept = record;
     ClearTypePadding(kept.childType);
-    return static_cast<const ChildCreation*>(
-        InternBytes(&kept, sizeof kept, static_cast<unsigned>(record.slotIndex)));
+    return static_cast<const ChildCreation*>(InternBytes(
+        &kept, sizeof kept, kSlotRecordMemo + (static_cast<unsigned>(record.slotIndex) & 7u)));
 }
 
 const ChannelType* Intern(const ChannelType& record) {
     ChannelType kept = record;
     ClearTypePadding(kept);
-    // Past the hints of slot indices, which are small.
-    return static_cast<const ChannelType*>(InternBytes(&kept, sizeof kept, kMemoCount - 1));
+    return static_cast<const ChannelType*>(InternBytes(&kept, sizeof kept, kTypeRecordMemo));
+}
+
+const char* InternText(const char* text) {
+    if (text[0] == '\0') {
+        return "";
+    }
+    return static_cast<const char*>(InternBytes(text, std::strlen(text) + 1, kNameMemo));
 }
 
 const ChannelType* DefaultType() { return &defaultType; }

@@ -1,11 +1,12 @@
-// One shared copy of each record that channels hold by pointer: the slot
-// declarations and type records. Every channel of a type declares the same
-// slots, so a channel keeps pointers into this pool instead of records of
-// its own (264 bytes a slot, 132 for the type). Records are never changed
-// and never freed while the process runs, so a memberwise copy of a channel
-// may share them. Internal to the host library; free of the C++ standard
-// library. Safe to call from any thread: lookups take no lock, and a new
-// record is published with one compare-and-swap.
+// One shared copy of each record that channels hold by pointer: type
+// records, slot declarations, the tables that gather a channel's type and
+// slots, and channel names. Every channel of a type declares the same
+// slots and most bear one of a few names, so a channel keeps pointers into
+// this pool instead of records of its own (264 bytes a slot, 132 for the
+// type, 80 for a name). Records are never changed and never freed while the
+// process runs, so a memberwise copy of a channel may share them. Internal
+// to the host library; free of the C++ standard library. Safe to call from
+// any thread.
 #pragma once
 
 #include <cstddef>
@@ -15,19 +16,34 @@
 
 namespace hostlib::record_pool {
 
+// Which one-entry memo a caller's records go through before the pool's
+// table: a caller that interns the same record again and again under one
+// memo (a channel type's constructor declaring its slots) takes no lock.
+enum Memo : unsigned {
+    kSlotRecordMemo = 0,  // + the slot index, 0 to 7
+    kTypeRecordMemo = 8,
+    kSlotTableMemo = 16,  // + the slot index, 0 to 7
+    kSlotCountMemo = 24,
+    kTypeTableMemo = 25,
+    kNameMemo = 26,
+    kMemoCount = 32
+};
+
+// The pool's copy of size bytes at bytes (size > 0), compared byte for
+// byte, aligned for any record of pointers and integers; the same pointer
+// for every equal run of bytes. memo: below kMemoCount. Null when no
+// storage can be had for a new record; the pool is then unchanged.
+const void* InternBytes(const void* bytes, std::size_t size, unsigned memo);
+
 // The pool's copy of record: equal field for field to record (the padding
-// after a ChannelType's hostFlag is not compared, and is zero in the copy),
-// the same pointer for every equal record. Null when no storage can be had
-// for a new one; the pool is then unchanged.
+// after a ChannelType's hostFlag is not compared, and is zero in the copy).
+// Null when no storage can be had.
 const ChildCreation* Intern(const ChildCreation& record);
 const ChannelType* Intern(const ChannelType& record);
 
-// The pool's copy of size bytes at bytes (size > 0), compared byte for byte,
-// aligned for any record of pointers and integers. hint picks the one-entry
-// memo tried before the pool's table: callers that intern the same record
-// again and again under one hint (a slot index) skip the table. Null when no
-// storage can be had.
-const void* InternBytes(const void* bytes, std::size_t size, unsigned hint);
+// The pool's copy of the NUL-terminated text; "" is answered without
+// storage. Null when no storage can be had.
+const char* InternText(const char* text);
 
 // The record of a channel that was never given a type: ChannelType().
 const ChannelType* DefaultType();

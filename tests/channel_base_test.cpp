@@ -1,0 +1,123 @@
+// The channel base's own state: what a channel shares with every other
+// channel of its type (type record, slot declarations, names) and what it
+// keeps of its own (links), as memberwise copies and many channels see it.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/child_creation.h"
+#include "host/guids.h"
+#include "host/qor_channel.h"
+#include "refhost/host.h"
+
+namespace {
+
+ChildCreation SlotRecord(const char* displayName, int slot) {
+    ChildCreation record{};
+    record.childType.typeGuid = kValueChannelGuid;
+    record.slotIndex = slot;
+    std::strncpy(record.displayName, displayName, sizeof record.displayName - 1);
+    return record;
+}
+
+// A channel with two declared slots, the first linked to `input`.
+struct TwoSlots : Qor_Channel {
+    explicit TwoSlots(Qor_Channel* input) {
+        SetChildCreationCount(2);
+        SetChildCreateType(SlotRecord("First", 0), 0);
+        SetChildCreateType(SlotRecord("Second", 1), 1);
+        LinkChild(0, input);
+        AssignName("Original");
+    }
+};
+
+TEST(ChannelBase, AMemberwiseCopyChangesNothingOfItsOriginal) {
+    refhost::Host host;
+    Qor_Channel input;
+    Qor_Channel other;
+    TwoSlots original(&input);
+    TwoSlots copy = original;
+    EXPECT_EQ(copy.LinkedChild(0), &input);
+    EXPECT_STREQ(copy.ChannelName(), "Original");
+
+    copy.LinkChild(0, &other);
+    copy.AssignName("Copy");
+    copy.SetChildCreateType(SlotRecord("Changed", 1), 1);
+    copy.SetTypeRecord(*host.FindType(kValueChannelGuid));
+    copy.SetChildCreationCount(1);
+
+    EXPECT_EQ(original.LinkedChild(0), &input);
+    EXPECT_STREQ(original.ChannelName(), "Original");
+    EXPECT_EQ(original.ChildCreationCount(), 2);
+    ASSERT_NE(original.ChildDeclaration(1), nullptr);
+    EXPECT_STREQ(original.ChildDeclaration(1)->displayName, "Second");
+    EXPECT_TRUE(SameGuid(original.TypeRecord().typeGuid, GUID_NULL));
+    EXPECT_EQ(copy.LinkedChild(0), &other);
+    EXPECT_STREQ(copy.ChannelName(), "Copy");
+    EXPECT_EQ(copy.ChildCreationCount(), 1);
+    EXPECT_TRUE(SameGuid(copy.TypeRecord().typeGuid, kValueChannelGuid));
+    // The slot beyond the count keeps its declaration for when it counts again.
+    copy.SetChildCreationCount(2);
+    ASSERT_NE(copy.ChildDeclaration(1), nullptr);
+    EXPECT_STREQ(copy.ChildDeclaration(1)->displayName, "Changed");
+}
+
+TEST(ChannelBase, ChannelsOfOneShapeShareTheirDeclarationsAndEqualNames) {
+    refhost::Host host;
+    Qor_Channel input;
+    TwoSlots first(&input);
+    TwoSlots second(nullptr);
+    EXPECT_EQ(first.ChildDeclaration(1), second.ChildDeclaration(1));
+    EXPECT_EQ(first.ChannelName(), second.ChannelName()) << "one copy of an equal name";
+    EXPECT_EQ(second.LinkedChild(0), nullptr) << "links are each channel's own";
+}
+
+TEST(ChannelBase, KeepsAtMost79CharactersOfAName) {
+    refhost::Host host;
+    Qor_Channel channel;
+    const std::string longest(79, 'n');
+    ASSERT_TRUE(channel.AssignName((longest + "past the limit").c_str()));
+    EXPECT_EQ(channel.ChannelName(), longest);
+    ASSERT_TRUE(channel.AssignName(nullptr));
+    EXPECT_STREQ(channel.ChannelName(), "");
+}
+
+// Names are kept in the host library's pool: many distinct names, named
+// from several threads at once, each read back as given.
+TEST(ChannelBase, ManyDistinctNamesFromSeveralThreadsAreEachKept) {
+    refhost::Host host;
+    constexpr int kThreads = 4;
+    constexpr int kNamesEach = 20000;
+    std::vector<std::vector<Qor_Channel>> channels(kThreads);
+    for (auto& some : channels) {
+        some.resize(kNamesEach);
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&channels, t] {
+            for (int i = 0; i < kNamesEach; ++i) {
+                // Every thread names channels with the others' names as well.
+                const int shared = (i + t * 7919) % kNamesEach;
+                channels[t][i].AssignName(("Value " + std::to_string(shared)).c_str());
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kNamesEach; ++i) {
+            const int shared = (i + t * 7919) % kNamesEach;
+            ASSERT_EQ(channels[t][i].ChannelName(), "Value " + std::to_string(shared))
+                << "thread " << t << ", channel " << i;
+        }
+    }
+    // The same name from two threads is one copy.
+    EXPECT_EQ(channels[0][7919].ChannelName(), channels[1][0].ChannelName());
+}
+
+}  // namespace
