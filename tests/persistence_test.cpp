@@ -300,6 +300,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
         std::all_of(storage + sizeof(Mev_DX8_MaterialChannel), storage + sizeof storage,
                     [](std::uint8_t byte) { return byte == 0xCD; });
     const std::vector<test_support::LoadErrorText> errors = test_support::ErrorsOf(loader);
+    const GraphicsChannel* const graphicsAfter = channel->graphics;
     channel->~Mev_DX8_MaterialChannel();
 
     EXPECT_EQ(answer, c.answer);
@@ -307,7 +308,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
     EXPECT_TRUE(SameBits(after.material, c.materialLoaded ? kFileMaterial : before.material));
     EXPECT_EQ(after.factorBits, c.factorLoaded ? Bits(kFileFactor) : before.factorBits);
     EXPECT_EQ(after.alphaBits, c.alphaLoaded ? Bits(kFileAlpha) : before.alphaBits);
-    EXPECT_EQ(channel->graphics, graphicsBefore) << "the member after the material was written";
+    EXPECT_EQ(graphicsAfter, graphicsBefore) << "the member after the material was written";
     EXPECT_TRUE(guardsIntact) << "bytes past the channel were written";
 
     if (c.errorTag == nullptr) {
