@@ -96,15 +96,13 @@ std::string JournalTag(const char* text) {
 }
 
 void AppendU32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
+    const std::size_t at = bytes.size();
+    bytes.resize(at + 4);
+    hostlib::WriteU32(bytes.data() + at, value);
 }
 
 void StoreU32(std::vector<std::uint8_t>& bytes, std::size_t position, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) {
-        bytes[position + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
+    hostlib::WriteU32(bytes.data() + position, value);
 }
 
 }  // namespace refhost::block_layout
