@@ -1,19 +1,9 @@
 # What differs between the native and the GNU Windows build, in one place.
 
-dx8_platform_sources(refhost ${CMAKE_SOURCE_DIR}/refhost/module_library
-  ${CMAKE_SOURCE_DIR}/refhost/file_replacement ${CMAKE_SOURCE_DIR}/refhost/regular_file)
-
 if(WIN32)
   # GUID_NULL lives in the platform's uuid library.
   target_link_libraries(refhost PUBLIC uuid)
   target_link_libraries(dx8_material PRIVATE uuid)
-  # The host library creates a real Direct3D 8 device when a host asks for one,
-  # and puts a recorder in front of it.
-  target_sources(refhost PRIVATE
-    ${CMAKE_SOURCE_DIR}/refhost/pe_imports.cpp
-    ${CMAKE_SOURCE_DIR}/refhost/system_reason_windows.cpp
-    ${CMAKE_SOURCE_DIR}/refhost/windows_device.cpp
-    ${CMAKE_SOURCE_DIR}/refhost/windows_recording_device.cpp)
   # Public: its headers hand Direct3D 8 interfaces and their IIDs to its users.
   target_link_libraries(refhost PUBLIC d3d8 dxguid)
 

@@ -17,7 +17,7 @@ Host::Host(HostOptions options) : messageEcho_(nullptr), device_(nullptr), graph
     RegisterType(hostlib::ValueChannelType(), [] { return new hostlib::HeldValue(); });
     RegisterType(hostlib::ValueVectorChannelType(), [] { return new hostlib::HeldVector(); });
     if (options.device) {
-        recorder_ = std::make_unique<RecordingDevice>(this);
+        recorder_ = std::make_unique<hostlib::RecordingDevice>(this);
 #if defined(_WIN32)
         realDevice_ = CreateWindowsDevice(kDeviceWidth, kDeviceHeight, &deviceError_);
         if (realDevice_ != nullptr) {

@@ -13,9 +13,10 @@
 #include "host/channel_type.h"
 #include "host/platform/export.h"
 #include "host/qor_channel.h"
+#include "hostlib/graphics_channel.h"
 #include "hostlib/host_object.h"
+#include "hostlib/recording_device.h"
 #include "refhost/call_journal.h"
-#include "refhost/graphics.h"
 
 #if defined(_WIN32)
 #include "refhost/windows_device.h"
@@ -110,7 +111,7 @@ public:
     IDirect3DDevice8* HostDevice() const { return device_; }
     // The device that records what the graphics channel's device receives,
     // or null when the host was made without a device.
-    RecordingDevice* Recorder() const { return recorder_.get(); }
+    hostlib::RecordingDevice* Recorder() const { return recorder_.get(); }
 #if defined(_WIN32)
     // The real device behind the recorder, or null when the host was made
     // without a device or none could be created; then DeviceError() says why.
@@ -139,7 +140,7 @@ private:
     std::unique_ptr<hostlib::WindowsDevice> realDevice_;
     std::string deviceError_;
 #endif
-    std::unique_ptr<RecordingDevice> recorder_;
+    std::unique_ptr<hostlib::RecordingDevice> recorder_;
     IDirect3DDevice8* device_;
     hostlib::DeviceGraphicsChannel* graphics_;
 };

@@ -72,7 +72,9 @@ bool FileChunks::Open(const std::string& path, std::string* error) {
     }
     // The head read is the window's first bytes.
     window_.resize(std::max(std::min(kSceneReadWindow, size_), headSize_));
-    std::memcpy(window_.data(), head_, headSize_);
+    if (headSize_ > 0) {  // an empty file leaves the window without storage
+        std::memcpy(window_.data(), head_, headSize_);
+    }
     windowStart_ = 0;
     filled_ = headSize_;
     position_ = 0;

@@ -259,7 +259,7 @@ TEST_F(DeviceTest, ASpecularHighlightAppearsOnlyForASpecularColourAboveZero) {
 TEST(RecordingDeviceAlone, RecordsMaterialsAndRefusesEveryOtherCall) {
     refhost::Host host(refhost::HostOptions{true, false});
     host.Calls().Start();
-    refhost::RecordingDevice recorder(&host);
+    hostlib::RecordingDevice recorder(&host);
     D3DMATERIAL8 material = {};
     material.Power = 7.0f;
 
@@ -281,7 +281,7 @@ TEST(RecordingDeviceAlone, RecordsMaterialsAndRefusesEveryOtherCall) {
 }
 
 TEST_F(DeviceTest, TheRecorderPassesCallsAndTheReferenceCountOn) {
-    refhost::RecordingDevice* recorder = world.host.Recorder();
+    hostlib::RecordingDevice* recorder = world.host.Recorder();
     ASSERT_EQ(recorder->Real(), real->Device());
 
     // Both counts are the real device's: one more through the recorder shows on it.

@@ -252,6 +252,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
         std::all_of(storage + sizeof(Mev_DX8_MaterialChannel), storage + sizeof storage,
                     [](std::uint8_t byte) { return byte == 0xCD; });
     const std::vector<test_support::LoadErrorText> errors = test_support::ErrorsOf(loader);
+    const GraphicsChannel* const graphicsAfter = channel->graphics;
     channel->~Mev_DX8_MaterialChannel();
 
     EXPECT_TRUE(answer);
@@ -259,7 +260,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
     EXPECT_TRUE(SameBits(after.material, c.materialLoaded ? FileMaterial() : before.material));
     EXPECT_EQ(after.factorBits, c.factorLoaded ? behaviour::kFileFactorBits : before.factorBits);
     EXPECT_EQ(after.alphaBits, c.alphaLoaded ? behaviour::kFileAlphaBits : before.alphaBits);
-    EXPECT_EQ(channel->graphics, graphicsBefore) << "the member after the material was written";
+    EXPECT_EQ(graphicsAfter, graphicsBefore) << "the member after the material was written";
     EXPECT_TRUE(guardsIntact) << "bytes past the channel were written";
 
     if (c.errorTag == nullptr) {

@@ -5,11 +5,12 @@
 // library (strings, containers, files, formatting) and the MSVC-ABI build has
 // none, yet the module of that build must be linked against, and driven by, a
 // host library built in the same ABI, or nothing about that ABI is tested. So
-// this library implements host/ as declared, and no more than the check
-// program needs: the channel base, the host object and its message, the two
-// input channel types, a graphics channel in front of Wine's real Direct3D 8
-// device, and a saver and a loader over memory. Scene files, qorhost and the
-// behaviour suites stay with refhost and the GNU builds.
+// this library is the host library core (hostlib/: the channel base, the
+// host object and its message, the two input channel types, the graphics
+// channel, the device set-up and recorder, the block saver and loader over
+// memory) and the little the check program needs beside it, declared here.
+// Scene files, qorhost and the behaviour suites stay with refhost and the
+// GNU builds.
 #pragma once
 
 #include <cstdint>

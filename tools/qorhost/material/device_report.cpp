@@ -14,7 +14,7 @@ DeviceReport ReadDevice(refhost::Host& host) {
         return report;
     }
     report.hasDevice = true;
-    const refhost::RecordingDevice* recorder = host.Recorder();
+    const hostlib::RecordingDevice* recorder = host.Recorder();
     report.materialSet = recorder != nullptr && recorder->MaterialCount() > 0;
     if (report.materialSet) {
         report.material = recorder->LastMaterial();

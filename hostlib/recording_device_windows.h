@@ -1,16 +1,15 @@
-// The Windows build's recording device: a complete IDirect3DDevice8 that passes
-// every call on to a real device, and notes each material it is given in the
-// host's journal, exactly as the native build's recording stand-in does.
+// The Windows builds' recording device: a complete IDirect3DDevice8 that
+// passes every call on to a real device, and notes each material it is given
+// in the host's journal, exactly as the native build's recording stand-in
+// does. Included through hostlib/recording_device.h.
 #pragma once
-
-#if defined(_WIN32)
 
 #include <d3d8.h>
 
 #include "host/channel_host.h"
 #include "host/platform/export.h"
 
-namespace refhost {
+namespace hostlib {
 
 class QOR_HOST_API RecordingDevice : public IDirect3DDevice8 {
 public:
@@ -55,7 +54,7 @@ public:
                                                   IDirect3DSurface8* cursorBitmap) override;
     void STDMETHODCALLTYPE SetCursorPosition(UINT xScreenSpace, UINT yScreenSpace,
                                              DWORD flags) override;
-    WINBOOL STDMETHODCALLTYPE ShowCursor(WINBOOL show) override;
+    BOOL STDMETHODCALLTYPE ShowCursor(BOOL show) override;
     HRESULT STDMETHODCALLTYPE CreateAdditionalSwapChain(
         D3DPRESENT_PARAMETERS* presentationParameters, IDirect3DSwapChain8** swapChain) override;
     HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* presentationParameters) override;
@@ -81,7 +80,7 @@ public:
                                                 D3DPOOL pool,
                                                 IDirect3DIndexBuffer8** indexBuffer) override;
     HRESULT STDMETHODCALLTYPE CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
-                                                 D3DMULTISAMPLE_TYPE multiSample, WINBOOL lockable,
+                                                 D3DMULTISAMPLE_TYPE multiSample, BOOL lockable,
                                                  IDirect3DSurface8** surface) override;
     HRESULT STDMETHODCALLTYPE CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
                                                         D3DMULTISAMPLE_TYPE multiSample,
@@ -113,8 +112,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetMaterial(D3DMATERIAL8* material) override;
     HRESULT STDMETHODCALLTYPE SetLight(DWORD index, const D3DLIGHT8* light) override;
     HRESULT STDMETHODCALLTYPE GetLight(DWORD index, D3DLIGHT8* light) override;
-    HRESULT STDMETHODCALLTYPE LightEnable(DWORD index, WINBOOL enable) override;
-    HRESULT STDMETHODCALLTYPE GetLightEnable(DWORD index, WINBOOL* enable) override;
+    HRESULT STDMETHODCALLTYPE LightEnable(DWORD index, BOOL enable) override;
+    HRESULT STDMETHODCALLTYPE GetLightEnable(DWORD index, BOOL* enable) override;
     HRESULT STDMETHODCALLTYPE SetClipPlane(DWORD index, const float* plane) override;
     HRESULT STDMETHODCALLTYPE GetClipPlane(DWORD index, float* plane) override;
     HRESULT STDMETHODCALLTYPE SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
@@ -201,6 +200,4 @@ private:
     D3DMATERIAL8 lastMaterial_;
 };
 
-}  // namespace refhost
-
-#endif
+}  // namespace hostlib

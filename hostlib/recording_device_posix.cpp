@@ -1,10 +1,8 @@
-#include "refhost/graphics.h"
+#include "hostlib/call_journal.h"
+#include "hostlib/recording_device.h"
 
-#include "refhost/call_journal.h"
+namespace hostlib {
 
-namespace refhost {
-
-#if !defined(_WIN32)
 RecordingDevice::RecordingDevice(ChannelHost* host)
     : host_(host), materialCount_(0), lastMaterial_{} {}
 
@@ -20,6 +18,5 @@ HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL8* material) {
     }
     return 0;
 }
-#endif
 
-}  // namespace refhost
+}  // namespace hostlib

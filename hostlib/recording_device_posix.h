@@ -1,26 +1,17 @@
-// The device behind the reference host's graphics channel
-// (hostlib::DeviceGraphicsChannel), which records the materials it
-// receives: natively a stand-in, in the Windows build a recorder in front of
-// a real device (refhost/windows_recording_device.h), with the same
-// host-side API.
+// The native build's recording device: the stand-in Direct3D 8 device behind
+// a host's graphics channel, which records every material it is given.
+// Included through hostlib/recording_device.h.
 #pragma once
 
 #include "host/channel_host.h"
 #include "host/platform/d3d8_types.h"
 #include "host/platform/export.h"
-#include "hostlib/graphics_channel.h"
 
-#if defined(_WIN32)
-#include "refhost/windows_recording_device.h"
-#endif
+namespace hostlib {
 
-namespace refhost {
-
-#if !defined(_WIN32)
-// The native build's device: records every material it is given.
 class QOR_HOST_API RecordingDevice : public IDirect3DDevice8 {
 public:
-    // host: whose journal records the calls; borrowed, may be null.
+    // host: whose journal records "SetMaterial"; borrowed, may be null.
     explicit RecordingDevice(ChannelHost* host);
     RecordingDevice(const RecordingDevice&) = delete;
     RecordingDevice& operator=(const RecordingDevice&) = delete;
@@ -37,6 +28,5 @@ private:
     unsigned materialCount_;
     D3DMATERIAL8 lastMaterial_;
 };
-#endif
 
-}  // namespace refhost
+}  // namespace hostlib

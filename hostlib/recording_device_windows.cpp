@@ -1,13 +1,19 @@
-#include "refhost/windows_recording_device.h"
+#include "hostlib/call_journal.h"
+#include "hostlib/recording_device.h"
 
-#include "refhost/call_journal.h"
-
-namespace refhost {
+namespace hostlib {
 
 namespace {
 
 // What a call answers when there is no device to pass it on to.
 constexpr HRESULT kNoDevice = D3DERR_INVALIDCALL;
+
+// The two interfaces the recorder answers for itself, compared by value:
+// the MSVC-ABI build links no uuid or dxguid library to define IID_IUnknown
+// and IID_IDirect3DDevice8 (the GNU build's device tests ask with those).
+constexpr GUID kUnknownId = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr GUID kDeviceId = {
+    0x7385E5DF, 0x8FE8, 0x41D5, {0x86, 0xB6, 0xD7, 0xB4, 0x85, 0x47, 0xB6, 0xCF}};
 
 }  // namespace
 
@@ -20,7 +26,7 @@ HRESULT STDMETHODCALLTYPE RecordingDevice::QueryInterface(REFIID iid, void** obj
     if (object == nullptr) {
         return E_POINTER;
     }
-    if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IDirect3DDevice8)) {
+    if (IsEqualGUID(iid, kUnknownId) || IsEqualGUID(iid, kDeviceId)) {
         *object = static_cast<IDirect3DDevice8*>(this);
         AddRef();
         return S_OK;
@@ -91,7 +97,7 @@ void STDMETHODCALLTYPE RecordingDevice::SetCursorPosition(UINT xScreenSpace, UIN
     }
 }
 
-WINBOOL STDMETHODCALLTYPE RecordingDevice::ShowCursor(WINBOOL show) {
+BOOL STDMETHODCALLTYPE RecordingDevice::ShowCursor(BOOL show) {
     return real_ != nullptr ? real_->ShowCursor(show) : FALSE;
 }
 
@@ -175,7 +181,7 @@ HRESULT STDMETHODCALLTYPE RecordingDevice::CreateIndexBuffer(UINT length, DWORD 
 HRESULT STDMETHODCALLTYPE RecordingDevice::CreateRenderTarget(UINT width, UINT height,
                                                               D3DFORMAT format,
                                                               D3DMULTISAMPLE_TYPE multiSample,
-                                                              WINBOOL lockable,
+                                                              BOOL lockable,
                                                               IDirect3DSurface8** surface) {
     return real_ != nullptr
                ? real_->CreateRenderTarget(width, height, format, multiSample, lockable, surface)
@@ -276,11 +282,11 @@ HRESULT STDMETHODCALLTYPE RecordingDevice::GetLight(DWORD index, D3DLIGHT8* ligh
     return real_ != nullptr ? real_->GetLight(index, light) : kNoDevice;
 }
 
-HRESULT STDMETHODCALLTYPE RecordingDevice::LightEnable(DWORD index, WINBOOL enable) {
+HRESULT STDMETHODCALLTYPE RecordingDevice::LightEnable(DWORD index, BOOL enable) {
     return real_ != nullptr ? real_->LightEnable(index, enable) : kNoDevice;
 }
 
-HRESULT STDMETHODCALLTYPE RecordingDevice::GetLightEnable(DWORD index, WINBOOL* enable) {
+HRESULT STDMETHODCALLTYPE RecordingDevice::GetLightEnable(DWORD index, BOOL* enable) {
     return real_ != nullptr ? real_->GetLightEnable(index, enable) : kNoDevice;
 }
 
@@ -529,4 +535,4 @@ HRESULT STDMETHODCALLTYPE RecordingDevice::DeletePatch(UINT handle) {
     return real_ != nullptr ? real_->DeletePatch(handle) : kNoDevice;
 }
 
-}  // namespace refhost
+}  // namespace hostlib
