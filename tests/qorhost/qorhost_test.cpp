@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "refhost/module_library.h"
-#include "tests/qorhost/png_picture.h"
 #include "tests/qorhost/run_qorhost.h"
 #include "tools/qorhost/system/module_version.h"
 
@@ -22,8 +21,6 @@ using qorhost::ChildResult;
 using qorhost_test::BrokenModulePath;
 using qorhost_test::Describe;
 using qorhost_test::ModulePath;
-using qorhost_test::Picture;
-using qorhost_test::ReadPng;
 using qorhost_test::RunQorhost;
 
 constexpr int kFailure = 1;
@@ -845,76 +842,5 @@ TEST(QorhostScene, ADamagedFileGivesTheLoadersErrorAndNothingElse) {
         }
     }
 }
-
-#if defined(_WIN32)
-// Red, green and blue only: a picture's pixels carry an opaque alpha.
-std::string Hex(std::uint32_t colour) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%06lX", static_cast<unsigned long>(colour & 0xFFFFFF));
-    return text;
-}
-
-struct PreviewCase {
-    const char* what;
-    std::vector<std::string> values;
-    // The pixel at (x, y), each channel within 8.
-    std::uint32_t colour;
-    int x = 60;  // near the sphere's centre
-    int y = 60;
-};
-
-// Through Wine's real Direct3D 8: the checkerboard in the corner, the
-// material's colour in the middle of the sphere.
-TEST(QorhostPreview, DrawsTheMaterialOnASphereOverACheckerboard) {
-    const std::vector<PreviewCase> cases = {
-        // There the normal makes cos = 0.667 with the light: 0.667 * 255 of
-        // white diffuse, plus the white ambient under the light of 64.
-        {"default", {}, 0xEAEAEA},
-        {"red diffuse", {"--diffuse", "1,0,0"}, 0xEA4040},
-        {"green glow", {"--diffuse", "0,0,0", "--emissive", "0,1,0"}, 0x40FF40},
-        // Without blending the diffuse alpha changes nothing; with it, alpha 0
-        // leaves the light checkerboard cell behind that pixel.
-        {"alpha 0", {"--alpha", "0"}, 0xEAEAEA},
-        {"alpha 0 blended", {"--alpha", "0", "--blend"}, 0xC8C8C8},
-        {"alpha 1 blended", {"--alpha", "1", "--blend"}, 0xEAEAEA},
-        // Texture factor 1: the dark checker cell mapped on the sphere there.
-        {"texture factor 1", {"--texture-factor", "1"}, 0x505050},
-        // The highlight sits where the normal halves light and view: at (48, 48).
-        {"blue highlight", {"--diffuse", "0,0,0", "--specular", "0,0,1"}, 0x4040FF, 48, 48},
-        // Off the highlight the power narrows it: cos 0.934 to the 20th is 0.25.
-        {"power 20", {"--diffuse", "0,0,0", "--specular", "0,0,1"}, 0x404081},
-        {"power 80", {"--diffuse", "0,0,0", "--specular", "0,0,1", "--power", "80"}, 0x404041},
-    };
-    for (const PreviewCase& preview : cases) {
-        SCOPED_TRACE(preview.what);
-        const std::string path = qorhost_test::ScratchFile("preview.png");
-        std::vector<std::string> arguments = {"preview", "-o", path, "--size", "128"};
-        arguments.insert(arguments.end(), preview.values.begin(), preview.values.end());
-        const ChildResult result = RunQorhost(arguments);
-        ASSERT_EQ(result.exitCode, 0) << Describe(result);
-        const Picture picture = ReadPng(path);
-        ASSERT_EQ(picture.width, 128);
-        ASSERT_EQ(picture.height, 128);
-        // The corner lies outside the sphere: the first, light checker cell.
-        EXPECT_EQ(Hex(picture.At(1, 1)), Hex(0xC8C8C8));
-        EXPECT_EQ(Hex(picture.At(17, 1)), Hex(0x505050));
-        const std::uint32_t colour = picture.At(preview.x, preview.y);
-        for (int shift : {16, 8, 0}) {
-            const int got = static_cast<int>(colour >> shift & 0xFF);
-            const int want = static_cast<int>(preview.colour >> shift & 0xFF);
-            EXPECT_NEAR(got, want, 8) << "pixel (" << preview.x << ", " << preview.y << ") is "
-                                      << Hex(colour) << ", expected about " << Hex(preview.colour);
-        }
-    }
-}
-#else
-TEST(QorhostPreview, TheNativeBuildSaysItNeedsTheWindowsBuild) {
-    const std::string picture = qorhost_test::ScratchFile("native_preview.png");
-    const ChildResult result = RunQorhost({"preview", "-o", picture});
-    EXPECT_EQ(result.exitCode, kFailure) << Describe(result);
-    EXPECT_TRUE(Says(result.errors, "preview needs the Windows build")) << Describe(result);
-    EXPECT_FALSE(qorhost_test::FileExists(picture));
-}
-#endif
 
 }  // namespace
