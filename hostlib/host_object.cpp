@@ -9,6 +9,7 @@
 #include "host/file_io.h"
 #include "host/qor_channel.h"
 #include "hostlib/block_io.h"
+#include "hostlib/call_journal.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ ShowDebugMessage::ShowDebugMessage(HostObject* owner) : owner_(owner) {}
 
 void ShowDebugMessage::operator()(const char* text) {
     if (text != nullptr && owner_ != nullptr) {
+        if (CallJournal* journal = RecordingJournal(owner_)) {
+            journal->Record("debugMessage(\"%s\")", text);
+        }
         owner_->ReceiveDebugMessage(text);
     }
 }
@@ -32,6 +36,14 @@ HostObject::~HostObject() {
     if (currentHost == this) {
         currentHost = nullptr;
     }
+}
+
+Qor_Channel* HostObject::GetChannelByGuid(GUID type, int index) {
+    if (CallJournal* journal = RecordingJournal(this)) {
+        TextLine guid;
+        journal->Record("GetChannelByGuid(%s, %d)", AddGuid(guid, type).Text(), index);
+    }
+    return FindChannel(type, index);
 }
 
 HostObject* HostObject::Current() { return currentHost; }

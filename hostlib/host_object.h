@@ -16,8 +16,15 @@ public:
     HostObject& operator=(const HostObject&) = delete;
     virtual ~HostObject();
 
-    // Where debugMessage delivers its text (never null).
+    // Journals the request, then answers what FindChannel finds. Every host
+    // of this library makes the same journal line here.
+    Qor_Channel* GetChannelByGuid(GUID type, int index) final;
+
+    // Where debugMessage delivers its text (never null), after the journal
+    // has recorded it.
     virtual void ReceiveDebugMessage(const char* text) = 0;
+    // The index-th channel (from 0) of type that the host has; null when none.
+    virtual Qor_Channel* FindChannel(const GUID& type, int index) = 0;
 
     // Null when the host keeps no journal.
     CallJournal* Journal() const { return journal_; }

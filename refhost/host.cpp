@@ -41,10 +41,7 @@ Host::~Host() {
     }
 }
 
-Qor_Channel* Host::GetChannelByGuid(GUID type, int index) {
-    if (CallJournal* journal = RecordingJournal(this)) {
-        journal->Record("GetChannelByGuid(%s, %d)", GuidText(type).c_str(), index);
-    }
+Qor_Channel* Host::FindChannel(const GUID& type, int index) {
     int seen = 0;
     for (Qor_Channel* channel : channelOrder_) {
         if (SameGuid(channel->TypeRecord().typeGuid, type) && seen++ == index) {
@@ -55,9 +52,6 @@ Qor_Channel* Host::GetChannelByGuid(GUID type, int index) {
 }
 
 void Host::ReceiveDebugMessage(const char* text) {
-    if (CallJournal* journal = RecordingJournal(this)) {
-        journal->Record("debugMessage(\"%s\")", text);
-    }
     messages_.emplace_back(text);
     if (messageEcho_ != nullptr) {
         static_cast<void>(std::fprintf(messageEcho_, "%s\n", text));

@@ -57,8 +57,9 @@ public:
     // destructor. A module whose channels it holds must still be loaded.
     ~Host() override;
 
-    Qor_Channel* GetChannelByGuid(GUID type, int index) override;
     void ReceiveDebugMessage(const char* text) override;
+    // In the order the host holds its channels.
+    Qor_Channel* FindChannel(const GUID& type, int index) override;
 
     // Starts the next frame: every channel's CheckRenderCount answers true once more.
     void BeginFrame() { ++frameNumber_; }

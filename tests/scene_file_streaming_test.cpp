@@ -72,8 +72,7 @@ void SkipWithoutCounts() {
 // At 100,000 channels, a load from a file holds the channels and the
 // host's one pointer for each, and besides them at most one window of the
 // file: reading the file whole, or a list per channel kept while loading,
-// goes over. All-material and default-mix scenes stay within four times
-// the file's size.
+// goes over. Every kind stays within four times the file's size.
 TEST(SceneFileStreaming, ALoadFromAFileHoldsItsChannelsAndOneWindowOfTheFile) {
     SkipWithoutCounts();
     if (IsSkipped()) {
@@ -109,9 +108,7 @@ TEST(SceneFileStreaming, ALoadFromAFileHoldsItsChannelsAndOneWindowOfTheFile) {
 
         EXPECT_LE(held, made + kSlack) << "file " << fileSize << " bytes";
         EXPECT_LE(peak - held, kWindow + kSlack) << "file " << fileSize << " bytes";
-        if (kind != Kind::kValues) {
-            EXPECT_LE(peak, 4 * fileSize) << "held " << held;
-        }
+        EXPECT_LE(peak, 4 * fileSize) << "held " << held;
     }
 }
 

@@ -41,7 +41,7 @@ public:
     ~CheckHost() override;
 
     // Answers the graphics channel for kGraphicsChannelGuid and index 0, else null.
-    Qor_Channel* GetChannelByGuid(GUID type, int index) override;
+    Qor_Channel* FindChannel(const GUID& type, int index) override;
     void ReceiveDebugMessage(const char* text) override;
 
     // graphics: borrowed, may be null (the host then has none).

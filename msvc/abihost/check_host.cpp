@@ -12,18 +12,11 @@ CheckHost::CheckHost() : graphics_(nullptr), messageCount_(0) {
 
 CheckHost::~CheckHost() = default;
 
-Qor_Channel* CheckHost::GetChannelByGuid(GUID type, int index) {
-    if (CallJournal* journal = RecordingJournal(this)) {
-        TextLine guid;
-        journal->Record("GetChannelByGuid(%s, %d)", AddGuid(guid, type).Text(), index);
-    }
+Qor_Channel* CheckHost::FindChannel(const GUID& type, int index) {
     return SameGuid(type, kGraphicsChannelGuid) && index == 0 ? graphics_ : nullptr;
 }
 
 void CheckHost::ReceiveDebugMessage(const char* text) {
-    if (CallJournal* journal = RecordingJournal(this)) {
-        journal->Record("debugMessage(\"%s\")", text);
-    }
     ++messageCount_;
     lastMessage_ = TextLine();
     lastMessage_.Add(text);

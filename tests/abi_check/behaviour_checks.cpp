@@ -2,8 +2,9 @@
 // cases the GoogleTest suites run on the GNU builds, here through the
 // platform's C++ ABI against this build's host library and Wine's real
 // device. Each check runs every case of one table and names the first case
-// that fails. Calls the module makes on the device itself do not pass
-// through this host ("SetMaterial"), so they are read back from the device.
+// that fails. The module's calls on the device reach Wine's device through
+// the host's recorder, which journals "SetMaterial"; what the device then
+// holds is read back from it.
 
 #include <cstring>
 #include <new>
@@ -96,7 +97,7 @@ void FirstEvaluation(const Context& context, Checker& checker) {
         context.device->SetMaterial(&cleared);
         world.host.Calls().Start();
         world.channel->CallChannel();
-        ExpectJournal(checker, world.host.Calls(), behaviour::kFirstEvaluation, "SetMaterial");
+        ExpectJournal(checker, world.host.Calls(), behaviour::kFirstEvaluation, nullptr);
         const float* expected = behaviour::kFirstEvaluationMaterial;
         checker.Expect(SameBytes(&Material(world).material, expected, sizeof(D3DMATERIAL8)),
                        "the channel's material is not the one the inputs give");
@@ -116,7 +117,7 @@ void LaterEvaluation(const Context& context, Checker& checker) {
         world.Hold(behaviour::kLaterInputs);
         world.host.Calls().Start();
         world.channel->CallChannel();
-        ExpectJournal(checker, world.host.Calls(), behaviour::kLaterEvaluation, "SetMaterial");
+        ExpectJournal(checker, world.host.Calls(), behaviour::kLaterEvaluation, nullptr);
         checker.Expect(SameBytes(&Material(world).material, &expected, sizeof expected),
                        "more than the power changed in the frame's second call");
     });

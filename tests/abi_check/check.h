@@ -10,6 +10,7 @@
 #include "host/qor_channel.h"
 #include "hostlib/block_loader.h"
 #include "hostlib/block_saver.h"
+#include "hostlib/recording_device.h"
 #include "hostlib/text_line.h"
 #include "msvc/abihost/abi_host.h"
 #include "tests/behaviour/behaviour_tables.h"
@@ -99,6 +100,9 @@ struct World {
     behaviour::InputValues Held();
 
     abihost::CheckHost host;
+    // In front of the context's device, as refhost's is: the journal shows
+    // the module's SetMaterial, and the device still takes every call.
+    hostlib::RecordingDevice recorder;
     hostlib::DeviceGraphicsChannel graphics;
     hostlib::HeldVector diffuse;
     hostlib::HeldVector emissive;

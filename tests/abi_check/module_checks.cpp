@@ -201,7 +201,7 @@ void DeletionThroughBase(const Context& context, Checker& checker) {
         ExpectJournal(checker, world->host.Calls(), expected, 1);
         // What the channel borrowed is still the host's.
         checker.Expect(
-            world->graphics.GetDevice() == context.device && world->power.GetValue() == 12.5f,
+            world->graphics.GetDevice() == &world->recorder && world->power.GetValue() == 12.5f,
             "the graphics channel or an input did not survive the channel");
     }
     delete world;

@@ -33,7 +33,8 @@ bool Checker::Expect(bool holds, const char* what) {
 // The inputs hold values no default and no other input holds, so that a
 // value read from the wrong slot shows.
 World::World(const Context& context, unsigned options)
-    : graphics((options & kDeviceless) != 0 ? nullptr : context.device),
+    : recorder(&host, context.device),
+      graphics((options & kDeviceless) != 0 ? nullptr : &recorder),
       diffuse({0.25f, 0.5f, 0.75f}),
       emissive({0.125f, 0.0625f, 1.5f}),
       specular({0.5f, 0.25f, 0.125f}),
