@@ -92,9 +92,6 @@ D3DMATERIAL8 MaterialBefore() {
 }
 constexpr float kFactorBefore = 0.25f;
 constexpr float kAlphaBefore = 0.375f;
-const D3DMATERIAL8 kFileMaterial = DistinctMaterial();
-constexpr float kFileFactor = 0.75f;
-constexpr float kFileAlpha = 0.125f;
 
 class Persistence : public testing::Test {
 protected:
@@ -122,18 +119,8 @@ protected:
     hostlib::BlockSaver saver;
 };
 
-const Lines kBaseSaveJournal = {
-    "SaveTag(\"TYPE\")", "SaveBlockSize(16)", "SaveDataToFile(16)",
-    "SaveTag(\"NAME\")", "SaveBlockSize(13)", "SaveDataToFile(13)",
-    "SaveTag(\"LINK\")", "SaveBlockSize(24)", "SaveDataToFile(24)",
-};
-
-const Lines kBaseLoadJournal = {
-    "GetInfoIfTag(\"NAME\")",
-    "CopyTagDataToPointer",
-    "GetInfoIfTag(\"LINK\")",
-    "CopyTagDataToPointer",
-};
+const Lines kBaseSaveJournal = LinesOf(behaviour::kBaseSaveJournal);
+const Lines kBaseLoadJournal = LinesOf(behaviour::kBaseLoadJournal);
 
 // The three blocks, each found and of its member's width.
 const Lines kAllFoundJournal = LinesOf(behaviour::kLoadOfAllBlocks);
@@ -220,55 +207,22 @@ TEST_F(Persistence, RoundTripKeepsEveryBitIncludingNaNPayloadsAndNegativeZero) {
 
 // ---- Loading channel data that holds some, none or damaged blocks ----
 
-struct Block {
-    const char* tag;
-    Bytes payload;
-};
+// The case's blocks, as the behaviour table gives them.
+void AddBlocks(hostlib::BlockSaver& saver, const behaviour::BlockSpec* specs, int count) {
+    for (int i = 0; i < count; ++i) {
+        Bytes payload(specs[i].size);
+        behaviour::FillPayload(specs[i], payload.data());
+        AddBlock(saver, specs[i].tag, payload);
+    }
+}
 
-struct BlockCase {
-    const char* name;
-    std::vector<Block> blocks;  // after the base data
-    bool answer;                // true throughout: only the base can make a load fail
-    bool materialLoaded;
-    bool factorLoaded;
-    bool alphaLoaded;
-    Lines journal;  // after the base data's
-    // The one error the loader records; tag null when none.
-    const char* errorTag;
-    std::uint32_t errorSize;
-    std::uint32_t errorWidth;
-};
+D3DMATERIAL8 FileMaterial() {
+    D3DMATERIAL8 material;
+    std::memcpy(&material, behaviour::kFileMaterialBits, sizeof material);
+    return material;
+}
 
-void PrintTo(const BlockCase& c, std::ostream* out) { *out << c.name; }
-
-const Block kMatv{"MATV", BytesOf(kFileMaterial)};
-const Block kMatf{"MATF", BytesOf(kFileFactor)};
-const Block kMada{"MADA", BytesOf(kFileAlpha)};
-
-// One case a line or two, its columns as in BlockCase.
-// clang-format off
-const BlockCase kBlockCases[] = {
-    {"all three", {kMatv, kMatf, kMada}, true, true, true, true, kAllFoundJournal,
-     nullptr, 0, 0},
-    {"all three in reverse order", {kMada, kMatf, kMatv}, true, true, true, true,
-     kAllFoundJournal, nullptr, 0, 0},
-    {"only MATF", {kMatf}, true, false, true, false,
-     {"GetInfoIfTag(\"MATV\")", "GetInfoIfTag(\"MATF\")", "CopyTagDataToPointer",
-      "GetInfoIfTag(\"MADA\")"},
-     nullptr, 0, 0},
-    {"none of the three", {{"XTRA", {1, 2, 3}}}, true, false, false, false,
-     {"GetInfoIfTag(\"MATV\")", "GetInfoIfTag(\"MATF\")", "GetInfoIfTag(\"MADA\")"},
-     nullptr, 0, 0},
-    {"MATV of 40 bytes", {{"MATV", BytesOf(kFileMaterial, 40)}, kMatf, kMada}, true,
-     false, true, true, kAllFoundJournal, "MATV", 40, 68},
-    {"MATV of 100 bytes", {{"MATV", BytesOf(kFileMaterial, 100)}, kMatf, kMada}, true,
-     false, true, true, kAllFoundJournal, "MATV", 100, 68},
-    {"MATF of 8 bytes", {kMatv, {"MATF", BytesOf(kFileFactor, 8)}, kMada}, true,
-     true, false, true, kAllFoundJournal, "MATF", 8, 4},
-    {"MADA of 0 bytes", {kMatv, kMatf, {"MADA", {}}}, true,
-     true, true, false, kAllFoundJournal, "MADA", 0, 4},
-};
-// clang-format on
+using behaviour::BlockCase;
 
 class LoadingBlocks : public Persistence, public testing::WithParamInterface<BlockCase> {};
 
@@ -276,9 +230,7 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
     const BlockCase& c = GetParam();
     hostlib::BlockSaver file;
     Bytes bytes = BaseData();
-    for (const Block& block : c.blocks) {
-        AddBlock(file, block.tag, block.payload);
-    }
+    AddBlocks(file, c.blocks, c.blockCount);
     ASSERT_TRUE(file.Intact()) << file.Error();
     bytes.insert(bytes.end(), file.Bytes(), file.Bytes() + file.Size());
 
@@ -303,11 +255,11 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
     const GraphicsChannel* const graphicsAfter = channel->graphics;
     channel->~Mev_DX8_MaterialChannel();
 
-    EXPECT_EQ(answer, c.answer);
-    EXPECT_EQ(journal, Joined(kBaseLoadJournal, c.journal)) << JournalText(journal);
-    EXPECT_TRUE(SameBits(after.material, c.materialLoaded ? kFileMaterial : before.material));
-    EXPECT_EQ(after.factorBits, c.factorLoaded ? Bits(kFileFactor) : before.factorBits);
-    EXPECT_EQ(after.alphaBits, c.alphaLoaded ? Bits(kFileAlpha) : before.alphaBits);
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(journal, Joined(kBaseLoadJournal, LinesOf(c.journal))) << JournalText(journal);
+    EXPECT_TRUE(SameBits(after.material, c.materialLoaded ? FileMaterial() : before.material));
+    EXPECT_EQ(after.factorBits, c.factorLoaded ? behaviour::kFileFactorBits : before.factorBits);
+    EXPECT_EQ(after.alphaBits, c.alphaLoaded ? behaviour::kFileAlphaBits : before.alphaBits);
     EXPECT_EQ(graphicsAfter, graphicsBefore) << "the member after the material was written";
     EXPECT_TRUE(guardsIntact) << "bytes past the channel were written";
 
@@ -329,7 +281,10 @@ TEST_P(LoadingBlocks, TakesWhatFitsAndKeepsTheRest) {
         << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoadingBlocks, testing::ValuesIn(kBlockCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, LoadingBlocks,
+                         testing::ValuesIn(behaviour::kBlockCases,
+                                           behaviour::kBlockCases + behaviour::kBlockCaseCount),
+                         CaseName());
 
 // ---- The base failing ----
 
@@ -344,41 +299,18 @@ TEST_F(Persistence, WhenTheBaseCannotSaveNoBlockOfTheChannelIsWritten) {
     EXPECT_FALSE(saver.Intact());
 }
 
-struct BaseDamage {
-    const char* name;
-    std::vector<Block> base;  // in place of the channel's own base data
-    Lines journal;
-};
+using behaviour::BaseDamageCase;
 
-void PrintTo(const BaseDamage& c, std::ostream* out) { *out << c.name; }
+const behaviour::BlockSpec kChannelBlocks[] = {{"MATV", behaviour::Payload::kMaterial, 68},
+                                               {"MATF", behaviour::Payload::kFactor, 4},
+                                               {"MADA", behaviour::Payload::kAlpha, 4}};
 
-Bytes Links(int count) { return Bytes(static_cast<std::size_t>(count) * 4, 0xFF); }
-
-const Bytes kName(std::begin("DX8 Material"), std::end("DX8 Material"));
-
-const BaseDamage kBaseDamages[] = {
-    {"no NAME", {{"LINK", Links(6)}}, {"GetInfoIfTag(\"NAME\")"}},
-    {"NAME without its NUL",
-     {{"NAME", {'D', 'X', '8'}}, {"LINK", Links(6)}},
-     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer"}},
-    {"no LINK",
-     {{"NAME", kName}},
-     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer", "GetInfoIfTag(\"LINK\")"}},
-    {"LINK for more slots than declared",
-     {{"NAME", kName}, {"LINK", Links(7)}},
-     {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointer", "GetInfoIfTag(\"LINK\")"}},
-};
-
-class BaseCannotLoad : public Persistence, public testing::WithParamInterface<BaseDamage> {};
+class BaseCannotLoad : public Persistence, public testing::WithParamInterface<BaseDamageCase> {};
 
 TEST_P(BaseCannotLoad, NoTagOfTheChannelIsAskedForAndNothingChanges) {
     hostlib::BlockSaver file;
-    for (const Block& block : GetParam().base) {
-        AddBlock(file, block.tag, block.payload);
-    }
-    for (const Block& block : {kMatv, kMatf, kMada}) {
-        AddBlock(file, block.tag, block.payload);
-    }
+    AddBlocks(file, GetParam().base, GetParam().baseCount);
+    AddBlocks(file, kChannelBlocks, 3);
     ASSERT_TRUE(file.Intact()) << file.Error();
     world.channel->AssignName("Before");
     const Persisted before(*world.channel);
@@ -387,7 +319,7 @@ TEST_P(BaseCannotLoad, NoTagOfTheChannelIsAskedForAndNothingChanges) {
     EXPECT_FALSE(Load(loader));
 
     const Lines journal = world.TakeJournal();
-    EXPECT_EQ(journal, GetParam().journal) << JournalText(journal);
+    EXPECT_EQ(journal, LinesOf(GetParam().journal)) << JournalText(journal);
     const Persisted after(*world.channel);
     EXPECT_TRUE(SameBits(after.material, before.material));
     EXPECT_EQ(after.factorBits, before.factorBits);
@@ -395,6 +327,10 @@ TEST_P(BaseCannotLoad, NoTagOfTheChannelIsAskedForAndNothingChanges) {
     EXPECT_STREQ(world.channel->ChannelName(), "Before");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BaseCannotLoad, testing::ValuesIn(kBaseDamages), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, BaseCannotLoad,
+                         testing::ValuesIn(behaviour::kBaseDamageCases,
+                                           behaviour::kBaseDamageCases +
+                                               behaviour::kBaseDamageCaseCount),
+                         CaseName());
 
 }  // namespace

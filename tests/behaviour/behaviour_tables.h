@@ -230,6 +230,66 @@ extern const int kSavedBlockCount;
 // three blocks are there, of their widths.
 extern const Journal kLoadOfAllBlocks;
 
+// What the base class asks of the saver and the loader for a material
+// channel ("DX8 Material", six slots): TYPE, NAME and LINK written; NAME and
+// LINK read (the host reads TYPE to make the channel).
+extern const Journal kBaseSaveJournal;
+extern const Journal kBaseLoadJournal;
+
+// The bytes of one block of a loading case.
+enum class Payload {
+    kMaterial,  // kFileMaterialBits
+    kFactor,    // kFileFactorBits
+    kAlpha,     // kFileAlphaBits
+    kName,      // "DX8 Material" and its NUL
+    kFiller     // 0xFF bytes (in "LINK": every slot empty)
+};
+struct BlockSpec {
+    const char* tag;
+    Payload payload;
+    std::uint32_t size;  // the value cut short, or followed by 0xEE bytes
+};
+// The values a file carries, which differ from what the channel holds
+// before a load: the material DistinctMaterial() (field i holds 100 + i).
+extern const std::uint32_t kFileMaterialBits[17];
+extern const std::uint32_t kFileFactorBits;
+extern const std::uint32_t kFileAlphaBits;
+// The size bytes of spec's block into out (room for spec.size bytes).
+void FillPayload(const BlockSpec& spec, std::uint8_t* out);
+
+constexpr int kMostCaseBlocks = 3;
+
+// Loads of the channel's own blocks after whole base data: the channel
+// takes each block that fits its member and keeps the member otherwise,
+// and LoadChannel answers true throughout (only the base can fail a load).
+struct BlockCase {
+    const char* name;
+    BlockSpec blocks[kMostCaseBlocks];
+    int blockCount;
+    bool materialLoaded;
+    bool factorLoaded;
+    bool alphaLoaded;
+    Journal journal;  // after the base data's
+    // The one error the loader records; tag null when none.
+    const char* errorTag;
+    std::uint32_t errorSize;
+    std::uint32_t errorWidth;
+};
+extern const BlockCase kBlockCases[];
+extern const int kBlockCaseCount;
+
+// Damaged base data in place of the channel's own, followed by whole
+// "MATV", "MATF" and "MADA" blocks: LoadChannel answers false, asks for no
+// tag of the channel's own, and nothing of the channel changes.
+struct BaseDamageCase {
+    const char* name;
+    BlockSpec base[2];
+    int baseCount;
+    Journal journal;
+};
+extern const BaseDamageCase kBaseDamageCases[];
+extern const int kBaseDamageCaseCount;
+
 // ---- Virtual dispatch ----
 
 // The channel's own operations reach the others through its table: a class

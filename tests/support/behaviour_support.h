@@ -22,6 +22,8 @@ inline void PrintTo(const NoDeviceCase& c, std::ostream* out) { *out << c.name; 
 inline void PrintTo(const StoredEvaluationCase& c, std::ostream* out) { *out << c.name; }
 inline void PrintTo(const ValueSetCase& c, std::ostream* out) { *out << c.name; }
 inline void PrintTo(const NewMaterialCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const BlockCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const BaseDamageCase& c, std::ostream* out) { *out << c.name; }
 inline void PrintTo(const SpecularCase& c, std::ostream* out) { *out << c.name; }
 inline void PrintTo(const FactorCase& c, std::ostream* out) { *out << c.name; }
 inline void PrintTo(const DispatchCase& c, std::ostream* out) { *out << c.name; }
