@@ -76,45 +76,66 @@ public:
         if (exponent == 0xFFu) {
             return Add((bits & 0x7FFFFFu) != 0 ? "nan" : "inf");
         }
-        double magnitude = static_cast<double>(value < 0.0f ? -value : value);
+        const double magnitude = static_cast<double>(value < 0.0f ? -value : value);
         if (magnitude == 0.0) {
             return Add("0");
         }
-        // The decimal exponent, then the nine significant digits as one integer.
         int decimal = 0;
-        while (magnitude >= PowerOfTen(decimal + 1)) {
-            ++decimal;
-        }
-        while (magnitude < PowerOfTen(decimal)) {
-            --decimal;
-        }
-        std::uint32_t digits = NineDigits(magnitude, decimal);
-        if (digits >= 1000000000u) {
-            ++decimal;
-            digits = NineDigits(magnitude, decimal);
-        }
         char text[9];
+        const int last = SignificantDigits(magnitude, &decimal, text);
+        if (decimal < -4 || decimal >= 9) {
+            return AddScientific(text, last, decimal);
+        }
+        return AddFixed(text, last, decimal);
+    }
+
+    const char* Text() const { return text_; }
+    std::size_t Length() const { return length_; }
+
+private:
+    // The nine significant digits of magnitude (> 0) into text, and its
+    // decimal exponent into *decimal; answers the index of the last digit
+    // that is not a trailing zero.
+    static int SignificantDigits(double magnitude, int* decimal, char (&text)[9]) {
+        int exponent = 0;
+        while (magnitude >= PowerOfTen(exponent + 1)) {
+            ++exponent;
+        }
+        while (magnitude < PowerOfTen(exponent)) {
+            --exponent;
+        }
+        std::uint32_t digits = NineDigits(magnitude, exponent);
+        if (digits >= 1000000000u) {  // rounding carried into a tenth digit
+            ++exponent;
+            digits = NineDigits(magnitude, exponent);
+        }
         for (int i = 8; i >= 0; --i) {
             text[i] = static_cast<char>('0' + digits % 10);
             digits /= 10;
         }
-        int last = 8;  // trailing zeros are not written
+        int last = 8;
         while (last > 0 && text[last] == '0') {
             --last;
         }
-        if (decimal < -4 || decimal >= 9) {
-            AddChar(text[0]);
-            if (last > 0) {
-                AddChar('.');
-            }
-            for (int i = 1; i <= last; ++i) {
-                AddChar(text[i]);
-            }
-            AddChar('e');
-            AddChar(decimal < 0 ? '-' : '+');
-            const int shown = decimal < 0 ? -decimal : decimal;
-            return AddDigits(static_cast<std::uint32_t>(shown), 10, 2);
+        *decimal = exponent;
+        return last;
+    }
+    // "1.5e+10", "1e-05": text[0..last] with the point after the first digit.
+    TextLine& AddScientific(const char (&text)[9], int last, int decimal) {
+        AddChar(text[0]);
+        if (last > 0) {
+            AddChar('.');
         }
+        for (int i = 1; i <= last; ++i) {
+            AddChar(text[i]);
+        }
+        AddChar('e');
+        AddChar(decimal < 0 ? '-' : '+');
+        const int shown = decimal < 0 ? -decimal : decimal;
+        return AddDigits(static_cast<std::uint32_t>(shown), 10, 2);
+    }
+    // "0.00125", "20", "3.5": text[0..last] with the point where decimal puts it.
+    TextLine& AddFixed(const char (&text)[9], int last, int decimal) {
         if (decimal < 0) {
             Add("0.");
             for (int i = -1; i > decimal; --i) {
@@ -133,11 +154,6 @@ public:
         }
         return *this;
     }
-
-    const char* Text() const { return text_; }
-    std::size_t Length() const { return length_; }
-
-private:
     static double PowerOfTen(int exponent) {
         double power = 1.0;
         for (int i = 0; i < exponent; ++i) {

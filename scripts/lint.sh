@@ -35,9 +35,17 @@ json.dump(kept, open("build/lint/cppcheck_commands.json", "w"), indent=1)
 PY
 mapfile -t sources < <(python3 -c 'import json; [print(e["file"]) for e in json.load(open("build/lint/cppcheck_commands.json"))]')
 
+# Findings in the project's own headers count, anchored at the checkout: a
+# folder named like one of ours above it (a clone inside /work/tools/) must
+# not pull in the headers of the tests or of the system.
+root_pattern=$(printf '%s' "$PWD" | sed 's/[][\\.^$*+?(){}|]/\\&/g')
+header_dirs=$(IFS='|'; echo "${analysed_dirs[*]}|host")
+header_filter="^$root_pattern/($header_dirs)/"
+
 echo "clang-tidy: ${#sources[@]} sources"
 printf '%s\n' "${sources[@]}" |
-  xargs -P "$jobs" -n 1 clang-tidy -p build/lint --quiet 2>/dev/null >build/lint/clang-tidy.txt ||
+  xargs -P "$jobs" -n 1 clang-tidy -p build/lint --quiet "--header-filter=$header_filter" \
+    2>/dev/null >build/lint/clang-tidy.txt ||
   true
 if grep -q 'error:' build/lint/clang-tidy.txt; then
   cat build/lint/clang-tidy.txt
