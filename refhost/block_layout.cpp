@@ -24,8 +24,8 @@ bool PieceHead::HasTag(const char* text) const { return std::memcmp(tag, text, k
 SplitFault HeaderCutShort(const char* piece, const char* container, std::size_t offset,
                           std::size_t remain) {
     TextLine text;
-    return {"", offset, 0,
-            hostlib::AddHeaderCutShort(text, piece, container, offset, remain).Text()};
+    std::string message = hostlib::AddHeaderCutShort(text, piece, container, offset, remain).Text();
+    return {"", offset, 0, std::move(message)};
 }
 
 SplitFault SizePastEnd(const char* piece, const char* container, const char* tag,
@@ -33,7 +33,8 @@ SplitFault SizePastEnd(const char* piece, const char* container, const char* tag
                        std::size_t end) {
     TextLine text;
     hostlib::AddSizePastEnd(text, piece, container, tag, offset, size, remain, end);
-    return {std::string(tag, kTagSize), offset, size, text.Text()};
+    std::string message = text.Text();
+    return {std::string(tag, kTagSize), offset, size, std::move(message)};
 }
 
 bool PieceReader::Next(TaggedPiece* next, SplitFault* fault) {
