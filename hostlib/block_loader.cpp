@@ -10,6 +10,8 @@ namespace hostlib {
 namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+// What a message calls the range a loader reads.
+const char kContainer[] = "the channel's blocks";
 
 std::uint32_t TagKey(const std::uint8_t* tag) {
     std::uint32_t key;
@@ -68,9 +70,7 @@ void BlockLoader::Walk() {
         const std::size_t offset = fileOffset_ + position;
         if (size - position < kBlockHeaderSize) {
             if (LoadError* error = Record("", offset, 0, 0)) {
-                error->message.Add("the block header");
-                AddAtOffset(error->message, offset).Add(" is cut short: it needs 8 bytes, ");
-                error->message.AddUnsigned(size - position).Add(" remain in the channel's blocks");
+                AddHeaderCutShort(error->message, "block", kContainer, offset, size - position);
             }
             break;
         }
@@ -81,13 +81,8 @@ void BlockLoader::Walk() {
             char tag[kTagSize + 1] = {};
             std::memcpy(tag, header, kTagSize);
             if (LoadError* error = Record(tag, offset, blockSize, 0)) {
-                TextLine& text = error->message;
-                AddQuotedTag(text.Add("block "), tag, kTagSize);
-                AddAtOffset(text, offset).Add(" claims ").AddUnsigned(blockSize);
-                text.Add(" bytes, but only ")
-                    .AddUnsigned(left)
-                    .Add(" remain in the channel's blocks");
-                text.Add(", which ends at offset ").AddUnsigned(fileOffset_ + size);
+                AddSizePastEnd(error->message, "block", kContainer, tag, offset, blockSize, left,
+                               fileOffset_ + size);
             }
             break;
         }

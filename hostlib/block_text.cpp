@@ -43,6 +43,22 @@ TextLine& AddAtOffset(TextLine& line, std::uint64_t offset) {
     return line.Add(" at offset ").AddUnsigned(offset);
 }
 
+TextLine& AddHeaderCutShort(TextLine& line, const char* piece, const char* container,
+                            std::uint64_t offset, std::uint64_t remain) {
+    AddAtOffset(line.Add("the ").Add(piece).Add(" header"), offset);
+    line.Add(" is cut short: it needs 8 bytes, ").AddUnsigned(remain);
+    return line.Add(" remain in ").Add(container);
+}
+
+TextLine& AddSizePastEnd(TextLine& line, const char* piece, const char* container, const char* tag,
+                         std::uint64_t offset, std::uint32_t size, std::uint64_t remain,
+                         std::uint64_t end) {
+    AddAtOffset(AddQuotedTag(line.Add(piece).Add(" "), tag, kTagSize), offset);
+    line.Add(" claims ").AddUnsigned(size).Add(" bytes, but only ").AddUnsigned(remain);
+    line.Add(" remain in ").Add(container).Add(", which ends at offset ");
+    return line.AddUnsigned(end);
+}
+
 std::uint32_t ReadU32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
            (static_cast<std::uint32_t>(bytes[2]) << 16) |

@@ -24,6 +24,18 @@ TextLine& AddJournalTag(TextLine& line, const char* text);
 // " at offset N".
 TextLine& AddAtOffset(TextLine& line, std::uint64_t offset);
 
+// How a damaged run of tagged pieces (a file's chunks, a channel's blocks)
+// is told. piece names one ("chunk", "block"), container what holds them
+// ("the file", "the channel's blocks"). A header at offset with only remain
+// bytes left after it:
+TextLine& AddHeaderCutShort(TextLine& line, const char* piece, const char* container,
+                            std::uint64_t offset, std::uint64_t remain);
+// A piece whose size runs past its container, which ends at offset end,
+// with remain bytes after the piece's header:
+TextLine& AddSizePastEnd(TextLine& line, const char* piece, const char* container, const char* tag,
+                         std::uint64_t offset, std::uint32_t size, std::uint64_t remain,
+                         std::uint64_t end);
+
 // The little-endian 32-bit number at bytes, and the four bytes of one.
 std::uint32_t ReadU32(const std::uint8_t* bytes);
 void WriteU32(std::uint8_t* bytes, std::uint32_t value);

@@ -23,20 +23,18 @@ bool PieceHead::HasTag(const char* text) const { return std::memcmp(tag, text, k
 
 SplitFault HeaderCutShort(const char* piece, const char* container, std::size_t offset,
                           std::size_t remain) {
-    return {"", offset, 0,
-            std::string("the ") + piece + " header" + AtOffset(offset) +
-                " is cut short: it needs 8 bytes, " + std::to_string(remain) + " remain in " +
-                container};
+    TextLine text;
+    std::string message = hostlib::AddHeaderCutShort(text, piece, container, offset, remain).Text();
+    return {"", offset, 0, std::move(message)};
 }
 
 SplitFault SizePastEnd(const char* piece, const char* container, const char* tag,
                        std::size_t offset, std::uint32_t size, std::size_t remain,
                        std::size_t end) {
-    const std::string tagText(tag, kTagSize);
-    return {tagText, offset, size,
-            piece + (" " + QuotedTag(tagText)) + AtOffset(offset) + " claims " +
-                std::to_string(size) + " bytes, but only " + std::to_string(remain) +
-                " remain in " + container + ", which ends at offset " + std::to_string(end)};
+    TextLine text;
+    hostlib::AddSizePastEnd(text, piece, container, tag, offset, size, remain, end);
+    std::string message = text.Text();
+    return {std::string(tag, kTagSize), offset, size, std::move(message)};
 }
 
 bool PieceReader::Next(TaggedPiece* next, SplitFault* fault) {
