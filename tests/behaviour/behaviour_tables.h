@@ -254,7 +254,8 @@ struct BlockSpec {
 extern const std::uint32_t kFileMaterialBits[17];
 extern const std::uint32_t kFileFactorBits;
 extern const std::uint32_t kFileAlphaBits;
-// The size bytes of spec's block into out (room for spec.size bytes).
+// The size bytes of spec's block into out (room for spec.size bytes; null
+// for an empty block).
 void FillPayload(const BlockSpec& spec, std::uint8_t* out);
 
 constexpr int kMostCaseBlocks = 3;

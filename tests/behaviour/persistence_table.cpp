@@ -74,6 +74,9 @@ void FillPayload(const BlockSpec& spec, std::uint8_t* out) {
         case Payload::kName: value = {kName, sizeof kName}; break;
         case Payload::kFiller: break;
     }
+    if (spec.size == 0) {  // out may be null: an empty vector's storage
+        return;
+    }
     const std::uint8_t filler = spec.payload == Payload::kFiller ? 0xFF : 0xEE;
     std::memset(out, filler, spec.size);
     if (value.bytes != nullptr) {
