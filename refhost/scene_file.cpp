@@ -352,8 +352,22 @@ struct DecodeFault {
     bool unreadable = false;
 };
 
-bool PassFailed(const scene_structure::ChannelPass& pass, DecodeFault* fault) {
-    return !pass.Whole(&fault->text, &fault->unreadable);
+// One pass over the channel chunks: visit(chunk, index) for each, false
+// to stop. False when the pass could not start, a visit failed, or the
+// chunks did not come whole; fault says which.
+template <typename Visit>
+bool EachChunk(scene_structure::ChannelPass& pass, DecodeFault* fault, Visit visit) {
+    if (!pass.Start(&fault->text)) {
+        fault->unreadable = true;
+        return false;
+    }
+    ChannelChunk chunk;
+    while (pass.Next(&chunk)) {
+        if (!visit(chunk, pass.Index())) {
+            return false;
+        }
+    }
+    return pass.Whole(&fault->text, &fault->unreadable);
 }
 
 // The passes of a load, each over the file once more, so that no more than
@@ -372,54 +386,30 @@ bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
     PendingLoad pending(host);
     SceneChannels channels(host, pending.FirstNew(), count);
     scene_structure::ChannelPass pass(source, count);
-    ChannelChunk chunk;
 
     bool graphicsTaken = false;
-    if (!pass.Start(&fault->text)) {
-        fault->unreadable = true;
-        return false;
-    }
-    while (pass.Next(&chunk)) {
+    const auto make = [&](const ChannelChunk& chunk, std::size_t index) {
         const bool graphicsBefore = graphicsTaken;
         if (ChannelFor(host, chunk, graphicsTaken, &fault->text) == nullptr) {
             return false;
         }
         if (graphicsTaken && !graphicsBefore) {
-            channels.GraphicsAt(pass.Index());
+            channels.GraphicsAt(index);
         }
-    }
-    if (PassFailed(pass, fault)) {
-        return false;
-    }
-
-    if (!pass.Start(&fault->text)) {
-        fault->unreadable = true;
-        return false;
-    }
-    while (pass.Next(&chunk)) {
-        if (CheckWidths(*channels.At(pass.Index()), chunk, pass.Index(), &fault->text) == nullptr) {
-            return false;
-        }
-    }
-    if (PassFailed(pass, fault)) {
-        return false;
-    }
-
-    if (!pass.Start(&fault->text)) {
-        fault->unreadable = true;
-        return false;
-    }
-    while (pass.Next(&chunk)) {
-        const std::size_t index = pass.Index();
+        return true;
+    };
+    const auto checkWidths = [&](const ChannelChunk& chunk, std::size_t index) {
+        return CheckWidths(*channels.At(index), chunk, index, &fault->text) != nullptr;
+    };
+    const auto load = [&](const ChannelChunk& chunk, std::size_t index) {
         Qor_Channel& channel = *channels.At(index);
         // Checked in the pass before; the loader refuses a block of another
         // width by itself, should the file have changed since.
-        if (!LoadChannel(host, channel, chunk, WidthsOf(channel), index, &fault->text) ||
-            !LinkInputs(channels, chunk, index, &fault->text)) {
-            return false;
-        }
-    }
-    if (PassFailed(pass, fault)) {
+        return LoadChannel(host, channel, chunk, WidthsOf(channel), index, &fault->text) &&
+               LinkInputs(channels, chunk, index, &fault->text);
+    };
+    if (!EachChunk(pass, fault, make) || !EachChunk(pass, fault, checkWidths) ||
+        !EachChunk(pass, fault, load)) {
         return false;
     }
     pending.Commit();

@@ -208,11 +208,11 @@ TEST_F(Persistence, RoundTripKeepsEveryBitIncludingNaNPayloadsAndNegativeZero) {
 // ---- Loading channel data that holds some, none or damaged blocks ----
 
 // The case's blocks, as the behaviour table gives them.
-void AddBlocks(hostlib::BlockSaver& saver, const behaviour::BlockSpec* specs, int count) {
+void AddBlocks(hostlib::BlockSaver& saver, const behaviour::CaseBlock* blocks, int count) {
     for (int i = 0; i < count; ++i) {
-        Bytes payload(specs[i].size);
-        behaviour::FillPayload(specs[i], payload.data());
-        AddBlock(saver, specs[i].tag, payload);
+        Bytes payload(blocks[i].size);
+        behaviour::FillPayload(blocks[i], payload.data());
+        AddBlock(saver, blocks[i].tag, payload);
     }
 }
 
@@ -301,7 +301,7 @@ TEST_F(Persistence, WhenTheBaseCannotSaveNoBlockOfTheChannelIsWritten) {
 
 using behaviour::BaseDamageCase;
 
-const behaviour::BlockSpec kChannelBlocks[] = {{"MATV", behaviour::Payload::kMaterial, 68},
+const behaviour::CaseBlock kChannelBlocks[] = {{"MATV", behaviour::Payload::kMaterial, 68},
                                                {"MATF", behaviour::Payload::kFactor, 4},
                                                {"MADA", behaviour::Payload::kAlpha, 4}};
 

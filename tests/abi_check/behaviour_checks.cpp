@@ -125,7 +125,11 @@ void LaterEvaluation(const Context& context, Checker& checker) {
     });
 }
 
-void WithoutADevice(const Context& context, Checker& checker) {
+// evaluate(world) for each case of a host that cannot give a device, in a
+// world whose inputs hold the evaluation's values, with the journal started;
+// then the journal is held to the case's.
+template <typename Evaluate>
+void EachNoDeviceCase(const Context& context, Checker& checker, Evaluate evaluate) {
     for (int c = 0; c < behaviour::kNoDeviceCaseCount; ++c) {
         const behaviour::NoDeviceCase& noDevice = behaviour::kNoDeviceCases[c];
         checker.InCase(noDevice.name);
@@ -134,36 +138,32 @@ void WithoutADevice(const Context& context, Checker& checker) {
         WithWorld(context, checker, options, [&](World& world) {
             world.Hold(behaviour::kEvaluationInputs);
             world.host.Calls().Start();
-            world.channel->CallChannel();
+            evaluate(world);
             ExpectJournal(checker, world.host.Calls(), noDevice.journal, nullptr);
-            checker.Expect(Material(world).material.Power == behaviour::kEvaluationInputs.power,
-                           "the material was not updated");
-            checker.Expect(world.graphics.SetCount(D3DRS_SPECULARENABLE) == 0 &&
-                               world.graphics.SetCount(D3DRS_TEXTUREFACTOR) == 0,
-                           "a render state was set without a device");
         });
     }
 }
 
+void WithoutADevice(const Context& context, Checker& checker) {
+    EachNoDeviceCase(context, checker, [&](World& world) {
+        world.channel->CallChannel();
+        checker.Expect(Material(world).material.Power == behaviour::kEvaluationInputs.power,
+                       "the material was not updated");
+        checker.Expect(world.graphics.SetCount(D3DRS_SPECULARENABLE) == 0 &&
+                           world.graphics.SetCount(D3DRS_TEXTUREFACTOR) == 0,
+                       "a render state was set without a device");
+    });
+}
+
 void GetMaterialWithoutADevice(const Context& context, Checker& checker) {
-    for (int c = 0; c < behaviour::kNoDeviceCaseCount; ++c) {
-        const behaviour::NoDeviceCase& noDevice = behaviour::kNoDeviceCases[c];
-        checker.InCase(noDevice.name);
-        const unsigned options =
-            kWithInputs | (noDevice.graphicsChannel ? kWithGraphics | kDeviceless : kNoGraphics);
-        WithWorld(context, checker, options, [&](World& world) {
-            world.Hold(behaviour::kEvaluationInputs);
-            world.host.Calls().Start();
-            // A 68-byte record returned by value, through the hidden pointer.
-            const D3DMATERIAL8 answered = Material(world).GetMaterial();
-            ExpectJournal(checker, world.host.Calls(), noDevice.journal, nullptr);
-            checker.Expect(
-                SameBytes(&answered, behaviour::kFirstEvaluationMaterial, sizeof answered),
-                "GetMaterial did not answer the material the inputs give");
-            checker.Expect(SameBytes(&Material(world).material, &answered, sizeof answered),
-                           "GetMaterial answered another material than the channel holds");
-        });
-    }
+    EachNoDeviceCase(context, checker, [&](World& world) {
+        // A 68-byte record returned by value, through the hidden pointer.
+        const D3DMATERIAL8 answered = Material(world).GetMaterial();
+        checker.Expect(SameBytes(&answered, behaviour::kFirstEvaluationMaterial, sizeof answered),
+                       "GetMaterial did not answer the material the inputs give");
+        checker.Expect(SameBytes(&Material(world).material, &answered, sizeof answered),
+                       "GetMaterial answered another material than the channel holds");
+    });
 }
 
 bool Asked(abihost::FixedJournal& journal, const char* line) {
@@ -567,13 +567,13 @@ void ExpectJournalFrom(Checker& checker, abihost::FixedJournal& journal, int fro
 }
 
 // Appends the table's blocks to saver.
-void AddBlocks(hostlib::BlockSaver& saver, const behaviour::BlockSpec* specs, int count) {
+void AddBlocks(hostlib::BlockSaver& saver, const behaviour::CaseBlock* blocks, int count) {
     for (int i = 0; i < count; ++i) {
         std::uint8_t payload[128];
-        behaviour::FillPayload(specs[i], payload);
-        saver.SaveTag(specs[i].tag);
-        saver.SaveBlockSize(specs[i].size);
-        saver.SaveDataToFile(payload, specs[i].size);
+        behaviour::FillPayload(blocks[i], payload);
+        saver.SaveTag(blocks[i].tag);
+        saver.SaveBlockSize(blocks[i].size);
+        saver.SaveDataToFile(payload, blocks[i].size);
     }
 }
 
@@ -784,7 +784,7 @@ void PartialAndDamagedBlocks(const Context& context, Checker& checker) {
 // Damaged base data: the load fails, asks for nothing of the channel's own,
 // and changes nothing.
 void DamagedBaseData(const Context& context, Checker& checker) {
-    const behaviour::BlockSpec kChannelBlocks[] = {{"MATV", behaviour::Payload::kMaterial, 68},
+    const behaviour::CaseBlock kChannelBlocks[] = {{"MATV", behaviour::Payload::kMaterial, 68},
                                                    {"MATF", behaviour::Payload::kFactor, 4},
                                                    {"MADA", behaviour::Payload::kAlpha, 4}};
     for (int c = 0; c < behaviour::kBaseDamageCaseCount; ++c) {

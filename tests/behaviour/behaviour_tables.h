@@ -244,7 +244,8 @@ enum class Payload {
     kName,      // "DX8 Material" and its NUL
     kFiller     // 0xFF bytes (in "LINK": every slot empty)
 };
-struct BlockSpec {
+// One block a case writes: its tag, what it holds and its size.
+struct CaseBlock {
     const char* tag;
     Payload payload;
     std::uint32_t size;  // the value cut short, or followed by 0xEE bytes
@@ -254,9 +255,9 @@ struct BlockSpec {
 extern const std::uint32_t kFileMaterialBits[17];
 extern const std::uint32_t kFileFactorBits;
 extern const std::uint32_t kFileAlphaBits;
-// The size bytes of spec's block into out (room for spec.size bytes; null
+// The block's size bytes of payload into out (room for block.size bytes; null
 // for an empty block).
-void FillPayload(const BlockSpec& spec, std::uint8_t* out);
+void FillPayload(const CaseBlock& block, std::uint8_t* out);
 
 constexpr int kMostCaseBlocks = 3;
 
@@ -265,7 +266,7 @@ constexpr int kMostCaseBlocks = 3;
 // and LoadChannel answers true throughout (only the base can fail a load).
 struct BlockCase {
     const char* name;
-    BlockSpec blocks[kMostCaseBlocks];
+    CaseBlock blocks[kMostCaseBlocks];
     int blockCount;
     bool materialLoaded;
     bool factorLoaded;
@@ -284,7 +285,7 @@ extern const int kBlockCaseCount;
 // tag of the channel's own, and nothing of the channel changes.
 struct BaseDamageCase {
     const char* name;
-    BlockSpec base[2];
+    CaseBlock base[2];
     int baseCount;
     Journal journal;
 };

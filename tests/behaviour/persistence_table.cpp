@@ -39,9 +39,9 @@ const char* const kLinkAsked[] = {"GetInfoIfTag(\"NAME\")", "CopyTagDataToPointe
 
 const char kName[] = "DX8 Material";
 
-constexpr BlockSpec kMatv = {"MATV", Payload::kMaterial, 68};
-constexpr BlockSpec kMatf = {"MATF", Payload::kFactor, 4};
-constexpr BlockSpec kMada = {"MADA", Payload::kAlpha, 4};
+constexpr CaseBlock kMatv = {"MATV", Payload::kMaterial, 68};
+constexpr CaseBlock kMatf = {"MATF", Payload::kFactor, 4};
+constexpr CaseBlock kMada = {"MADA", Payload::kAlpha, 4};
 
 }  // namespace
 
@@ -61,26 +61,26 @@ const std::uint32_t kFileMaterialBits[17] = {
 const std::uint32_t kFileFactorBits = 0x3F400000;  // 0.75
 const std::uint32_t kFileAlphaBits = 0x3E000000;   // 0.125
 
-void FillPayload(const BlockSpec& spec, std::uint8_t* out) {
+void FillPayload(const CaseBlock& block, std::uint8_t* out) {
     struct Value {
         const void* bytes;
         std::uint32_t size;
     };
     Value value = {nullptr, 0};
-    switch (spec.payload) {
+    switch (block.payload) {
         case Payload::kMaterial: value = {kFileMaterialBits, sizeof kFileMaterialBits}; break;
         case Payload::kFactor: value = {&kFileFactorBits, 4}; break;
         case Payload::kAlpha: value = {&kFileAlphaBits, 4}; break;
         case Payload::kName: value = {kName, sizeof kName}; break;
         case Payload::kFiller: break;
     }
-    if (spec.size == 0) {  // out may be null: an empty vector's storage
+    if (block.size == 0) {  // out may be null: an empty vector's storage
         return;
     }
-    const std::uint8_t filler = spec.payload == Payload::kFiller ? 0xFF : 0xEE;
-    std::memset(out, filler, spec.size);
+    const std::uint8_t filler = block.payload == Payload::kFiller ? 0xFF : 0xEE;
+    std::memset(out, filler, block.size);
     if (value.bytes != nullptr) {
-        std::memcpy(out, value.bytes, value.size < spec.size ? value.size : spec.size);
+        std::memcpy(out, value.bytes, value.size < block.size ? value.size : block.size);
     }
 }
 
