@@ -1,6 +1,5 @@
 #include "tools/qorhost/preview/preview_material.h"
 
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -13,24 +12,22 @@ namespace qorhost {
 
 namespace {
 
-// The type GUID each channel chunk of a listed scene names, in file order.
-std::vector<GUID> ChannelTypes(const std::vector<std::uint8_t>& bytes,
-                               const std::vector<refhost::SceneChunk>& chunks) {
-    std::vector<GUID> types;
-    for (const refhost::SceneChunk& chunk : chunks) {
-        if (chunk.tag != "CHAN") {
-            continue;
-        }
-        GUID type = {};
-        for (const refhost::SceneBlock& block : chunk.blocks) {
-            if (block.tag == "TYPE" && block.size == sizeof type) {
-                std::memcpy(&type, bytes.data() + block.offset, sizeof type);
-                break;
+// The type GUID each channel chunk of the scene file names, in file order,
+// read a window at a time as the load reads it. False, with *error naming
+// the path, when the file cannot be walked.
+bool ChannelTypes(const std::string& path, std::vector<GUID>& types, std::string* error) {
+    return refhost::WalkSceneFile(
+        path, nullptr, nullptr,
+        [&types](const refhost::ScenePiece& piece) {
+            if (!piece.block && piece.tag == "CHAN") {
+                types.push_back(GUID{});
+            } else if (piece.block && piece.tag == "TYPE" && piece.size == sizeof(GUID) &&
+                       !types.empty()) {
+                std::memcpy(&types.back(), piece.payload, sizeof(GUID));
             }
-        }
-        types.push_back(type);
-    }
-    return types;
+            return true;
+        },
+        error);
 }
 
 bool IsMaterial(const GUID& type) { return SameGuid(type, kMaterialChannelGuid); }
@@ -64,22 +61,14 @@ long ChosenIndex(const std::string& path, const std::vector<GUID>& types,
 Qor_Channel* LoadSceneMaterial(refhost::Host& host, const refhost::ModuleLibrary& module,
                                const MaterialSource& source, std::string* error) {
     const std::string& path = source.scenePath;
-    std::vector<std::uint8_t> bytes;
-    if (!refhost::ReadSceneFile(path, bytes, error)) {
-        return nullptr;
-    }
     RegisterModule(host, module);
-    std::string why;
-    if (!refhost::DecodeScene(host, bytes.data(), bytes.size(), &why)) {
-        *error = path + ": " + why;
+    if (!refhost::LoadScene(host, path, error)) {
         return nullptr;
     }
-    std::vector<refhost::SceneChunk> chunks;
-    if (!refhost::ListScene(bytes.data(), bytes.size(), nullptr, chunks, &why)) {
-        *error = path + ": " + why;
+    std::vector<GUID> types;
+    if (!ChannelTypes(path, types, error)) {
         return nullptr;
     }
-    const std::vector<GUID> types = ChannelTypes(bytes, chunks);
     const long index = ChosenIndex(path, types, source.sceneIndex, error);
     if (index < 0) {
         return nullptr;
