@@ -162,17 +162,16 @@ int TextPixels(const Picture& picture, int left, int top, int right, int bottom)
     return text;
 }
 
-// Without sweeps, the sheet is the main job's: power across, specular down;
-// each cell is the preview of its values, labelled, and the caption gives
-// what stays fixed. Power cannot show in the row where specular is 0, and
-// the sheet says so.
+// Without sweeps, the sheet is the main job's: power across, specular down,
+// on its dark red diffuse; each cell is the preview of its values, labelled,
+// and the caption gives what stays fixed. Power cannot show in the row where
+// specular is 0, and the sheet says so.
 TEST(QorhostSheet, TheDefaultSweepIsPowerAcrossAndSpecularDownWithACaption) {
     const int size = 64;
     const std::vector<std::string> powers = {"5", "20", "80"};
     const std::vector<std::string> speculars = {"0", "0.5", "1"};
     const std::string path = qorhost_test::ScratchFile("sheet.png");
-    const ChildResult drawn = RunQorhost(
-        {"sheet", "--size", std::to_string(size), "--diffuse", "0.5,0.1,0.1", "-o", path});
+    const ChildResult drawn = RunQorhost({"sheet", "--size", std::to_string(size), "-o", path});
     ASSERT_EQ(drawn.exitCode, 0) << Describe(drawn);
     EXPECT_NE(drawn.errors.find("warning: power is swept, but in 3 of 9 cells (specular 0) the "
                                 "material has no specular highlight"),

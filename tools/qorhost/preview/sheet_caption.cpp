@@ -28,6 +28,8 @@ Sweep DefaultAcrossSweep() { return Sweep{"power", {5.0f, 20.0f, 80.0f}}; }
 
 Sweep DefaultDownSweep() { return Sweep{"specular", {0.0f, 0.5f, 1.0f}}; }
 
+D3DXVECTOR3 DefaultSheetDiffuse() { return D3DXVECTOR3{0.5f, 0.1f, 0.1f}; }
+
 std::vector<std::string> FixedValuesCaption(const MaterialInputs& base, const Sweep& across,
                                             const std::optional<Sweep>& down, bool blend,
                                             int width) {

@@ -15,6 +15,10 @@ namespace qorhost {
 // main job's sheet.
 Sweep DefaultAcrossSweep();
 Sweep DefaultDownSweep();
+// The diffuse of that sheet when none is given: the module's own diffuse is
+// so bright that the lit sphere is white, and the highlight the sweeps are
+// about would not show on it.
+D3DXVECTOR3 DefaultSheetDiffuse();
 
 // "fixed: diffuse 0.5,0.1,0.1  emissive default  ...  blend off": every
 // material value that no sweep changes (as given, or "default" for the

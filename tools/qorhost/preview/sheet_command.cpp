@@ -86,11 +86,15 @@ bool DrawCells(PreviewRenderer& renderer, const SheetRequest& request, SheetPict
 }
 
 int Sheet(SheetRequest request) {
-    // Without sweeps, the main job's sheet: power across, specular down.
+    // Without sweeps, the main job's sheet: power across, specular down, on
+    // its dark red unless a diffuse is given.
     if (!request.across) {
         request.across = DefaultAcrossSweep();
         if (!request.down) {
             request.down = DefaultDownSweep();
+        }
+        if (!request.base.diffuse) {
+            request.base.diffuse = DefaultSheetDiffuse();
         }
     }
     if (request.down && request.down->name == request.across->name) {
@@ -156,7 +160,7 @@ void AddSheetCommand(CommandLine& line) {
     AddSweepOption(command, "--across", &request->across,
                    "the value that changes from column to column; NAME is diffuse, emissive, "
                    "specular (red, green and blue alike), power, alpha or texture-factor")
-        ->default_str("power=5,20,80, and then --down specular=0,0.5,1");
+        ->default_str("power=5,20,80, and then --down specular=0,0.5,1 and --diffuse 0.5,0.1,0.1");
     AddSweepOption(command, "--down", &request->down,
                    "the value that changes from row to row, NAME as for --across");
     AddPngOutputOption(command, &request->output);
