@@ -4,11 +4,15 @@
 # sourcing script exits. Wine's own diagnostics are off.
 #
 #   . scripts/lib/wine-session.sh
-#   start_wine_session build/windows
+#   start_wine_session build/windows      # or an absolute folder
 
 start_wine_session() {
   local build=$1
-  export WINEPREFIX="$PWD/$build/wineprefix"
+  # Wine needs an absolute prefix; a build folder may be given either way.
+  case $build in
+    /*) export WINEPREFIX="$build/wineprefix" ;;
+    *) export WINEPREFIX="$PWD/$build/wineprefix" ;;
+  esac
   export WINEARCH=win32
   export WINEDEBUG=-all
   # No prompts to install .NET or the HTML engine when the prefix is made.
