@@ -623,6 +623,12 @@ TEST(QorhostValidate, CheckAndSeedChooseWhatRuns) {
     for (const nlohmann::json& check : chosen.document.at("checks")) {
         EXPECT_EQ(check.at("seed"), 4294967295u) << check.dump();
     }
+    // Each --check takes one name, so MODULE may follow it, as after any option.
+    const ValidateJson last =
+        RunValidateJson({"--check", "descriptor", BrokenModulePath("wrong-name")});
+    ASSERT_FALSE(last.document.is_discarded());
+    EXPECT_EQ(last.document.at("module"), BrokenModulePath("wrong-name"));
+    EXPECT_EQ(last.statuses, (std::map<std::string, std::string>{{"descriptor", "failed"}}));
     const ValidateJson seeded = RunValidateJson({BrokenModulePath("specular-from-zero"), "--check",
                                                  "evaluate-?andom-inputs", "--seed", "42"});
     ASSERT_FALSE(seeded.document.is_discarded());

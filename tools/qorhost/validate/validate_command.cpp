@@ -274,6 +274,9 @@ void AddValidateCommand(CommandLine& line) {
                     "run only this check, or those a pattern with * and ? matches (may be given "
                     "more than once)")
         ->type_name("NAME")
+        // One name an occurrence, so that MODULE may follow --check NAME.
+        ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->default_str("every check");
     AddSeedOption(command, &request->seed);
