@@ -298,8 +298,8 @@ TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
         {"load", {"FILE REQUIRED", kModuleDefault, "--frames", "--module", "--trace"}, {"--power"}},
         {"dump", {"FILE REQUIRED", kFormatDefault}, {"--module"}},
         {"validate",
-         {kModuleDefault, "--list", "--only-failed", "--in-process", "--time-limit SECONDS",
-          "(default: 60)"},
+         {kModuleDefault, "--list", "--only-failed", "--in-process", "(0 to 4294967295)",
+          "--time-limit SECONDS", "(above 0, at most 86400) (default: 60)"},
          {"--frames"}},
     };
     for (const HelpCase& help : cases) {

@@ -106,7 +106,7 @@ CLI::Option* AddSecondsOption(CLI::App& command, const std::string& name, double
                 }
                 *target = seconds;
             },
-            help)
+            help + " (above 0, at most " + NumberText(most) + ")")
         ->type_name("SECONDS")
         ->default_str(NumberText(*target));
 }

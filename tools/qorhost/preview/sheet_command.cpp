@@ -160,7 +160,8 @@ void AddSheetCommand(CommandLine& line) {
     AddSweepOption(command, "--across", &request->across,
                    "the value that changes from column to column; NAME is diffuse, emissive, "
                    "specular (red, green and blue alike), power, alpha or texture-factor")
-        ->default_str("power=5,20,80, and then --down specular=0,0.5,1 and --diffuse 0.5,0.1,0.1");
+        ->default_str(
+            "power=5,20,80, with --down specular=0,0.5,1 and --diffuse 0.5,0.1,0.1 unless given");
     AddSweepOption(command, "--down", &request->down,
                    "the value that changes from row to row, NAME as for --across");
     AddPngOutputOption(command, &request->output);

@@ -256,7 +256,8 @@ CLI::Option* AddSeedOption(CLI::App& command, long long* seed) {
                                       Echoed(text) + "\"");
                 }
             },
-            "where the random inputs of the checks start; a failure names the seed it ran with")
+            "where the random inputs of the checks start; a failure names the seed it ran with "
+            "(0 to 4294967295)")
         ->type_name("N")
         ->default_str(std::to_string(*seed));
 }
