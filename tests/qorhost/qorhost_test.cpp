@@ -527,6 +527,19 @@ TEST(QorhostValidate, TheModulePassesEveryCheck) {
         EXPECT_GT(check.at("duration_seconds").get<double>(), 0.0);
         EXPECT_EQ(check.at("seed"), json.document.at("seed"));
     }
+
+    // --list --format json names the same checks, in the same order, with the
+    // summaries the run gives them.
+    const ChildResult listed = RunQorhost({"validate", "--list", "--format", "json"});
+    EXPECT_EQ(listed.exitCode, 0) << Describe(listed);
+    const nlohmann::json list = nlohmann::json::parse(listed.output, nullptr, false);
+    ASSERT_FALSE(list.is_discarded()) << listed.output;
+    ASSERT_EQ(list.at("checks").size(), names.size()) << listed.output;
+    for (std::size_t at = 0; at < names.size(); ++at) {
+        const nlohmann::json& check = list.at("checks")[at];
+        EXPECT_EQ(check.at("name"), names[at]);
+        EXPECT_EQ(check.at("summary"), json.document.at("checks")[at].at("summary"));
+    }
 }
 
 struct BrokenCase {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "tools/qorhost/commands/commands.h"
@@ -140,12 +141,27 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
     return true;
 }
 
+// --list: each check's name and summary, as lines or as one JSON object
+// {"checks": [{"name": ..., "summary": ...}, ...]}.
+int ListChecks(bool text) {
+    nlohmann::ordered_json checks = nlohmann::ordered_json::array();
+    for (const ValidateCheck& check : ValidateChecks()) {
+        if (text) {
+            std::printf("%-28s %s\n", check.name, check.summary);
+        } else {
+            checks.push_back({{"name", check.name}, {"summary", check.summary}});
+        }
+    }
+    if (!text) {
+        const nlohmann::ordered_json document = {{"checks", checks}};
+        static_cast<void>(std::fputs((document.dump(2) + "\n").c_str(), stdout));
+    }
+    return kExitSuccess;
+}
+
 int Validate(const ValidateRequest& request) {
     if (request.list) {
-        for (const ValidateCheck& check : ValidateChecks()) {
-            std::printf("%-28s %s\n", check.name, check.summary);
-        }
-        return kExitSuccess;
+        return ListChecks(request.format == "text");
     }
     std::vector<const ValidateCheck*> selected;
     std::string unmatched;
