@@ -307,7 +307,8 @@ void AddValidateCommand(CommandLine& line) {
         ->type_name("FOLDER")
         ->default_str("a new folder in the system's temporary folder");
     command.add_flag("--list", request->list, "list the checks and run none");
-    command.add_flag("--only-failed", request->onlyFailed, "print only the checks that fail");
+    command.add_flag("--only-failed", request->onlyFailed,
+                     "print only the checks that fail (in the text; the JSON holds every check)");
     command.add_flag("--in-process", request->inProcess,
                      "run every check in qorhost's own process, not each in a child");
     AddSecondsOption(command, "--time-limit", kLongestTimeLimitSeconds, &request->timeLimit,
