@@ -2,10 +2,19 @@
 # Runs one Windows program under Wine: the emulator CTest uses in the Windows
 # build. The prefix is the build's own, so nothing outside the build folder is
 # touched; Wine's own diagnostics are off, so a test prints only what it says.
-# Usage: wine-run.sh PREFIX PROGRAM [ARGUMENT...]
+# Usage: wine-run.sh [--launcher LAUNCHER] PREFIX PROGRAM [ARGUMENT...]
+#
+# With a LAUNCHER that exists (the build's wine_exit_status.exe,
+# tests/wine_run/), the program runs through it, and its exit status survives
+# a Wine that is killed as the program ends (see below).
 set -uo pipefail
+launcher=
+if [ "${1:-}" = --launcher ] && [ $# -ge 2 ]; then
+  launcher=$2
+  shift 2
+fi
 if [ $# -lt 2 ]; then
-  echo "usage: $0 PREFIX PROGRAM [ARGUMENT...]" >&2
+  echo "usage: $0 [--launcher LAUNCHER] PREFIX PROGRAM [ARGUMENT...]" >&2
   exit 2
 fi
 # Wine takes only an absolute prefix.
@@ -18,45 +27,83 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Direct3D runs on the software rasteriser, which starts a thread per
 # processor for every device (32 threads in one ABI check run on 15
 # processors, 4 with this). The tests draw small pictures, and each thread
-# more is one more for Wine to end when the program exits, which under a
-# loaded machine is where Wine was seen to die by a signal.
+# more is one more for Wine to end when the program exits.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
+
+# A Unix path as the Windows side names it: the prefix's drive Z: is /.
+windows_path() {
+  local path
+  path=$(realpath -m "$1")
+  echo "Z:${path//\//\\}"
+}
 
 # Wine starts long-lived helpers (services, the desktop process) that inherit
 # the program's standard streams. Were those CTest's pipes, CTest would wait
 # for the helpers to end; so the program writes to a file, shown afterwards.
 output=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
-trap 'rm -f "$output"' EXIT
+status_file=$(mktemp "${TMPDIR:-/tmp}/wine-run-status.XXXXXX")
+trap 'rm -f "$output" "$status_file"' EXIT
+use_launcher=no
+if [ -n "$launcher" ] && [ -f "$launcher" ] && [ -f "$1" ]; then
+  use_launcher=yes
+fi
 # In a subshell (that does not become Wine itself) whose own errors go
 # nowhere: the shell's note of a program killed by a signal would otherwise
 # open the test's output.
 run_once() {
+  : >"$status_file"
   (
-    wine "$@" >"$output" 2>&1 </dev/null
+    if [ "$use_launcher" = yes ]; then
+      WINE_RUN_STATUS_FILE=$(windows_path "$status_file") \
+        wine "$launcher" "$(windows_path "$1")" "${@:2}" >"$output" 2>&1 </dev/null
+    else
+      wine "$@" >"$output" 2>&1 </dev/null
+    fi
     exit $?
   ) 2>/dev/null
 }
-run_once "$@"
-status=$?
+# Wine's server gives a process that has ended on the Windows side a second
+# to leave on the Unix side and then kills it (SIGKILL), and on a loaded
+# machine the Unix side's own exit can take longer. The launcher learns the
+# program's exit status from the server and writes it down before it ends
+# itself, so a killed Wine loses nothing of the program's: its status, modulo
+# 256 as Wine's own exit status has it, stands.
+kept_status() {
+  local recorded
+  recorded=$(head -c 16 "$status_file" 2>/dev/null)
+  [[ $recorded =~ ^[0-9]+$ ]] && echo $((recorded % 256))
+}
 # A fault of the Windows program itself ends it with an exception code, not a
 # signal: Wine handles the program's faults as Windows does. A Wine process
 # that dies by a signal (SIGKILL or SIGSEGV, seen as the program ends, on a
 # machine under heavy load) died in Wine's own exit, after the program had
-# finished; such a run says nothing of the program, so it runs again, up to
-# three runs in all (one rerun was seen to die the same way on a loaded
-# two-processor machine). The output is the last run's alone, with a note
-# after it, so that what a test expects at its start still stands there.
+# finished. Without a kept status such a run says nothing of the program, so
+# it runs again, up to three runs in all. The output is the last run's
+# alone, with the notes after it, so that what a test expects at its start
+# still stands there.
 signal_deaths=()
-runs=1
-while [ "$status" -gt 128 ] && [ "$runs" -lt 3 ]; do
-  signal_deaths+=("$((status - 128))")
+kept_note=
+runs=0
+while :; do
   run_once "$@"
   status=$?
   runs=$((runs + 1))
+  if [ "$status" -gt 128 ] && kept=$(kept_status); then
+    kept_note="wine-run: Wine died by signal $((status - 128)) as $1 ended; its exit status $kept was kept"
+    status=$kept
+    break
+  fi
+  if [ "$status" -le 128 ] || [ "$runs" -ge 3 ]; then
+    break
+  fi
+  signal_deaths+=("$((status - 128))")
 done
 cat "$output"
+if [ -n "$kept_note" ]; then
+  echo "$kept_note" >&2
+fi
 if [ ${#signal_deaths[@]} -gt 0 ]; then
-  echo "wine-run: $((runs - 1)) run(s) of $1 ended when Wine died by signal" \
+  echo "wine-run: ${#signal_deaths[@]} run(s) of $1 ended when Wine died by signal" \
     "(${signal_deaths[*]}); this was run $runs" >&2
 fi
 exit "$status"
