@@ -35,8 +35,9 @@ wine "$windows/qorhost.exe" preview -o "$picture"
 
 echo "==== a material sheet beside it: power across, specular down"
 sheet=build/sheet.png
-wine "$windows/qorhost.exe" sheet --diffuse 0.5,0.1,0.1 \
-  --across power=5,20,80 --down specular=0,0.5,1 -o "$sheet"
+# The sheet's defaults are the main job's: power 5, 20, 80 across, specular
+# 0, 0.5, 1 down, on a diffuse of 0.5, 0.1, 0.1.
+wine "$windows/qorhost.exe" sheet -o "$sheet"
 
 echo "==== save the scene and dump it"
 scene=build/default-scene.qsc

@@ -8,11 +8,9 @@
 
 start_wine_session() {
   local build=$1
-  # Wine needs an absolute prefix; a build folder may be given either way.
-  case $build in
-    /*) export WINEPREFIX="$build/wineprefix" ;;
-    *) export WINEPREFIX="$PWD/$build/wineprefix" ;;
-  esac
+  # Wine takes only an absolute prefix; a build folder may be given either way.
+  WINEPREFIX=$(realpath -m "$build/wineprefix")
+  export WINEPREFIX
   export WINEARCH=win32
   export WINEDEBUG=-all
   # No prompts to install .NET or the HTML engine when the prefix is made.

@@ -67,24 +67,20 @@ void RecordExitStatus(DWORD status) {
     if (length == 0 || length >= MAX_PATH) {
         return;
     }
-    char digits[11];
-    int count = 0;
+    char text[12];
+    DWORD at = sizeof text;
+    text[--at] = '\n';
     do {
-        digits[count++] = static_cast<char>('0' + status % 10);
+        text[--at] = static_cast<char>('0' + status % 10);
         status /= 10;
     } while (status != 0);
-    char text[12];
-    for (int i = 0; i < count; ++i) {
-        text[i] = digits[count - 1 - i];
-    }
-    text[count] = '\n';
     const HANDLE file =
         CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return;
     }
     DWORD written = 0;
-    WriteFile(file, text, static_cast<DWORD>(count + 1), &written, nullptr);
+    WriteFile(file, text + at, sizeof text - at, &written, nullptr);
     CloseHandle(file);
 }
 
