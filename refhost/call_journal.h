@@ -3,6 +3,7 @@
 // come (qorhost --trace).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     // Returns the lines so far and empties the journal.
     std::vector<std::string> Take();
     void Clear() { lines_.clear(); }
+    // Lines that could not be kept for want of memory (their calls went on).
+    std::size_t LostLines() const { return lost_; }
     // Each new line is also written to out (borrowed; null: none).
     void SetEcho(std::FILE* out) { echo_ = out; }
 
@@ -34,6 +37,7 @@ private:
 
     std::FILE* echo_;
     std::vector<std::string> lines_;
+    std::size_t lost_;
 };
 
 }  // namespace refhost

@@ -8,10 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <exception>
 #include <utility>
+#include <vector>
 
 #include "refhost/file_replacement.h"
 #include "refhost/interrupted_calls.h"
@@ -23,6 +28,12 @@ namespace refhost {
 namespace {
 
 constexpr int kNameAttempts = 100;
+// How long nothing may have written a temporary before a later save takes
+// it for one whose save is gone: far longer than any save lasts.
+constexpr std::chrono::seconds kStaleAge{60 * 60};
+// What one save's cleanup may take at most.
+constexpr std::size_t kCleanupCandidates = 16;
+constexpr std::chrono::milliseconds kCleanupReading{200};
 
 bool Refuse(std::string* error, std::string what) {
     *error = std::move(what);
@@ -47,12 +58,26 @@ std::size_t NameLimit(const std::string& folder) {
     return limit > 0 ? static_cast<std::size_t>(limit) : temporary_name::kUsualNameLimit;
 }
 
+// What a refusal adds when the folder, not the file, is its cause: a save
+// creates its temporary there and renames it there, so a folder this user
+// may not write into refuses a save of a file the user may write.
+std::string FolderCause(const std::string& folder, int errnum) {
+    if (errnum == EROFS) {
+        return " (the folder " + folder + " is on a read-only file system)";
+    }
+    if ((errnum == EACCES || errnum == EPERM) &&
+        ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return " (the folder " + folder +
+               " is write-protected for this user, and a save creates its new file there)";
+    }
+    return std::string();
+}
+
 // Closes descriptor. EINTR means closed too: Linux has released it by then.
 bool CloseDescriptor(int descriptor) { return ::close(descriptor) == 0 || errno == EINTR; }
 
 // A filesystem that keeps no locks answers one of these; there a temporary
-// is written unlocked, and no later save can tell it stale (it cannot lock
-// it either), so it is never removed by one.
+// is written unlocked, and a later save tells it stale by its age alone.
 bool LocksUnsupported(int errnum) {
     return errnum == ENOLCK || errnum == EOPNOTSUPP || errnum == ENOTSUP || errnum == ENOSYS;
 }
@@ -224,51 +249,160 @@ bool KeepOwner(int descriptor, const struct stat& status) {
     return false;
 }
 
-// Removes candidate when it is a temporary that a killed save left: a
-// regular file that nobody holds locked and that starts with signature.
-void RemoveIfStale(const std::string& candidate, const std::string& signature) {
-    const int descriptor = RetryInterrupted([&candidate] {
-        return ::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    });
-    if (descriptor < 0) {
-        return;
+// The temporary as a replacement's output: writes go straight to it, and
+// its first bytes are kept, for telling other saves' temporaries by them.
+class DescriptorOutput : public ContentOutput {
+public:
+    explicit DescriptorOutput(int descriptor) : descriptor_(descriptor) {}
+
+    bool Write(const std::uint8_t* data, std::size_t size) override {
+        if (errno_ != 0) {
+            return false;
+        }
+        for (std::size_t at = 0; at < size && headSize_ < sizeof head_; ++at) {
+            head_[headSize_++] = static_cast<char>(data[at]);
+        }
+        if (!WriteAll(descriptor_, data, size)) {
+            errno_ = errno != 0 ? errno : EIO;
+            return false;
+        }
+        return true;
     }
-    struct stat opened;
-    struct stat named;
-    char head[16] = {};
-    const bool stale =
-        ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        RetryInterrupted([descriptor] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) == 0 &&
-        RetryInterrupted([&] { return ::pread(descriptor, head, signature.size(), 0); }) ==
-            static_cast<ssize_t>(signature.size()) &&
-        std::memcmp(head, signature.data(), signature.size()) == 0 &&
-        ::lstat(candidate.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino;
-    if (stale) {
-        static_cast<void>(::unlink(candidate.c_str()));
-    }
-    static_cast<void>(CloseDescriptor(descriptor));
+
+    // The errno of the write that failed; 0 while none did.
+    int Errno() const { return errno_; }
+    // The first bytes written, at most four.
+    std::string Head() const { return std::string(head_, headSize_); }
+
+private:
+    int descriptor_;
+    int errno_ = 0;
+    char head_[4] = {};
+    std::size_t headSize_ = 0;
+};
+
+// Renames from to to unless to exists; never replaces a file. False with
+// errno set; EINVAL or ENOSYS where the file system or the system cannot
+// rename so.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    return RetryInterrupted([&] {
+               return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+           }) == 0;
 }
 
-// Removes the temporaries of saves of this target that were killed before
-// their rename. Any other file, a live save's temporary among them, stays.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& base, std::size_t limit,
-                            const std::string& signature) {
-    DIR* entries = ::opendir(folder.c_str());
-    if (entries == nullptr) {
+// When a test asks, called between looking at a temporary by its name and
+// taking it, so that a test can swap the file in between.
+void (*cleanupPause)(const std::string& candidate) = nullptr;
+
+// True when the file open at descriptor is a temporary that a save which
+// is gone left: a regular file that nobody holds locked (the lock is taken
+// and kept), that starts with signature, and that nothing has written for
+// longer than a save lasts. The age is what counts where locks do nothing
+// (a network share mounted without them, or whose locks its other machines
+// do not see): a live save writes its temporary from its first byte to its
+// last and renames it soon after, so one untouched for so long is no live
+// save's. A process id would not do: another PID namespace or machine does
+// not share it.
+bool IsStale(int descriptor, const std::string& signature, std::time_t now) {
+    struct stat opened;
+    char head[16] = {};
+    return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+           opened.st_nlink == 1 && now - opened.st_mtime > kStaleAge.count() &&
+           RetryInterrupted([descriptor] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) ==
+               0 &&
+           RetryInterrupted([&] { return ::pread(descriptor, head, signature.size(), 0); }) ==
+               static_cast<ssize_t>(signature.size()) &&
+           std::memcmp(head, signature.data(), signature.size()) == 0;
+}
+
+// Removes candidate when it is stale, and only the file that was checked:
+// the candidate is first taken to a private name of the same kind, by a
+// rename that cannot replace a file, and the file that then has that name
+// is the one checked and then removed, or given its name back. A file
+// swapped in for the candidate meanwhile is checked as itself. A file
+// untouched for less than the stale age is not even taken, so that a live
+// save's temporary never loses its name while the save may still rename it.
+void RemoveIfStale(const std::string& folder, const std::string& name, const std::string& base,
+                   std::size_t limit, const std::string& signature) {
+    const std::string candidate = folder + "/" + name;
+    struct stat named;
+    const std::time_t now = std::time(nullptr);
+    if (::lstat(candidate.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
+        now - named.st_mtime <= kStaleAge.count()) {
         return;
     }
-    while (const dirent* entry = ::readdir(entries)) {
-        if (temporary_name::IsOneOf(entry->d_name, base, limit)) {
-            RemoveIfStale(folder + "/" + entry->d_name, signature);
-        }
+    if (cleanupPause != nullptr) {
+        cleanupPause(candidate);
     }
-    ::closedir(entries);
+    const std::string taken =
+        folder + "/" +
+        temporary_name::For(base, limit,
+                            temporary_name::NextUnique(static_cast<unsigned long>(::getpid())));
+    if (!RenameWithoutReplacing(candidate, taken)) {
+        return;
+    }
+    const int descriptor = RetryInterrupted([&taken] {
+        return ::open(taken.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    });
+    if (descriptor >= 0 && IsStale(descriptor, signature, now)) {
+        // Still locked: no other save looks at it meanwhile.
+        static_cast<void>(::unlink(taken.c_str()));
+    } else {
+        static_cast<void>(RenameWithoutReplacing(taken, candidate));
+    }
+    if (descriptor >= 0) {
+        static_cast<void>(CloseDescriptor(descriptor));
+    }
+}
+
+// Removes the temporaries of saves of this target that are gone (IsStale).
+// Any other file, a live save's temporary among them, stays. Bounded, so
+// that a folder with any number of them costs one save little: at most
+// kCleanupCandidates are looked at, picked at random among all of them (so
+// that files that stay do not hide the others from every later save), and
+// the folder is read for at most kCleanupReading. What is left, later saves
+// remove. Cleanup is a courtesy: running out of room ends it quietly.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base, std::size_t limit,
+                            const std::string& signature) noexcept {
+    try {
+        DIR* entries = ::opendir(folder.c_str());
+        if (entries == nullptr) {
+            return;
+        }
+        std::vector<std::string> picked;
+        std::size_t seen = 0;
+        std::uint64_t random = temporary_name::NextUnique(static_cast<unsigned long>(::getpid()));
+        const auto started = std::chrono::steady_clock::now();
+        std::size_t read = 0;
+        while (const dirent* entry = ::readdir(entries)) {
+            if (++read % 256 == 0 &&
+                std::chrono::steady_clock::now() - started > kCleanupReading) {
+                break;
+            }
+            if (!temporary_name::IsOneOf(entry->d_name, base, limit)) {
+                continue;
+            }
+            // Reservoir sampling: each of the seen is picked with equal chance.
+            ++seen;
+            random = random * 6364136223846793005ull + 1442695040888963407ull;
+            if (picked.size() < kCleanupCandidates) {
+                picked.emplace_back(entry->d_name);
+            } else if (const std::size_t slot = (random >> 16) % seen;
+                       slot < kCleanupCandidates) {
+                picked[slot] = entry->d_name;
+            }
+        }
+        ::closedir(entries);
+        for (const std::string& name : picked) {
+            RemoveIfStale(folder, name, base, limit, signature);
+        }
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std::size_t size,
+bool ReplaceFileContents(const std::string& path, const ContentProducer& produce,
                          std::string* error) {
     std::string target;
     bool exists = false;
@@ -287,29 +421,41 @@ bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std:
     const std::size_t limit = NameLimit(folder);
     Temporary temporary;
     if (!temporary.Create(folder, base, limit)) {
-        return Refuse(error, "cannot write " + path + ": " + ErrnoReason(errno));
+        return Refuse(error, "cannot write " + path + ": " + ErrnoReason(errno) +
+                                 FolderCause(folder, errno));
     }
     // The umask may have taken bits that the file had; fchmod gives them
     // back, after fchown, which may clear the set-user-id bits.
     const int descriptor = temporary.Descriptor();
     if ((exists && !KeepOwner(descriptor, status)) ||
         (exists &&
-         RetryInterrupted([&] { return ::fchmod(descriptor, status.st_mode & 07777); }) != 0) ||
-        !WriteAll(descriptor, data, size) ||
-        RetryInterrupted([descriptor] { return ::fsync(descriptor); }) != 0) {
+         RetryInterrupted([&] { return ::fchmod(descriptor, status.st_mode & 07777); }) != 0)) {
         return Refuse(error, "cannot write " + path + ": " + ErrnoReason(errno));
     }
+    DescriptorOutput output(descriptor);
+    std::string why;
+    if (!produce(output, &why)) {
+        return Refuse(error, output.Errno() != 0
+                                 ? "cannot write " + path + ": " + ErrnoReason(output.Errno())
+                                 : why);
+    }
+    if (RetryInterrupted([descriptor] { return ::fsync(descriptor); }) != 0) {
+        return Refuse(error, "cannot write " + path + ": " + ErrnoReason(errno));
+    }
+    const std::string signature = output.Head();
     if (RetryInterrupted([&] { return ::rename(temporary.Name().c_str(), target.c_str()); }) != 0) {
-        return Refuse(error, "cannot replace " + path + ": " + ErrnoReason(errno));
+        return Refuse(error, "cannot replace " + path + ": " + ErrnoReason(errno) +
+                                 FolderCause(folder, errno));
     }
     temporary.Renamed();
+    // The target is the new file from here on: what follows may fail and
+    // say so, but never as a save that left the target as it was.
     if (!temporary.Close()) {
         return Refuse(error, path + " was replaced, but closing it failed: " + ErrnoReason(errno));
     }
     constexpr std::size_t kSignatureSize = 4;
-    if (size >= kSignatureSize) {
-        RemoveStaleTemporaries(folder, base, limit,
-                               std::string(reinterpret_cast<const char*>(data), kSignatureSize));
+    if (signature.size() >= kSignatureSize) {
+        RemoveStaleTemporaries(folder, base, limit, signature);
     }
     // The rename lives in the folder: flushed, it survives a power cut.
     const int folderDescriptor = RetryInterrupted(
@@ -329,5 +475,18 @@ bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std:
     }
     return true;
 }
+
+bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std::size_t size,
+                         std::string* error) {
+    return ReplaceFileContents(
+        path, [data, size](ContentOutput& output, std::string*) { return output.Write(data, size); },
+        error);
+}
+
+namespace file_replacement_testing {
+
+void PauseCleanupAt(void (*pause)(const std::string& candidate)) { cleanupPause = pause; }
+
+}  // namespace file_replacement_testing
 
 }  // namespace refhost

@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <utility>
+#include <vector>
 
 #include "refhost/file_replacement.h"
 #include "refhost/system_reason.h"
@@ -15,6 +18,12 @@ namespace refhost {
 namespace {
 
 constexpr int kNameAttempts = 100;
+// How long nothing may have written a temporary before a later save takes
+// it for one whose save is gone: far longer than any save lasts.
+constexpr unsigned long long kStaleAgeSeconds = 60 * 60;
+// What one save's cleanup may take at most.
+constexpr std::size_t kCleanupCandidates = 16;
+constexpr ULONGLONG kCleanupReadingMs = 200;
 // Windows locks are mandatory, so the one that marks a temporary as a live
 // save's lies far past any scene's bytes: a lock over them would keep
 // another save from reading the first bytes to tell what the file is.
@@ -153,8 +162,29 @@ private:
     std::string name_;
 };
 
-// Deletes candidate when it is a temporary that a killed save left: a file
-// that nobody holds locked and that starts with signature.
+// True when the file's last write lies further back than any save lasts:
+// a live save writes its temporary from first byte to last and moves it
+// soon after. What tells a gone save's temporary where locks are not shared
+// between the machines that write a folder.
+bool UntouchedForLong(HANDLE file) {
+    FILETIME written = {};
+    FILETIME now = {};
+    if (GetFileTime(file, nullptr, nullptr, &written) == 0) {
+        return false;
+    }
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    constexpr unsigned long long kTicksPerSecond = 10000000;  // 100 ns each
+    return ticks(now) > ticks(written) &&
+           ticks(now) - ticks(written) > kStaleAgeSeconds * kTicksPerSecond;
+}
+
+// Deletes candidate when it is a temporary that a gone save left: a file
+// that nobody holds locked, untouched for longer than a save lasts, and
+// that starts with signature. It is checked and deleted through one handle,
+// so that the file checked is the file deleted.
 void RemoveIfStale(const std::string& candidate, const std::string& signature) {
     HANDLE file = CreateFileA(candidate.c_str(), GENERIC_READ | DELETE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -165,7 +195,7 @@ void RemoveIfStale(const std::string& candidate, const std::string& signature) {
     char head[16] = {};
     DWORD read = 0;
     const bool stale =
-        GetFileType(file) == FILE_TYPE_DISK &&
+        GetFileType(file) == FILE_TYPE_DISK && UntouchedForLong(file) &&
         Lock(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY) &&
         ReadFile(file, head, static_cast<DWORD>(signature.size()), &read, nullptr) != 0 &&
         read == signature.size() && std::memcmp(head, signature.data(), signature.size()) == 0;
@@ -178,26 +208,83 @@ void RemoveIfStale(const std::string& candidate, const std::string& signature) {
     CloseHandle(file);
 }
 
+// Looks at no more than kCleanupCandidates temporaries of the target,
+// picked at random among all of them, so that one save's cleanup is short
+// however many there are and what stays does not hide the rest from later
+// saves. A courtesy: running out of room ends it quietly.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& base,
-                            const std::string& signature) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    do {
-        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
-                0 &&
-            temporary_name::IsOneOf(found.cFileName, base, temporary_name::kUsualNameLimit)) {
-            RemoveIfStale(folder + found.cFileName, signature);
+                            const std::string& signature) noexcept {
+    try {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            return;
         }
-    } while (FindNextFileA(search, &found) != 0);
-    FindClose(search);
+        std::vector<std::string> picked;
+        std::size_t seen = 0;
+        std::uint64_t random = temporary_name::NextUnique(GetCurrentProcessId());
+        const ULONGLONG started = GetTickCount64();
+        std::size_t looked = 0;
+        do {
+            if (++looked % 256 == 0 && GetTickCount64() - started > kCleanupReadingMs) {
+                break;
+            }
+            if ((found.dwFileAttributes &
+                 (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+                !temporary_name::IsOneOf(found.cFileName, base, temporary_name::kUsualNameLimit)) {
+                continue;
+            }
+            ++seen;
+            random = random * 6364136223846793005ull + 1442695040888963407ull;
+            if (picked.size() < kCleanupCandidates) {
+                picked.emplace_back(found.cFileName);
+            } else if (const std::size_t slot = (random >> 16) % seen;
+                       slot < kCleanupCandidates) {
+                picked[slot] = found.cFileName;
+            }
+        } while (FindNextFileA(search, &found) != 0);
+        FindClose(search);
+        for (const std::string& name : picked) {
+            RemoveIfStale(folder + name, signature);
+        }
+    } catch (const std::exception&) {
+    }
 }
+
+// The temporary as a replacement's output; its first bytes are kept, for
+// telling other saves' temporaries by them.
+class HandleOutput : public ContentOutput {
+public:
+    explicit HandleOutput(HANDLE file) : file_(file) {}
+
+    bool Write(const std::uint8_t* data, std::size_t size) override {
+        if (failure_ != 0) {
+            return false;
+        }
+        for (std::size_t at = 0; at < size && headSize_ < sizeof head_; ++at) {
+            head_[headSize_++] = static_cast<char>(data[at]);
+        }
+        DWORD failure = 0;
+        if (!WriteAll(file_, data, size, &failure)) {
+            failure_ = failure != 0 ? failure : ERROR_WRITE_FAULT;
+            return false;
+        }
+        return true;
+    }
+
+    DWORD Failure() const { return failure_; }
+    std::string Head() const { return std::string(head_, headSize_); }
+
+private:
+    HANDLE file_;
+    DWORD failure_ = 0;
+    char head_[4] = {};
+    std::size_t headSize_ = 0;
+};
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std::size_t size,
+bool ReplaceFileContents(const std::string& path, const ContentProducer& produce,
                          std::string* error) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -210,9 +297,15 @@ bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std:
     const std::string base = BaseOf(path);
     Temporary temporary;
     DWORD failure = 0;
-    if (!temporary.Create(folder, base, &failure) ||
-        !WriteAll(temporary.File(), data, size, &failure)) {
+    if (!temporary.Create(folder, base, &failure)) {
         return Refuse(error, "cannot write " + path + ": " + WindowsReason(failure));
+    }
+    HandleOutput output(temporary.File());
+    std::string why;
+    if (!produce(output, &why)) {
+        return Refuse(error, output.Failure() != 0
+                                 ? "cannot write " + path + ": " + WindowsReason(output.Failure())
+                                 : why);
     }
     if (FlushFileBuffers(temporary.File()) == 0) {
         return Refuse(error, "cannot write " + path + ": " + WindowsReason(GetLastError()));
@@ -240,11 +333,24 @@ bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std:
     }
     temporary.Moved();
     constexpr std::size_t kSignatureSize = 4;
-    if (size >= kSignatureSize) {
-        RemoveStaleTemporaries(folder, base,
-                               std::string(reinterpret_cast<const char*>(data), kSignatureSize));
+    const std::string signature = output.Head();
+    if (signature.size() >= kSignatureSize) {
+        RemoveStaleTemporaries(folder, base, signature);
     }
     return true;
 }
+
+bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std::size_t size,
+                         std::string* error) {
+    return ReplaceFileContents(
+        path, [data, size](ContentOutput& output, std::string*) { return output.Write(data, size); },
+        error);
+}
+
+namespace file_replacement_testing {
+
+void PauseCleanupAt(void (*pause)(const std::string& candidate)) { static_cast<void>(pause); }
+
+}  // namespace file_replacement_testing
 
 }  // namespace refhost

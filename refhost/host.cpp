@@ -11,7 +11,9 @@
 
 namespace refhost {
 
-Host::Host(HostOptions options) : messageEcho_(nullptr), device_(nullptr), graphics_(nullptr) {
+Host::Host(HostOptions options)
+    : lostMessages_(0),
+      messageEcho_(nullptr), device_(nullptr), graphics_(nullptr) {
     journal_ = &journalStorage_;
     MakeCurrent(this);
     RegisterType(hostlib::ValueChannelType(), [] { return new hostlib::HeldValue(); });
@@ -52,7 +54,12 @@ Qor_Channel* Host::FindChannel(const GUID& type, int index) {
 }
 
 void Host::ReceiveDebugMessage(const char* text) {
-    messages_.emplace_back(text);
+    // A channel's message is kept where room can be had; it is still echoed.
+    try {
+        messages_.emplace_back(text);
+    } catch (const std::bad_alloc&) {
+        ++lostMessages_;
+    }
     if (messageEcho_ != nullptr) {
         static_cast<void>(std::fprintf(messageEcho_, "%s\n", text));
     }
@@ -191,6 +198,47 @@ void Host::Delete(const std::vector<Qor_Channel*>& channels) {
             delete channel;
         }
     }
+}
+
+void Host::DeleteFrom(std::size_t first) noexcept {
+    for (std::size_t index = first; index < channelOrder_.size(); ++index) {
+        Qor_Channel* channel = channelOrder_[index];
+        for (int slot = 0; slot < channel->ChildCreationCount(); ++slot) {
+            channel->LinkChild(slot, nullptr);
+        }
+    }
+    while (channelOrder_.size() > first) {
+        const Qor_Channel* channel = channelOrder_.back();
+        channelOrder_.pop_back();
+        if (channel == graphics_) {
+            graphics_ = nullptr;
+        }
+        delete channel;
+    }
+}
+
+void Host::DeleteBefore(std::size_t first) noexcept {
+    first = std::min(first, channelOrder_.size());
+    const auto begin = channelOrder_.begin();
+    auto end = begin + static_cast<std::ptrdiff_t>(first);
+    const auto graphics = std::find(begin, end, graphics_);
+    if (graphics != end) {
+        // The graphics channel stays: it moves to the last of them.
+        std::rotate(graphics, graphics + 1, end);
+        --end;
+    }
+    if (graphics_ != nullptr) {
+        for (int slot = 0; slot < graphics_->ChildCreationCount(); ++slot) {
+            if (std::find(begin, end, graphics_->LinkedChild(slot)) != end) {
+                graphics_->LinkChild(slot, nullptr);
+            }
+        }
+    }
+    // The doomed go to the end of the list, in their order, and from there
+    // as DeleteFrom deletes; in place, so that nothing is allocated.
+    const auto doomed = static_cast<std::size_t>(end - begin);
+    std::rotate(begin, end, channelOrder_.end());
+    DeleteFrom(channelOrder_.size() - doomed);
 }
 
 void Host::DeleteAllButGraphics() {

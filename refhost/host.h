@@ -66,6 +66,8 @@ public:
 
     RecordedJournal& Calls() { return journalStorage_; }
     const std::vector<std::string>& Messages() const { return messages_; }
+    // Messages that could not be kept for want of memory.
+    std::size_t LostMessages() const { return lostMessages_; }
     // Each message is also written to out (borrowed; null: none).
     void EchoMessages(std::FILE* out) { messageEcho_ = out; }
 
@@ -104,6 +106,17 @@ public:
     void Delete(const std::vector<Qor_Channel*>& channels);
     // Deletes every channel but the graphics channel, newest first.
     void DeleteAllButGraphics();
+    // Deletes the channels from position first of Channels() on, newest
+    // first, after emptying their slots. Takes no memory and cannot fail,
+    // so that it can undo what a failed load made while a failure unwinds.
+    // The caller vouches that no channel before first links one of them.
+    void DeleteFrom(std::size_t first) noexcept;
+    // Deletes the channels before position first of Channels() but the
+    // graphics channel, newest first, after emptying their slots and every
+    // slot of the graphics channel that links one of them. Takes no memory
+    // and cannot fail. The caller vouches that no channel from first on
+    // links one of them.
+    void DeleteBefore(std::size_t first) noexcept;
 
     const std::vector<Qor_Channel*>& Channels() const { return channelOrder_; }
     // The host's graphics channel, or null when it was made without one.
@@ -131,6 +144,7 @@ private:
 
     RecordedJournal journalStorage_;
     std::vector<std::string> messages_;
+    std::size_t lostMessages_;
     std::FILE* messageEcho_;
     std::vector<RegisteredType> types_;
     // Every channel the host owns, in the order it took them: one list, one

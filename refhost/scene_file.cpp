@@ -27,34 +27,21 @@ using block_layout::TaggedPiece;
 using scene_structure::ChannelChunk;
 using scene_structure::Fail;
 
-// The chunk is sized once and copied into place. Range-inserting the tag
-// into a vector that may be empty made GCC 12 at -O3 follow the insert's
-// reallocating path with a 4-byte buffer and warn of an overflow there
-// (-Wstringop-overflow), though none can happen.
-void AppendChunk(std::vector<std::uint8_t>& bytes, const char* tag, const std::uint8_t* payload,
-                 std::size_t size) {
-    const std::size_t at = bytes.size();
-    const std::size_t header = block_layout::kTagSize + sizeof(std::uint32_t);
-    bytes.resize(at + header + size);
-    std::memcpy(bytes.data() + at, tag, block_layout::kTagSize);
-    block_layout::StoreU32(bytes, at + block_layout::kTagSize, static_cast<std::uint32_t>(size));
-    if (size > 0) {
-        std::memcpy(bytes.data() + at + header, payload, size);
-    }
-}
-
 std::string Described(const Qor_Channel& channel, std::size_t index) {
     return "channel " + std::to_string(index) + " (\"" + channel.ChannelName() + "\")";
 }
 
 // A load in progress: the channels it made so far, which follow the ones
-// the host held before in host.Channels(), undone unless committed.
+// the host held before in host.Channels(), undone unless committed. Undoing
+// and committing take no memory and cannot fail: an undo runs while a
+// failure to find room unwinds. Both rely on what a load links: only the
+// scene's channels (the new ones and the graphics channel) to each other.
 class PendingLoad {
 public:
     explicit PendingLoad(Host& host) : host_(host), firstNew_(host.Channels().size()) {
         if (Qor_Channel* graphics = host.Graphics()) {
-            // Loading may rename the graphics channel; a failed load gives
-            // back its base data as it was.
+            // Loading may rename the graphics channel and link its slots; a
+            // failed load gives back its base data as it was.
             graphicsBefore_.emplace(*graphics);
         }
     }
@@ -64,9 +51,7 @@ public:
         if (committed_) {
             return;
         }
-        const std::vector<Qor_Channel*>& order = host_.Channels();
-        host_.Delete(std::vector<Qor_Channel*>(
-            order.rbegin(), order.rend() - static_cast<std::ptrdiff_t>(firstNew_)));
+        host_.DeleteFrom(firstNew_);
         if (graphicsBefore_.has_value() && host_.Graphics() != nullptr) {
             static_cast<Qor_Channel&>(*host_.Graphics()) = *graphicsBefore_;
         }
@@ -77,16 +62,9 @@ public:
 
     // Keeps the new channels and deletes the ones the host held before but
     // its graphics channel, newest first.
-    void Commit() {
+    void Commit() noexcept {
         committed_ = true;
-        const std::vector<Qor_Channel*>& order = host_.Channels();
-        std::vector<Qor_Channel*> replaced;
-        for (std::size_t index = firstNew_; index-- > 0;) {
-            if (order[index] != host_.Graphics()) {
-                replaced.push_back(order[index]);
-            }
-        }
-        host_.Delete(replaced);
+        host_.DeleteBefore(firstNew_);
     }
 
 private:
@@ -305,16 +283,36 @@ bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::s
 
 }  // namespace
 
-bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* error) {
+namespace scene_structure {
+
+bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink,
+                std::uint64_t* size, std::string* error) {
+    std::uint64_t put = 0;
+    std::string why;
+    const auto take = [&](const std::uint8_t* data, std::size_t count) {
+        if (!sink.Put(data, count, &why)) {
+            return Fail(error, why);
+        }
+        put += count;
+        return true;
+    };
+    const auto chunk = [&](const char* tag, const std::uint8_t* payload, std::size_t count) {
+        std::uint8_t head[block_layout::kHeaderSize];
+        std::memcpy(head, tag, block_layout::kTagSize);
+        const auto stored = static_cast<std::uint32_t>(count);
+        for (std::size_t byte = 0; byte < sizeof stored; ++byte) {
+            head[block_layout::kTagSize + byte] = static_cast<std::uint8_t>(stored >> (8 * byte));
+        }
+        return take(head, sizeof head) && take(payload, count);
+    };
+
     const std::vector<Qor_Channel*>& channels = host.Channels();
-    const SceneIndices indices(channels);
-
     std::vector<std::uint8_t> header;
-    block_layout::AppendU32(header, scene_structure::kVersion);
+    block_layout::AppendU32(header, kVersion);
     block_layout::AppendU32(header, static_cast<std::uint32_t>(channels.size()));
-    std::vector<std::uint8_t> encoded;
-    AppendChunk(encoded, scene_structure::kHeaderTag, header.data(), header.size());
-
+    if (!chunk(kHeaderTag, header.data(), header.size())) {
+        return false;
+    }
     hostlib::BlockSaver saver(&host);
     saver.UseChannelIndices(&indices);
     for (std::size_t index = 0; index < channels.size(); ++index) {
@@ -337,10 +335,51 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
             return Fail(error, Described(channel, index) + " did not save: its " +
                                    std::to_string(saver.Size()) + " bytes do not fit in a chunk");
         }
-        AppendChunk(encoded, scene_structure::kChannelTag, saver.Bytes(), saver.Size());
+        if (!chunk(kChannelTag, saver.Bytes(), saver.Size())) {
+            return false;
+        }
     }
-    bytes.swap(encoded);
+    if (size != nullptr) {
+        *size = put;
+    }
     return true;
+}
+
+}  // namespace scene_structure
+
+namespace {
+
+// Keeps what it is put in a vector.
+class BytesSink : public scene_structure::SceneSink {
+public:
+    bool Put(const std::uint8_t* data, std::size_t size, std::string* /*error*/) override {
+        if (size > 0) {
+            bytes.insert(bytes.end(), data, data + size);
+        }
+        return true;
+    }
+
+    std::vector<std::uint8_t> bytes;
+};
+
+}  // namespace
+
+bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* error) {
+    return scene_structure::UnlessOutOfRoom(
+        error, scene_structure::kOutOfRoomSaving,
+        [&] {
+            const SceneIndices indices(host.Channels());
+            BytesSink sink;
+            if (!scene_structure::EncodeInto(host, indices, sink, nullptr, error)) {
+                return false;
+            }
+            bytes.swap(sink.bytes);
+            return true;
+        },
+        [] {
+            return std::string(
+                "the host library (refhost) ran out of memory while encoding the scene");
+        });
 }
 
 namespace {
@@ -416,35 +455,34 @@ bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
     return true;
 }
 
-// Room runs out in the host, not in a channel: the load is undone as any
-// failed load is, and told as what it is rather than as a crash.
-bool DecodeGuarded(Host& host, ChunkSource& source, DecodeFault* fault) {
-    try {
-        return DecodeChunks(host, source, fault);
-    } catch (const std::bad_alloc&) {
-        fault->text =
-            "not enough memory to load a scene of " + std::to_string(source.Size()) + " bytes";
-        fault->unreadable = false;
-        return false;
-    }
-}
-
 }  // namespace
 
+// Room runs out in the host, not in a channel: the load is undone as any
+// failed load is, and told as what it is rather than as a crash.
 bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t size, std::string* error) {
-    MemoryChunks source(data, size);
-    DecodeFault fault;
-    return DecodeGuarded(host, source, &fault) || Fail(error, fault.text);
+    return scene_structure::UnlessOutOfRoom(
+        error, scene_structure::kOutOfRoomLoading,
+        [&] {
+            MemoryChunks source(data, size);
+            DecodeFault fault;
+            return DecodeChunks(host, source, &fault) || Fail(error, fault.text);
+        },
+        [&] { return scene_structure::OutOfRoomLoading(std::to_string(size) + " bytes"); });
 }
 
 bool LoadScene(Host& host, const std::string& path, std::string* error) {
-    FileChunks source;
-    if (!source.Open(path, error)) {
-        return false;
-    }
-    DecodeFault fault;
-    return DecodeGuarded(host, source, &fault) ||
-           Fail(error, fault.unreadable ? fault.text : path + ": " + fault.text);
+    return scene_structure::UnlessOutOfRoom(
+        error, scene_structure::kOutOfRoomLoading,
+        [&] {
+            FileChunks source;
+            if (!source.Open(path, error)) {
+                return false;
+            }
+            DecodeFault fault;
+            return DecodeChunks(host, source, &fault) ||
+                   Fail(error, fault.unreadable ? fault.text : path + ": " + fault.text);
+        },
+        [&] { return scene_structure::OutOfRoomLoading(path); });
 }
 
 bool ListScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,

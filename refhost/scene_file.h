@@ -26,7 +26,8 @@ namespace refhost {
 // (may be null) set and bytes left as they were, when a channel fails to save.
 QOR_HOST_API bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* error);
 
-// EncodeScene, then writes a uniquely named temporary file beside path,
+// Encodes the scene as EncodeScene does, a window at a time (kSceneWriteWindow)
+// into a uniquely named temporary file beside path,
 // flushes it and renames it over path, so a failed or concurrent save leaves
 // a whole earlier or a whole new file and nothing else. A symbolic link at
 // path is kept and the file it leads to replaced; a target that is not a
@@ -35,14 +36,20 @@ QOR_HOST_API bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std:
 // naming path and the reason, when anything fails.
 QOR_HOST_API bool SaveScene(Host& host, const std::string& path, std::string* error);
 
-// The largest scene file the host reads: 256 MiB, about 1.4 million material
-// channels. A load from a file holds the channels it makes and one window of
+// The largest scene file the host reads, and so the largest SaveScene
+// writes: 256 MiB, about 1.4 million material channels. A load from a file holds the channels it makes and one window of
 // the file, which a 32-bit host must still find room for.
 inline constexpr std::uint64_t kMaxSceneFileSize = std::uint64_t{256} << 20;
 
 // LoadScene and WalkSceneFile read a file through a window of this many
 // bytes (or of its largest chunk, when that is larger), not whole.
 inline constexpr std::size_t kSceneReadWindow = std::size_t{64} << 10;
+
+// SaveScene writes the scene through a window of this many bytes and the
+// blocks of one channel, never the whole file; it refuses, before anything
+// is written, a scene whose file would hold more than kMaxSceneFileSize
+// bytes, so that every file a save makes is one a load takes.
+inline constexpr std::size_t kSceneWriteWindow = std::size_t{64} << 10;
 
 // Reads the scene file at path into bytes. Only a regular file is read: a
 // FIFO, a device or a folder is refused before any read, a file larger than

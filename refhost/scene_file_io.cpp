@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "refhost/channel_indices.h"
 #include "refhost/file_replacement.h"
 #include "refhost/regular_file.h"
 #include "refhost/scene_chunks.h"
@@ -47,23 +48,119 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 }  // namespace
 
 bool ReadSceneFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error) {
-    try {
-        return ReadWholeFile(path, bytes, error);
-    } catch (const std::bad_alloc&) {
-        return Fail(error, "not enough memory to read " + path);
-    }
+    return scene_structure::UnlessOutOfRoom(
+        error, "the host library ran out of memory while reading a scene file",
+        [&] { return ReadWholeFile(path, bytes, error); },
+        [&] { return "the host library (refhost) ran out of memory while reading " + path; });
 }
 
-bool SaveScene(Host& host, const std::string& path, std::string* error) {
-    std::vector<std::uint8_t> bytes;
-    if (!EncodeScene(host, bytes, error)) {
-        return false;
+namespace {
+
+// Counts what it is put, and keeps none of it.
+class CountingSink : public scene_structure::SceneSink {
+public:
+    bool Put(const std::uint8_t* /*data*/, std::size_t /*size*/, std::string* /*error*/) override {
+        return true;
+    }
+};
+
+// Writes what it is put into a replacement's output through a window of
+// kSceneWriteWindow bytes: small pieces gather in it, and a piece as large
+// as the window goes straight through once the window is written.
+class WindowSink : public scene_structure::SceneSink {
+public:
+    explicit WindowSink(ContentOutput& output) : output_(output) {
+        window_.reserve(kSceneWriteWindow);
+    }
+
+    bool Put(const std::uint8_t* data, std::size_t size, std::string* /*error*/) override {
+        if (window_.size() + size <= kSceneWriteWindow) {
+            window_.insert(window_.end(), data, data + size);
+            return true;
+        }
+        return Flush() && (size >= kSceneWriteWindow
+                               ? output_.Write(data, size)
+                               : (window_.insert(window_.end(), data, data + size), true));
+    }
+
+    // Writes what the window holds.
+    bool Flush() {
+        const bool written = window_.empty() || output_.Write(window_.data(), window_.size());
+        window_.clear();
+        return written;
+    }
+
+private:
+    ContentOutput& output_;
+    std::vector<std::uint8_t> window_;
+};
+
+// Keeps the journal from recording while it lives, as when a save sizes
+// the scene before writing it: a trace shows each channel save once.
+class QuietJournal {
+public:
+    explicit QuietJournal(RecordedJournal& journal)
+        : journal_(journal), recording_(journal.IsRecording()) {
+        journal_.Stop();
+    }
+    QuietJournal(const QuietJournal&) = delete;
+    QuietJournal& operator=(const QuietJournal&) = delete;
+    ~QuietJournal() {
+        if (recording_) {
+            journal_.Start();
+        }
+    }
+
+private:
+    RecordedJournal& journal_;
+    bool recording_;
+};
+
+// The scene is encoded twice: once to learn its size, which must be one a
+// load accepts before anything is written, and once into the temporary.
+bool SaveStreamed(Host& host, const std::string& path, std::string* error) {
+    const SceneIndices indices(host.Channels());
+    std::uint64_t size = 0;
+    {
+        const QuietJournal quiet(host.Calls());
+        CountingSink counting;
+        if (!scene_structure::EncodeInto(host, indices, counting, &size, error)) {
+            return false;
+        }
+    }
+    if (size > kMaxSceneFileSize) {
+        return Fail(error, "cannot save " + path + ": the scene takes " + std::to_string(size) +
+                               " bytes, more than the " + std::to_string(kMaxSceneFileSize) +
+                               " a scene file may hold (a load would refuse it); " + path +
+                               " was left as it was");
     }
     std::string why;
-    if (!ReplaceFileContents(path, bytes.data(), bytes.size(), &why)) {
-        return Fail(error, why);
-    }
-    return true;
+    const bool replaced = ReplaceFileContents(
+        path,
+        [&](ContentOutput& output, std::string* reason) {
+            WindowSink sink(output);
+            std::uint64_t written = 0;
+            if (!scene_structure::EncodeInto(host, indices, sink, &written, reason) ||
+                !sink.Flush()) {
+                return false;
+            }
+            return written == size ||
+                   Fail(reason, "cannot save " + path +
+                                    ": the scene's channels saved another size the second time (" +
+                                    std::to_string(size) + " bytes, then " +
+                                    std::to_string(written) + "); " + path +
+                                    " was left as it was");
+        },
+        &why);
+    return replaced || Fail(error, why);
+}
+
+}  // namespace
+
+bool SaveScene(Host& host, const std::string& path, std::string* error) {
+    return scene_structure::UnlessOutOfRoom(
+        error, scene_structure::kOutOfRoomSaving, [&] { return SaveStreamed(host, path, error); },
+        [&] { return scene_structure::OutOfRoomSaving(path); });
 }
 
 }  // namespace refhost

@@ -124,6 +124,16 @@ bool Fail(std::string* error, const std::string& what) {
     return false;
 }
 
+std::string OutOfRoomLoading(const std::string& what) {
+    return "the host library (refhost) ran out of memory while loading " + what +
+           "; the load was undone and the host's scene left as it was";
+}
+
+std::string OutOfRoomSaving(const std::string& what) {
+    return "the host library (refhost) ran out of memory while saving " + what +
+           "; the file was left as it was and no temporary kept";
+}
+
 bool CheckHead(const std::uint8_t* data, std::size_t size, std::string* error) {
     const block_layout::ByteView file(data, data != nullptr ? size : 0, 0);
     if (file.Size() >= block_layout::kTagSize &&

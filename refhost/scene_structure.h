@@ -5,9 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "hostlib/block_saver.h"
 #include "refhost/block_layout.h"
 #include "refhost/scene_chunks.h"
 #include "refhost/scene_file.h"
@@ -93,5 +97,64 @@ bool Fail(std::string* error, const std::string& what);
 // Finds the first block of chunk with tag (its blocks are whole, as Read
 // checked) and copies it to *block. False when there is none.
 bool FindBlock(const ChannelChunk& chunk, const char* tag, block_layout::TaggedPiece* block);
+
+// Where an encoded scene goes, a piece at a time, in file order.
+class SceneSink {
+public:
+    SceneSink() = default;
+    SceneSink(const SceneSink&) = delete;
+    SceneSink& operator=(const SceneSink&) = delete;
+    virtual ~SceneSink() = default;
+
+    // Takes size bytes (data may be null when size is 0). False when they
+    // cannot be taken; *error (not null) says why unless the sink's owner
+    // knows it already.
+    virtual bool Put(const std::uint8_t* data, std::size_t size, std::string* error) = 0;
+};
+
+// Encodes every channel of host, in host.Channels() order, into sink, with
+// channel indices to resolve the links; *size (may be null) is set to the
+// bytes put. Holds one channel's blocks at a time. False, with *error (may
+// be null) set, when a channel fails to save or the sink refuses; what was
+// put before then is the sink's to drop.
+bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink,
+                std::uint64_t* size, std::string* error);
+
+// What a load or a save that ran out of room says: in full, naming what
+// was loaded or saved, and in brief, where there is no room for more.
+inline constexpr char kOutOfRoomLoading[] =
+    "the host library ran out of memory while loading a scene; the host's scene was left as it "
+    "was";
+inline constexpr char kOutOfRoomSaving[] =
+    "the host library ran out of memory while saving a scene; the file was left as it was";
+std::string OutOfRoomLoading(const std::string& what);
+std::string OutOfRoomSaving(const std::string& what);
+
+// Runs work, which answers true or false and may run out of room, so that
+// running out ends in false and never in an exception: *error (may be null)
+// then holds told() or, where even that finds no room, brief, for which
+// room was set aside in *error before work began.
+template <typename Work, typename Told>
+bool UnlessOutOfRoom(std::string* error, const char* brief, Work work, Told told) noexcept {
+    try {
+        if (error != nullptr) {
+            error->reserve(std::char_traits<char>::length(brief));
+        }
+        return work();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {  // a size past what a vector holds
+    }
+    if (error == nullptr) {
+        return false;
+    }
+    try {
+        *error = told();
+    } catch (const std::exception&) {
+        if (error->capacity() >= std::char_traits<char>::length(brief)) {
+            error->assign(brief);  // fits: takes no memory
+        }
+    }
+    return false;
+}
 
 }  // namespace refhost::scene_structure

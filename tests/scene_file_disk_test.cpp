@@ -57,6 +57,11 @@ bool Mentions(const std::string& text, const std::string& part) {
     return bytes;
 }
 
+// Makes path look untouched for two hours, longer than any save lasts.
+void Age(const fs::path& path) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
+}
+
 bool WriteBytes(const fs::path& path, const Bytes& bytes) {
     std::FILE* file = std::fopen(path.string().c_str(), "wb");
     if (file == nullptr) {
@@ -292,26 +297,32 @@ TEST_F(SceneFileSaving, OnlyAnUnlockedTemporaryOfThisTargetHoldingASceneIsRemove
         const char* name;
         Bytes content;
         bool lockedByALiveSave;
+        bool old;  // untouched for longer than any save lasts
         bool removed;
     };
     const Case cases[] = {
-        {"scene.qsc.tmp-0123456789ab", scene, false, true},
-        {"scene.qsc.tmp-00000000cafe", {'Q', 'S', 'C', 'N'}, false, true},
-        {"scene.qsc.tmp-fedcba987654", scene, true, false},  // a live save, in any namespace
-        {"scene.qsc.tmp-2023-12-31", scene, false, false},   // the user's copy
-        {"scene.qsc.tmp-1999-old-version.txt", notes, false, false},
-        {"scene.qsc.tmp-0123456789ab.txt", scene, false, false},
-        {"scene.qsc.tmp-ABCDEF012345", scene, false, false},  // not as a save names it
-        {"scene.qsc.tmp-0123456789a", scene, false, false},
-        {"scene.qsc.tmp-aaaaaaaaaaaa", notes, false, false},  // not a scene
-        {"scene.qsc.tmp-bbbbbbbbbbbb", {}, false, false},     // empty: just created
-        {"other.qsc.tmp-0123456789ab", scene, false, false},  // another target's
-        {"xscene.qsc.tmp-0123456789ab", scene, false, false},
+        {"scene.qsc.tmp-0123456789ab", scene, false, true, true},
+        {"scene.qsc.tmp-00000000cafe", {'Q', 'S', 'C', 'N'}, false, true, true},
+        {"scene.qsc.tmp-fedcba987654", scene, true, true, false},  // a live save, in any namespace
+        // A live save where locks do nothing: written a moment ago.
+        {"scene.qsc.tmp-00000000beef", scene, false, false, false},
+        {"scene.qsc.tmp-2023-12-31", scene, false, true, false},  // the user's copy
+        {"scene.qsc.tmp-1999-old-version.txt", notes, false, true, false},
+        {"scene.qsc.tmp-0123456789ab.txt", scene, false, true, false},
+        {"scene.qsc.tmp-ABCDEF012345", scene, false, true, false},  // not as a save names it
+        {"scene.qsc.tmp-0123456789a", scene, false, true, false},
+        {"scene.qsc.tmp-aaaaaaaaaaaa", notes, false, true, false},  // not a scene
+        {"scene.qsc.tmp-bbbbbbbbbbbb", {}, false, true, false},     // empty: just created
+        {"other.qsc.tmp-0123456789ab", scene, false, true, false},  // another target's
+        {"xscene.qsc.tmp-0123456789ab", scene, false, true, false},
     };
     ASSERT_TRUE(refhost::SaveScene(world.host, path, nullptr));
     std::vector<int> locks;
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteBytes(folder / c.name, c.content));
+        if (c.old) {
+            Age(folder / c.name);
+        }
 #if !defined(_WIN32)
         if (c.lockedByALiveSave) {
             const int held = ::open((folder / c.name).c_str(), O_RDONLY | O_CLOEXEC);
@@ -414,7 +425,7 @@ TEST_F(SceneFileSaving, AnExistingFileKeepsItsPermissionBits) {
 }
 
 // A save killed before its rename leaves the earlier file whole and at most
-// its temporary, which the next save of the file removes.
+// its temporary, which a save of the file an hour later removes.
 TEST_F(SceneFileSaving, TheTemporaryOfAKilledSaveIsRemovedByTheNextSave) {
     const std::string path = Path("scene.qsc");
     std::string error;
@@ -439,6 +450,12 @@ TEST_F(SceneFileSaving, TheTemporaryOfAKilledSaveIsRemovedByTheNextSave) {
     EXPECT_EQ(FileBytes(path), scene);
     if (!leftOne) {
         GTEST_SKIP() << "no save was killed between its first write and its rename";
+    }
+    // Left for longer than any save lasts, as a killed save's temporary is
+    // when a later save comes; one the moment before could be a live save's
+    // on a file system whose locks do nothing.
+    for (const std::string& name : Names(folder)) {
+        Age(folder / name);
     }
     ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
     // A save killed before it wrote its first byte left an empty file,
