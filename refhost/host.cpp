@@ -111,7 +111,9 @@ Qor_Channel* Host::Create(const GUID& typeGuid, std::string* error) {
         const ScopedCurrentHost current(this);
         Qor_Channel* channel = registered.factory();
         if (channel == nullptr && error != nullptr) {
-            *error = "could not create a channel of type " + GuidText(typeGuid);
+            *error = "could not create a channel of type " + GuidText(typeGuid) +
+                     " (its factory answered null, as a module's does when it has no memory "
+                     "for a channel)";
         }
         return Adopt(channel, registered.type);
     }

@@ -71,6 +71,12 @@ QOR_HOST_API bool DecodeScene(Host& host, const std::uint8_t* data, std::size_t 
                               std::string* error);
 
 // Reads the file at path and decodes it as DecodeScene does; errors name path.
+//
+// Running out of memory anywhere in a load or a save is a failure like any
+// other: the load is undone, the save leaves its target as it was, and
+// *error says that the host library ran out of memory. Where not even that
+// text can be allocated, a shorter one is written into what *error already
+// holds, which a caller may reserve beforehand.
 QOR_HOST_API bool LoadScene(Host& host, const std::string& path, std::string* error);
 
 // The structure of a scene file, for listing it (qorhost dump).

@@ -12,6 +12,30 @@ std::atomic<long> allocations{0};
 std::atomic<bool> counting{false};
 std::atomic<bool> failNothrow{false};
 std::atomic<std::size_t> largest{0};
+// The allocations still to pass before one fails (0: none fails), and
+// whether every later one fails too.
+std::atomic<long> untilFailure{0};
+std::atomic<bool> failEvery{false};
+std::atomic<long> failed{0};
+
+// True when this allocation is to fail.
+bool Failing() {
+    long left = untilFailure.load(std::memory_order_relaxed);
+    while (left > 0) {
+        if (left == 1 && failEvery.load(std::memory_order_relaxed)) {
+            failed.fetch_add(1, std::memory_order_relaxed);
+            return true;  // stays at 1: every later one fails too
+        }
+        if (untilFailure.compare_exchange_weak(left, left - 1)) {
+            if (left == 1) {
+                failed.fetch_add(1, std::memory_order_relaxed);
+                return true;
+            }
+            return false;
+        }
+    }
+    return false;
+}
 
 // Bytes held, as the allocator rounds them, at any time and at most since
 // the last ResetPeak.
@@ -46,6 +70,9 @@ void* Hold(void* storage) {
 }
 
 void* Allocate(std::size_t size) {
+    if (Failing()) {
+        return nullptr;
+    }
     if (counting.load(std::memory_order_relaxed)) {
         allocations.fetch_add(1, std::memory_order_relaxed);
         std::size_t seen = largest.load(std::memory_order_relaxed);
@@ -70,6 +97,13 @@ void Reset() {
 }
 void Count(bool on) { counting.store(on); }
 void FailNothrow(bool on) { failNothrow.store(on); }
+void FailAllocation(long nth, bool every) {
+    untilFailure.store(0);
+    failed.store(0);
+    failEvery.store(every);
+    untilFailure.store(nth > 0 ? nth : 0);
+}
+long FailedAllocations() { return failed.load(); }
 
 }  // namespace counting_allocator
 

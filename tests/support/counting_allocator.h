@@ -22,6 +22,12 @@ void Reset();
 void Count(bool on);
 // While true, operator new(size, nothrow) answers null.
 void FailNothrow(bool on);
+// From now on the nth allocation of any form (1: the next) fails, as does
+// every one after it when every is true: operator new throws
+// std::bad_alloc, the nothrow form answers null. 0 ends the failing.
+void FailAllocation(long nth, bool every);
+// Allocations that failed since FailAllocation was last called.
+long FailedAllocations();
 
 // Counts allocations within its lifetime.
 class Scope {
