@@ -23,10 +23,43 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-enum SceneKind : std::int64_t { kMaterials, kDefaultMix, kValues };
+enum SceneKind : std::int64_t { kMaterials, kDefaultMix, kValues, kBareMaterials, kBareValues };
+
+void AppendU32(Bytes& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+void AppendTagged(Bytes& bytes, const char* tag, std::uint32_t size) {
+    bytes.insert(bytes.end(), tag, tag + 4);
+    AppendU32(bytes, size);
+}
+
+// The least a channel of type may be in a file, 49 bytes: its type, an
+// empty name and no links, none of its own blocks.
+Bytes BareSceneOf(const GUID& type, std::int64_t count) {
+    Bytes bytes;
+    AppendTagged(bytes, "QSCN", 8);
+    AppendU32(bytes, 1);
+    AppendU32(bytes, static_cast<std::uint32_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+        AppendTagged(bytes, "CHAN", 8 + sizeof type + 8 + 1 + 8);
+        AppendTagged(bytes, "TYPE", sizeof type);
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(&type);
+        bytes.insert(bytes.end(), raw, raw + sizeof type);
+        AppendTagged(bytes, "NAME", 1);
+        bytes.push_back(0);
+        AppendTagged(bytes, "LINK", 0);
+    }
+    return bytes;
+}
 
 // A host holding `count` channels of the kind besides its graphics channel.
 Bytes SceneOf(SceneKind kind, std::int64_t count) {
+    if (kind == kBareMaterials || kind == kBareValues) {
+        return BareSceneOf(kind == kBareMaterials ? GetType()->typeGuid : kValueChannelGuid, count);
+    }
     refhost::Host host;
     host.RegisterType(*GetType(), [] { return InitDLL(); });
     for (std::int64_t i = 0; i < count; ++i) {
@@ -46,7 +79,11 @@ Bytes SceneOf(SceneKind kind, std::int64_t count) {
 }
 
 const char* KindName(std::int64_t kind) {
-    return kind == kMaterials ? "materials" : kind == kDefaultMix ? "default mix" : "values";
+    return kind == kMaterials       ? "materials"
+           : kind == kDefaultMix    ? "default mix"
+           : kind == kValues        ? "values"
+           : kind == kBareMaterials ? "bare materials"
+                                    : "bare values";
 }
 
 // The scene written to a file of the temporary folder, removed with the object.
@@ -136,7 +173,8 @@ void BM_DumpWalkPeak(benchmark::State& state) {
 }
 
 void SceneSizes(benchmark::internal::Benchmark* benchmark) {
-    for (const std::int64_t kind : {kMaterials, kDefaultMix, kValues}) {
+    for (const std::int64_t kind :
+         {kMaterials, kDefaultMix, kValues, kBareMaterials, kBareValues}) {
         for (const std::int64_t count : {10000, 100000, 1000000}) {
             benchmark->Args({kind, count});
         }
@@ -144,7 +182,34 @@ void SceneSizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
+// What SaveScene holds besides the host's channels while it writes the
+// scene to a file: a window of the file and one channel's blocks, not the
+// file.
+void BM_SavePeak(benchmark::State& state) {
+    const Bytes bytes = SceneOf(static_cast<SceneKind>(state.range(0)), state.range(1));
+    const SceneOnDisk file(bytes);
+    refhost::Host host;
+    host.RegisterType(*GetType(), [] { return InitDLL(); });
+    std::string error;
+    if (!refhost::LoadScene(host, file.Path(), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    long long peak = 0;
+    for (auto _ : state) {
+        counting_allocator::ResetPeak();
+        const long long before = counting_allocator::LiveBytes();
+        if (!refhost::SaveScene(host, file.Path(), &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        peak = std::max(peak, counting_allocator::PeakBytes() - before);
+    }
+    Report(state, bytes, peak);
+}
+
 BENCHMARK(BM_LoadPeak)->Apply(SceneSizes);
+BENCHMARK(BM_SavePeak)->Apply(SceneSizes);
 BENCHMARK(BM_DumpWalkPeak)->Apply(SceneSizes);
 
 }  // namespace

@@ -28,7 +28,9 @@ public:
 
     // Null when the host keeps no journal.
     CallJournal* Journal() const { return journal_; }
-    // Counts the host's frames; CheckRenderCount compares with it.
+    // Counts the host's frames, modulo 2^32 on every platform, so that a
+    // channel's stamp and its last frame, which are 32 bits wide, compare
+    // with it alike everywhere; CheckRenderCount compares with it.
     unsigned long FrameNumber() const { return frameNumber_; }
 
     // The host that channels constructed now attach to; null when none.

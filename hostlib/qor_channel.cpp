@@ -82,7 +82,9 @@ Qor_Channel::Qor_Channel()
       name_(""),
       children_{},
       loadedLinks_{},
-      lastRenderFrame_(0),
+      // As if asked in the frame before this one, so that the first ask
+      // answers true in whichever frame, 0 after the wrap included.
+      lastRenderFrame_(static_cast<std::uint32_t>(CurrentFrame(host) - 1)),
       timeStamp_(0),
       interfaceType_(0) {
     for (std::int32_t& link : loadedLinks_) {

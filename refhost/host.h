@@ -61,8 +61,12 @@ public:
     // In the order the host holds its channels.
     Qor_Channel* FindChannel(const GUID& type, int index) override;
 
-    // Starts the next frame: every channel's CheckRenderCount answers true once more.
-    void BeginFrame() { ++frameNumber_; }
+    // Starts the next frame: every channel's CheckRenderCount answers true
+    // once more. The count wraps from 2^32 - 1 to 0 on every platform.
+    void BeginFrame() { frameNumber_ = (frameNumber_ + 1) & kFrameMask; }
+    // Makes frame (modulo 2^32) the current frame, as if the host had
+    // counted up to it: for showing what a long-running host meets.
+    void StartFramesAt(unsigned long frame) { frameNumber_ = frame & kFrameMask; }
 
     RecordedJournal& Calls() { return journalStorage_; }
     const std::vector<std::string>& Messages() const { return messages_; }
@@ -137,6 +141,8 @@ public:
 #endif
 
 private:
+    static constexpr unsigned long kFrameMask = 0xFFFFFFFFul;
+
     struct RegisteredType {
         ChannelType type;
         Factory factory;
