@@ -28,7 +28,8 @@ BlockSaver::BlockSaver(ChannelHost* journalHost)
       tagOpened_(false),
       expecting_(Expecting::kTag),
       remaining_(0),
-      refusing_(false) {}
+      refusing_(false),
+      countOnly_(false) {}
 
 BlockSaver::~BlockSaver() { delete[] bytes_; }
 
@@ -144,6 +145,15 @@ int BlockSaver::Fail(const TextLine& what) {
 }
 
 bool BlockSaver::Append(const void* data, std::size_t count) {
+    if (countOnly_) {
+        if (count > static_cast<std::size_t>(-1) - size_) {
+            TextLine what;
+            Fail(what.Add("more bytes than a size holds"));
+            return false;
+        }
+        size_ += count;
+        return true;
+    }
     if (count > capacity_ - size_) {
         // Doubling keeps a channel's many small writes linear in its bytes.
         std::size_t wanted = capacity_ > 0 ? capacity_ : kFirstCapacity;

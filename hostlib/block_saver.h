@@ -66,6 +66,10 @@ public:
     void UseChannelIndices(const ChannelIndices* indices) { indices_ = indices; }
     // While on, every write is refused (and counts as a fault).
     void RefuseWrites(bool refuse) { refusing_ = refuse; }
+    // While on, writes are checked and counted as ever but their bytes not
+    // kept: Size() grows and Bytes() stays as it was, so that what a scene
+    // takes can be learned without the room for it.
+    void CountOnly(bool on) { countOnly_ = on; }
     // True when the last block begun is complete (or none was begun).
     bool BetweenBlocks() const { return expecting_ == Expecting::kTag; }
     // The first fault, in words; "" while there is none.
@@ -102,6 +106,7 @@ private:
     Expecting expecting_;
     std::uint32_t remaining_;
     bool refusing_;
+    bool countOnly_;
 };
 
 }  // namespace hostlib

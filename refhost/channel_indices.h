@@ -2,9 +2,10 @@
 // its place in the list being saved, for the saver's ChannelIndex.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <functional>
 #include <vector>
 
 #include "host/qor_channel.h"
@@ -12,23 +13,36 @@
 
 namespace refhost {
 
+// Four bytes a channel: the places in the list, sorted by the channel's
+// address, found by halving. A save holds it for the whole scene, so it is
+// kept to what one number a channel takes.
 class SceneIndices : public hostlib::ChannelIndices {
 public:
-    // channels: the scene's channels in the order they are saved.
-    explicit SceneIndices(const std::vector<Qor_Channel*>& channels) {
-        indices_.reserve(channels.size());
+    // channels: the scene's channels in the order they are saved; borrowed
+    // for the object's lifetime and not changed meanwhile.
+    explicit SceneIndices(const std::vector<Qor_Channel*>& channels) : channels_(channels) {
+        places_.resize(channels.size());
         for (std::size_t index = 0; index < channels.size(); ++index) {
-            indices_.emplace(channels[index], static_cast<std::int32_t>(index));
+            places_[index] = static_cast<std::uint32_t>(index);
         }
+        std::sort(places_.begin(), places_.end(), [&channels](std::uint32_t a, std::uint32_t b) {
+            return std::less<const Qor_Channel*>()(channels[a], channels[b]);
+        });
     }
 
     std::int32_t IndexOf(const Qor_Channel* channel) const override {
-        const auto found = indices_.find(channel);
-        return found != indices_.end() ? found->second : -1;
+        const auto found = std::lower_bound(
+            places_.begin(), places_.end(), channel, [this](std::uint32_t place, const Qor_Channel* c) {
+                return std::less<const Qor_Channel*>()(channels_[place], c);
+            });
+        return found != places_.end() && channels_[*found] == channel
+                   ? static_cast<std::int32_t>(*found)
+                   : -1;
     }
 
 private:
-    std::unordered_map<const Qor_Channel*, std::int32_t> indices_;
+    const std::vector<Qor_Channel*>& channels_;
+    std::vector<std::uint32_t> places_;
 };
 
 }  // namespace refhost

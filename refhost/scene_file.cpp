@@ -286,7 +286,7 @@ bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::s
 namespace scene_structure {
 
 bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink,
-                std::uint64_t* size, std::string* error) {
+                bool countOnly, std::uint64_t* size, std::string* error) {
     std::uint64_t put = 0;
     std::string why;
     const auto take = [&](const std::uint8_t* data, std::size_t count) {
@@ -315,6 +315,7 @@ bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& s
     }
     hostlib::BlockSaver saver(&host);
     saver.UseChannelIndices(&indices);
+    saver.CountOnly(countOnly);
     for (std::size_t index = 0; index < channels.size(); ++index) {
         Qor_Channel& channel = *channels[index];
         saver.Restart();
@@ -335,7 +336,7 @@ bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& s
             return Fail(error, Described(channel, index) + " did not save: its " +
                                    std::to_string(saver.Size()) + " bytes do not fit in a chunk");
         }
-        if (!chunk(kChannelTag, saver.Bytes(), saver.Size())) {
+        if (!chunk(kChannelTag, countOnly ? nullptr : saver.Bytes(), saver.Size())) {
             return false;
         }
     }
@@ -370,7 +371,7 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
         [&] {
             const SceneIndices indices(host.Channels());
             BytesSink sink;
-            if (!scene_structure::EncodeInto(host, indices, sink, nullptr, error)) {
+            if (!scene_structure::EncodeInto(host, indices, sink, false, nullptr, error)) {
                 return false;
             }
             bytes.swap(sink.bytes);

@@ -124,7 +124,7 @@ bool SaveStreamed(Host& host, const std::string& path, std::string* error) {
     {
         const QuietJournal quiet(host.Calls());
         CountingSink counting;
-        if (!scene_structure::EncodeInto(host, indices, counting, &size, error)) {
+        if (!scene_structure::EncodeInto(host, indices, counting, true, &size, error)) {
             return false;
         }
     }
@@ -140,7 +140,7 @@ bool SaveStreamed(Host& host, const std::string& path, std::string* error) {
         [&](ContentOutput& output, std::string* reason) {
             WindowSink sink(output);
             std::uint64_t written = 0;
-            if (!scene_structure::EncodeInto(host, indices, sink, &written, reason) ||
+            if (!scene_structure::EncodeInto(host, indices, sink, false, &written, reason) ||
                 !sink.Flush()) {
                 return false;
             }

@@ -117,8 +117,11 @@ public:
 // bytes put. Holds one channel's blocks at a time. False, with *error (may
 // be null) set, when a channel fails to save or the sink refuses; what was
 // put before then is the sink's to drop.
+// With countOnly, channels' bytes are counted and not kept, and sink is
+// put the chunks' headers and null payloads of their sizes: what a scene
+// would take, learned without the room for it.
 bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink,
-                std::uint64_t* size, std::string* error);
+                bool countOnly, std::uint64_t* size, std::string* error);
 
 // What a load or a save that ran out of room says: in full, naming what
 // was loaded or saved, and in brief, where there is no room for more.

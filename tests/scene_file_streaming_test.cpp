@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/file_io.h"
 #include "host/guids.h"
 #include "plugin/entry_points.h"
 #include "refhost/host.h"
@@ -242,6 +245,106 @@ TEST(SceneFileStreaming, DamageAnywhereInAFileIsToldAsInTheBytes) {
             path, nullptr, nullptr, [](const refhost::ScenePiece&) { return true; }, &error));
         EXPECT_EQ(error, path + ": " + expected);
     }
+}
+
+// A save writes through its window: besides the host's channels it holds
+// one window, one channel's blocks and each channel's index, never a copy
+// of the file.
+TEST(SceneFileStreaming, ASaveHoldsOneWindowAndWhatItNeedsPerChannelNotTheFile) {
+    SkipWithoutCounts();
+    if (IsSkipped()) {
+        return;
+    }
+    constexpr int kChannels = 100000;
+    for (const Kind kind : {Kind::kMaterials, Kind::kDefaultMix, Kind::kValues}) {
+        SCOPED_TRACE(KindName(kind));
+        const std::string path = dx8_test::ScratchDirectory() + "scene.qsc";
+        refhost::Host source;
+        RegisterModule(source);
+        source.ReserveChannels(kChannels);
+        AddChannels(source, kind, kChannels);
+        source.Calls().Stop();
+        counting_allocator::ResetPeak();
+        const long long before = counting_allocator::LiveBytes();
+        std::string error;
+        ASSERT_TRUE(refhost::SaveScene(source, path, &error)) << error;
+        const long long peak = counting_allocator::PeakBytes() - before;
+        const auto fileSize =
+            static_cast<long long>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg());
+        // A channel's index: its place in the list, sorted by address.
+        constexpr long long kPerChannel = 4;
+        EXPECT_LE(peak, static_cast<long long>(refhost::kSceneWriteWindow) + kSlack +
+                            kPerChannel * kChannels)
+            << "file " << fileSize << " bytes";
+        EXPECT_LT(peak, fileSize / 4);
+    }
+}
+
+// What a save writes, a load takes: a scene whose file would hold more
+// than a load reads is refused before anything is written, with both
+// sizes, and learning its size takes no room for its bytes.
+TEST(SceneFileStreaming, ASaveRefusesBeforeWritingAFileALoadWouldRefuse) {
+    // A channel whose own block makes the file one byte too large.
+    struct Large : Qor_Channel {
+        explicit Large(unsigned long size) : size_(size) {}
+        bool SaveChannel(QorFileSaver& saver) override {
+            if (!Qor_Channel::SaveChannel(saver)) {
+                return false;
+            }
+            static const std::uint8_t kPiece[64 << 10] = {};
+            saver.SaveTag("HUGE");
+            saver.SaveBlockSize(size_);
+            for (unsigned long left = size_; left > 0;) {
+                const unsigned long piece = left < sizeof kPiece ? left : sizeof kPiece;
+                saver.SaveDataToFile(kPiece, piece);
+                left -= piece;
+            }
+            return true;
+        }
+        unsigned long size_;
+    };
+    refhost::Host host(refhost::HostOptions{false, false});
+    Bytes small;
+    ASSERT_TRUE(refhost::EncodeScene(host, small, nullptr));
+    // The header chunk, the channel chunk's header, its base data (TYPE,
+    // an empty NAME, an empty LINK) and the block's header.
+    const std::uint64_t around = small.size() + 8 + (8 + 16) + (8 + 1) + 8 + 8;
+    const auto blockSize = static_cast<unsigned long>(refhost::kMaxSceneFileSize - around + 1);
+    ChannelType type{};
+    type.typeGuid = {0x1234, 0x5678, 0x9abc, {1, 2, 3, 4, 5, 6, 7, 8}};
+    ASSERT_NE(host.Adopt(new Large(blockSize), type), nullptr);
+
+    const std::string folder = dx8_test::ScratchDirectory();
+    const std::string path = folder + "scene.qsc";
+    WriteFile(path, small);
+    const long long before = counting_allocator::LiveBytes();
+    counting_allocator::ResetPeak();
+    std::string error;
+    EXPECT_FALSE(refhost::SaveScene(host, path, &error));
+    EXPECT_EQ(error, "cannot save " + path + ": the scene takes " +
+                         std::to_string(refhost::kMaxSceneFileSize + 1) + " bytes, more than the " +
+                         std::to_string(refhost::kMaxSceneFileSize) +
+                         " a scene file may hold (a load would refuse it); " + path +
+                         " was left as it was");
+    if (counting_allocator::SeesModuleAllocations()) {
+        EXPECT_LT(counting_allocator::PeakBytes() - before, 1 << 20);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const Bytes after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, small);
+    std::size_t names = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        static_cast<void>(entry);
+        ++names;
+    }
+    EXPECT_EQ(names, 1u) << "a save that was refused wrote a file";
+
+    // One byte less is a file a load takes; the save gets past the size.
+    static_cast<Large*>(host.Channels().back())->size_ = blockSize - 1;
+    std::string sized;
+    Bytes counted;
+    EXPECT_TRUE(refhost::EncodeScene(host, counted, &sized)) << sized;
+    EXPECT_EQ(counted.size(), refhost::kMaxSceneFileSize);
 }
 
 }  // namespace
