@@ -133,7 +133,7 @@ public:
             // Others may read it (a save that tells whether it is stale)
             // and it may be moved while open; nobody else writes it.
             HANDLE file =
-                CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                CreateFileA(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (file == INVALID_HANDLE_VALUE) {
                 *failure = GetLastError();
@@ -251,6 +251,85 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base,
     }
 }
 
+// The file path leads to in the end: path itself, or, when it is a
+// symbolic link (or a link the system shows as a file), the file the link
+// leads to, so that a save keeps the link. path when there is no file yet
+// or its end cannot be told.
+std::string FinalPath(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return path;
+    }
+    char final[MAX_PATH + 8] = {};
+    const DWORD length = GetFinalPathNameByHandleA(file, final, sizeof final, 0);
+    CloseHandle(file);
+    if (length == 0 || length >= sizeof final) {
+        return path;
+    }
+    std::string resolved(final, length);
+    const std::string kLong = "\\\\?\\";
+    const std::string kLongShare = "\\\\?\\UNC\\";
+    if (resolved.compare(0, kLongShare.size(), kLongShare) == 0) {
+        resolved = "\\\\" + resolved.substr(kLongShare.size());
+    } else if (resolved.compare(0, kLong.size(), kLong) == 0) {
+        resolved = resolved.substr(kLong.size());
+    }
+    // The same file by another spelling is no link: the path stays as given.
+    char full[MAX_PATH + 8] = {};
+    const DWORD fullLength = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (fullLength > 0 && fullLength < sizeof full &&
+        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, full, static_cast<int>(fullLength),
+                       resolved.c_str(), static_cast<int>(resolved.size())) == CSTR_EQUAL) {
+        return path;
+    }
+    return resolved;
+}
+
+// Renames the open temporary over target, also while others hold target
+// open, where the system renames so (POSIX semantics, Windows 10 on).
+// False where it does not, or the rename failed.
+bool RenameReplacingOpen(HANDLE temporary, const std::string& target) {
+    wchar_t full[MAX_PATH + 8];
+    const int wide = MultiByteToWideChar(CP_ACP, 0, target.c_str(), -1, full, MAX_PATH + 8);
+    if (wide <= 1) {
+        return false;
+    }
+    wchar_t absolute[MAX_PATH + 8];
+    const DWORD length = GetFullPathNameW(full, MAX_PATH + 8, absolute, nullptr);
+    if (length == 0 || length >= MAX_PATH + 8) {
+        return false;
+    }
+    const DWORD nameBytes = length * sizeof(wchar_t);
+    std::vector<unsigned char> storage(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
+    // The first member is the flags where the system takes them (older
+    // declarations name only its first byte, "replace if exists").
+    constexpr DWORD kReplaceIfExists = 0x1;
+    constexpr DWORD kPosixSemantics = 0x2;
+    const DWORD flags = kReplaceIfExists | kPosixSemantics;
+    std::memcpy(info, &flags, sizeof flags);
+    info->RootDirectory = nullptr;
+    info->FileNameLength = nameBytes;
+    std::memcpy(info->FileName, absolute, nameBytes);
+    // FileRenameInfoEx, which older declarations do not name.
+    constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+    return SetFileInformationByHandle(temporary, kRenameInfoEx, info,
+                                      static_cast<DWORD>(storage.size())) != 0;
+}
+
+// True when another program holds path open: it cannot be opened with
+// nobody else sharing it.
+bool HeldOpenElsewhere(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    }
+    CloseHandle(file);
+    return false;
+}
+
 // The temporary as a replacement's output; its first bytes are kept, for
 // telling other saves' temporaries by them.
 class HandleOutput : public ContentOutput {
@@ -286,15 +365,17 @@ private:
 
 bool ReplaceFileContents(const std::string& path, const ContentProducer& produce,
                          std::string* error) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    // Through a link, the file it leads to is the one replaced.
+    const std::string target = FinalPath(path);
+    const DWORD attributes = GetFileAttributesA(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         std::string refusal = TargetRefusal(path, attributes);
         if (!refusal.empty()) {
             return Refuse(error, std::move(refusal));
         }
     }
-    const std::string folder = FolderOf(path);
-    const std::string base = BaseOf(path);
+    const std::string folder = FolderOf(target);
+    const std::string base = BaseOf(target);
     Temporary temporary;
     DWORD failure = 0;
     if (!temporary.Create(folder, base, &failure)) {
@@ -310,15 +391,17 @@ bool ReplaceFileContents(const std::string& path, const ContentProducer& produce
     if (FlushFileBuffers(temporary.File()) == 0) {
         return Refuse(error, "cannot write " + path + ": " + WindowsReason(GetLastError()));
     }
-    // Moved while still open and locked. A reader that holds the target
-    // open without FILE_SHARE_DELETE keeps it from being replaced until it
-    // closes it; a concurrent save's move is the same for a moment. So a
+    // Moved while still open and locked: where the system can, by a
+    // rename that replaces the target even while others hold it open (as
+    // they may: the host's readers share it for deleting). Elsewhere a
+    // reader that holds the target open keeps it from being replaced until
+    // it closes it; a concurrent save's move is the same for a moment. So a
     // refused move is tried again for up to five seconds, as a busy machine
     // may keep a reader from letting go for longer than a moment.
+    bool moved = RenameReplacingOpen(temporary.File(), target);
     constexpr int kMoveAttempts = 500;
-    bool moved = false;
     for (int attempt = 0; attempt < kMoveAttempts && !moved; ++attempt) {
-        moved = MoveFileExA(temporary.Name().c_str(), path.c_str(),
+        moved = MoveFileExA(temporary.Name().c_str(), target.c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         if (!moved) {
             failure = GetLastError();
@@ -329,6 +412,14 @@ bool ReplaceFileContents(const std::string& path, const ContentProducer& produce
         }
     }
     if (!moved) {
+        if ((failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION) &&
+            HeldOpenElsewhere(target)) {
+            return Refuse(error, "cannot replace " + path +
+                                     ": another program has it open, and Windows replaces no "
+                                     "file that is open (" +
+                                     WindowsReason(failure) +
+                                     "); it was left as it was (close it there and save again)");
+        }
         return Refuse(error, "cannot replace " + path + ": " + WindowsReason(failure));
     }
     temporary.Moved();

@@ -251,6 +251,54 @@ TEST_F(SceneFileSaving, ASymbolicLinkIsKeptAndTheFileItLeadsToReplaced) {
     EXPECT_TRUE(fs::is_symlink(dangling));
 }
 
+#else
+
+// As on POSIX systems, a save through a link writes the file it leads to
+// and keeps the link.
+TEST_F(SceneFileSaving, ASymbolicLinkIsKeptAndTheFileItLeadsToReplaced) {
+    const std::string real = Path("real.qsc");
+    const std::string link = Path("link.qsc");
+    ASSERT_TRUE(WriteBytes(real, {'o', 'l', 'd'}));
+    const DWORD made = CreateSymbolicLinkA(link.c_str(), real.c_str(), 0);
+    const DWORD attributes = GetFileAttributesA(link.c_str());
+    if (made == 0 || attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        GTEST_SKIP() << "this system makes no symbolic links for this user";
+    }
+    std::string error;
+    ASSERT_TRUE(refhost::SaveScene(world.host, link, &error)) << error;
+    EXPECT_NE(GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(FileBytes(real), scene);
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"link.qsc", "real.qsc"}));
+}
+
+// A reader opens a scene so that a save may replace it. Where the system
+// replaces no file that is open all the same, the save says that another
+// program has it open, and leaves it as it was.
+TEST_F(SceneFileSaving, AFileAnotherProgramHoldsOpenIsReplacedOrTheSaveSaysSo) {
+    const std::string path = Path("busy.qsc");
+    const Bytes earlier = {'o', 'l', 'd'};
+    ASSERT_TRUE(WriteBytes(path, earlier));
+    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::string error;
+    const bool saved = refhost::SaveScene(world.host, path, &error);
+    CloseHandle(reader);
+    if (saved) {
+        EXPECT_EQ(FileBytes(path), scene);
+    } else {
+        EXPECT_EQ(error, "cannot replace " + path +
+                             ": another program has it open, and Windows replaces no file that "
+                             "is open (access denied [5]); it was left as it was (close it "
+                             "there and save again)");
+        EXPECT_EQ(FileBytes(path), earlier);
+    }
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"busy.qsc"}));
+    ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
+    EXPECT_EQ(FileBytes(path), scene);
+}
+
 #endif
 
 TEST_F(SceneFileSaving, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
