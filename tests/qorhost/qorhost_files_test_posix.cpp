@@ -133,4 +133,34 @@ TEST(QorhostFiles, AModuleOrSceneThatCannotBeReadSaysPermissionDenied) {
     }
 }
 
+// A file the user may write in a folder the user may not write into: a
+// save creates its new file beside the target, so the folder is what
+// refuses, and the message says so.
+TEST(QorhostFiles, ASaveInAFolderThatRefusesNamesTheFolderAsTheCause) {
+    if (::geteuid() != 0 || ::access(kSetpriv, X_OK) != 0) {
+        GTEST_SKIP() << "needs root and " << kSetpriv << " to save as a user the folder refuses";
+    }
+    std::string skip;
+    const std::string stage = StageForUnprivilegedUser(&skip);
+    if (stage.empty()) {
+        GTEST_SKIP() << skip;
+    }
+    const std::string folder = qorhost_test::ScratchFile("") + "locked";
+    const std::string scene = folder + "/scene.qsc";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(qorhost_test::WriteFileBytes(scene, {'o', 'l', 'd'}));
+    ASSERT_EQ(::chmod(scene.c_str(), 0666), 0);
+    const ChildResult saved = qorhost::RunChild(
+        kSetpriv,
+        {"--reuid", kNobody, "--regid", kNobody, "--clear-groups", "/usr/bin/env",
+         "LD_LIBRARY_PATH=" + stage, stage + "qorhost", "save", scene},
+        kPromptSeconds);
+    ExpectRefused(saved, "qorhost: cannot write " + scene + ": permission denied (the folder " +
+                             folder +
+                             " is write-protected for this user, and a save creates its new "
+                             "file there)");
+    EXPECT_EQ(qorhost_test::ReadFileBytes(scene), (std::vector<unsigned char>{'o', 'l', 'd'}));
+}
+
 }  // namespace
