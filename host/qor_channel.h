@@ -108,8 +108,6 @@ public:
     // storage can be had for it: the channel keeps the record it had.
     bool SetTypeRecord(const ChannelType& type);
     const ChannelType& TypeRecord() const;
-    // The scene index of the input in slot as read by LoadChannel; -1 for none.
-    std::int32_t LoadedLink(int slot) const;
 
 protected:
     // True the first time the channel asks during a frame of its host, false
@@ -125,7 +123,6 @@ private:
     const hostlib::ChannelDeclarations* declared_;
     const char* name_;  // never null
     Qor_Channel* children_[kMaxChildSlots];
-    std::int32_t loadedLinks_[kMaxChildSlots];
     std::uint32_t lastRenderFrame_;  // the host's frame count, modulo 2^32
     std::uint32_t timeStamp_;
     std::int32_t interfaceType_;

@@ -48,6 +48,29 @@ public:
     // The size of the block found by the last FindTag; 0 when none.
     virtual unsigned long FoundBlockSize() const = 0;
 
+    // The links the channel's base data names, kept here by the base's
+    // LoadChannel for the host to make once the channel has loaded: the
+    // scene index of the input of each slot, -1 for none. Held by the
+    // loader, not the channel, since only a load needs them, and for as
+    // short as the load of one channel.
+    static constexpr int kMostLinks = 8;
+    void KeepLinks(const std::int32_t* links, unsigned long count) {
+        for (int slot = 0; slot < kMostLinks; ++slot) {
+            links_[slot] = static_cast<unsigned long>(slot) < count ? links[slot] : -1;
+        }
+    }
+    // -1 for a slot out of range or without a link.
+    std::int32_t LoadedLink(int slot) const {
+        return slot >= 0 && slot < kMostLinks ? links_[slot] : -1;
+    }
+
 protected:
-    BlockSource() = default;
+    BlockSource() {
+        for (std::int32_t& link : links_) {
+            link = -1;
+        }
+    }
+
+private:
+    std::int32_t links_[kMostLinks];
 };

@@ -81,15 +81,11 @@ Qor_Channel::Qor_Channel()
     : declared_(&kUndeclared),
       name_(""),
       children_{},
-      loadedLinks_{},
       // As if asked in the frame before this one, so that the first ask
       // answers true in whichever frame, 0 after the wrap included.
       lastRenderFrame_(static_cast<std::uint32_t>(CurrentFrame(host) - 1)),
       timeStamp_(0),
       interfaceType_(0) {
-    for (std::int32_t& link : loadedLinks_) {
-        link = -1;
-    }
     RecordCall(host, "Qor_Channel()");
 }
 
@@ -173,9 +169,9 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/
         return false;
     }
     name_ = kept;
-    for (int slot = 0; slot < kMaxChildSlots; ++slot) {
-        loadedLinks_[slot] = static_cast<unsigned long>(slot) < linkCount ? links[slot] : -1;
-    }
+    // The host makes the links once every channel exists; the loader holds
+    // them till then.
+    loader.Source().KeepLinks(links, linkCount);
     return true;
 }
 
@@ -326,6 +322,3 @@ const ChannelType& Qor_Channel::TypeRecord() const {
     return declared_->type != nullptr ? *declared_->type : *hostlib::record_pool::DefaultType();
 }
 
-std::int32_t Qor_Channel::LoadedLink(int slot) const {
-    return ValidSlot(slot, kMaxChildSlots) ? loadedLinks_[slot] : -1;
-}

@@ -171,11 +171,21 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
     return "its LoadChannel answered false";
 }
 
+// The links a channel read from its base data, by slot: the scene index of
+// each input, -1 for none.
+struct LoadedLinks {
+    std::int32_t target[Qor_Channel::kMaxChildSlots];
+};
+
 bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
-                 const hostlib::BlockWidthTable& widths, std::size_t index, std::string* error) {
+                 const hostlib::BlockWidthTable& widths, std::size_t index, LoadedLinks* links,
+                 std::string* error) {
     hostlib::BlockLoader loader(chunk.payload.Data(), chunk.payload.Size(), widths,
                                 chunk.payload.FileOffset(), &host);
     const bool loaded = channel.LoadChannel(loader, nullptr);
+    for (int slot = 0; slot < Qor_Channel::kMaxChildSlots; ++slot) {
+        links->target[slot] = loader.LoadedLink(slot);
+    }
     if (loader.Intact() && loaded) {
         return true;
     }
@@ -232,9 +242,9 @@ const hostlib::BlockWidthTable* CheckWidths(const Qor_Channel& channel, const Ch
 
 // Why the link a channel read for slot cannot be made; empty when it can.
 std::string LinkFault(const SceneChannels& channels, const ChannelChunk& chunk, std::size_t index,
-                      int slot) {
+                      const LoadedLinks& links, int slot) {
     const Qor_Channel& channel = *channels.At(index);
-    const std::int32_t target = channel.LoadedLink(slot);
+    const std::int32_t target = links.target[slot];
     if (target == -1) {
         return std::string();
     }
@@ -267,14 +277,14 @@ std::string LinkFault(const SceneChannels& channels, const ChannelChunk& chunk, 
 // later deletes the channels it made, links and all, and gives the graphics
 // channel back its base data, so a link made early is never left behind.
 bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::size_t index,
-                std::string* error) {
+                const LoadedLinks& links, std::string* error) {
     Qor_Channel& channel = *channels.At(index);
     for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
-        std::string fault = LinkFault(channels, chunk, index, slot);
+        std::string fault = LinkFault(channels, chunk, index, links, slot);
         if (!fault.empty()) {
             return Fail(error, fault);
         }
-        const std::int32_t target = channel.LoadedLink(slot);
+        const std::int32_t target = links.target[slot];
         channel.LinkChild(slot,
                           target == -1 ? nullptr : channels.At(static_cast<std::size_t>(target)));
     }
@@ -445,8 +455,9 @@ bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
         Qor_Channel& channel = *channels.At(index);
         // Checked in the pass before; the loader refuses a block of another
         // width by itself, should the file have changed since.
-        return LoadChannel(host, channel, chunk, WidthsOf(channel), index, &fault->text) &&
-               LinkInputs(channels, chunk, index, &fault->text);
+        LoadedLinks links;
+        return LoadChannel(host, channel, chunk, WidthsOf(channel), index, &links, &fault->text) &&
+               LinkInputs(channels, chunk, index, links, &fault->text);
     };
     if (!EachChunk(pass, fault, make) || !EachChunk(pass, fault, checkWidths) ||
         !EachChunk(pass, fault, load)) {

@@ -115,6 +115,88 @@ TEST(SceneFileStreaming, ALoadFromAFileHoldsItsChannelsAndOneWindowOfTheFile) {
     }
 }
 
+void AppendU32(Bytes& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+void AppendTagged(Bytes& bytes, const char* tag, std::uint32_t size) {
+    bytes.insert(bytes.end(), tag, tag + 4);
+    AppendU32(bytes, size);
+}
+
+// count channels of type as the least a file may hold of each: 49 bytes,
+// its type, an empty name and no links, none of the type's own blocks.
+Bytes BareScene(const GUID& type, int count) {
+    Bytes bytes;
+    AppendTagged(bytes, "QSCN", 8);
+    AppendU32(bytes, 1);
+    AppendU32(bytes, static_cast<std::uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        AppendTagged(bytes, "CHAN", 8 + sizeof type + 8 + 1 + 8);
+        AppendTagged(bytes, "TYPE", sizeof type);
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(&type);
+        bytes.insert(bytes.end(), raw, raw + sizeof type);
+        AppendTagged(bytes, "NAME", 1);
+        bytes.push_back(0);
+        AppendTagged(bytes, "LINK", 0);
+    }
+    return bytes;
+}
+
+// The least a file can hold of a channel takes a load at most four times
+// its bytes for a "Value" channel. A material channel's object is larger
+// than four times its 49 bytes less the host's pointer to it: 200 bytes as
+// the module lays it out, of which 112 the base's; a load holds that and the
+// pointer (4.26 times the file with the window at 100,000 channels), and
+// nothing else of its own.
+TEST(SceneFileStreaming, ALoadOfTheLeastAFileHoldsOfAChannelStaysWithinItsBound) {
+    SkipWithoutCounts();
+    if (IsSkipped()) {
+        return;
+    }
+    constexpr int kChannels = 100000;
+    struct Case {
+        const char* what;
+        GUID type;
+        long long timesFileInTenths;
+    };
+    const Case cases[] = {
+        {"bare values", kValueChannelGuid, 40},
+        {"bare materials", GetType()->typeGuid, 43},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dx8_test::ScratchDirectory() + "bare.qsc";
+        const Bytes bytes = BareScene(c.type, kChannels);
+        WriteFile(path, bytes);
+        long long made = 0;
+        {
+            refhost::Host source;
+            RegisterModule(source);
+            const long long before = counting_allocator::LiveBytes();
+            source.ReserveChannels(kChannels);
+            for (int i = 0; i < kChannels; ++i) {
+                ASSERT_NE(source.Create(c.type, nullptr), nullptr);
+            }
+            made = counting_allocator::LiveBytes() - before;
+        }
+        refhost::Host loaded;
+        RegisterModule(loaded);
+        counting_allocator::ResetPeak();
+        const long long before = counting_allocator::LiveBytes();
+        std::string error;
+        ASSERT_TRUE(refhost::LoadScene(loaded, path, &error)) << error;
+        const long long held = counting_allocator::LiveBytes() - before;
+        const long long peak = counting_allocator::PeakBytes() - before;
+        const auto fileSize = static_cast<long long>(bytes.size());
+        EXPECT_LE(held, made + kSlack);
+        EXPECT_LE(peak - held, kWindow + kSlack);
+        EXPECT_LE(10 * peak, c.timesFileInTenths * fileSize) << "held " << held;
+    }
+}
+
 // One piece as a walk met it, its payload copied.
 struct Seen {
     bool block;
