@@ -62,6 +62,64 @@ inline void Join(const std::vector<Piece>& pieces, Bytes& out) {
     }
 }
 
+// One structural mutation of pieces[first...]: repeat a piece many times,
+// swap two, grow or cut one, remove one, or give one another's tag (or,
+// with tags, one of those). False when there is no piece to mutate.
+inline bool MutatePieces(std::vector<Piece>& pieces, std::size_t first, std::size_t maxSize,
+                         std::mt19937& random, const std::vector<const char*>& tags = {}) {
+    auto pick = [&random](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    // Copies up to about a quarter of the room, in powers of two, so that
+    // both a few and very many repeats are tried.
+    auto copies = [&](std::size_t pieceSize) {
+        const std::size_t most = maxSize / 4 / (pieceSize + 8) + 1;
+        const std::size_t wanted = std::size_t{1} << pick(18);
+        return wanted < most ? wanted : most;
+    };
+    if (pieces.size() <= first) {
+        return false;
+    }
+    const std::size_t at = first + pick(pieces.size() - first);
+    Piece& chosen = pieces[at];
+    switch (pick(5)) {
+        case 0: {  // repeat
+            const Piece copy = chosen;
+            pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at),
+                          copies(copy.payload.size()), copy);
+            break;
+        }
+        case 1: {  // reorder
+            const std::size_t other = first + pick(pieces.size() - first);
+            std::swap(pieces[at], pieces[other]);
+            break;
+        }
+        case 2: {  // resize: grow with zeros or cut
+            const std::size_t by = std::size_t{1} << pick(8);
+            if (pick(2) == 0 || chosen.payload.size() < by) {
+                chosen.payload.resize(chosen.payload.size() + by);
+            } else {
+                chosen.payload.resize(chosen.payload.size() - by);
+            }
+            chosen.split = false;
+            break;
+        }
+        case 3:  // remove
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
+        default: {  // retag with another piece's tag or a known one
+            if (!tags.empty() && pick(2) == 0) {
+                std::memcpy(chosen.tag, tags[pick(tags.size())], 4);
+            } else {
+                const Piece& other = pieces[first + pick(pieces.size() - first)];
+                std::memcpy(chosen.tag, other.tag, 4);
+            }
+            break;
+        }
+    }
+    return true;
+}
+
 // Mutates data (size bytes, room for maxSize) in place and answers the new
 // size, or 0 when the input is not a scene it can split.
 inline std::size_t Mutate(std::uint8_t* data, std::size_t size, std::size_t maxSize,
@@ -85,54 +143,14 @@ inline std::size_t Mutate(std::uint8_t* data, std::size_t size, std::size_t maxS
     auto pick = [&random](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
-    // Copies up to about a quarter of the room, in powers of two, so that
-    // both a few and very many repeats are tried.
-    auto copies = [&](std::size_t pieceSize) {
-        const std::size_t most = maxSize / 4 / (pieceSize + 8) + 1;
-        const std::size_t wanted = std::size_t{1} << pick(18);
-        return wanted < most ? wanted : most;
-    };
     std::vector<Piece>* pieces = &chunks;
     std::size_t first = 1;  // the header chunk stays first
     if (!splitChunks.empty() && (pick(3) != 0 || chunks.size() < 2)) {
         pieces = &splitChunks[pick(splitChunks.size())]->blocks;
         first = 0;
     }
-    if (pieces->size() <= first) {
+    if (!MutatePieces(*pieces, first, maxSize, random)) {
         return 0;
-    }
-    const std::size_t at = first + pick(pieces->size() - first);
-    Piece& chosen = (*pieces)[at];
-    switch (pick(5)) {
-        case 0: {  // repeat
-            const Piece copy = chosen;
-            pieces->insert(pieces->begin() + static_cast<std::ptrdiff_t>(at),
-                           copies(copy.payload.size()), copy);
-            break;
-        }
-        case 1: {  // reorder
-            const std::size_t other = first + pick(pieces->size() - first);
-            std::swap((*pieces)[at], (*pieces)[other]);
-            break;
-        }
-        case 2: {  // resize: grow with zeros or cut
-            const std::size_t by = std::size_t{1} << pick(8);
-            if (pick(2) == 0 || chosen.payload.size() < by) {
-                chosen.payload.resize(chosen.payload.size() + by);
-            } else {
-                chosen.payload.resize(chosen.payload.size() - by);
-            }
-            chosen.split = false;
-            break;
-        }
-        case 3:  // remove
-            pieces->erase(pieces->begin() + static_cast<std::ptrdiff_t>(at));
-            break;
-        default: {  // retag with another piece's tag
-            const Piece& other = (*pieces)[first + pick(pieces->size() - first)];
-            std::memcpy(chosen.tag, other.tag, 4);
-            break;
-        }
     }
     Bytes out;
     Join(chunks, out);
@@ -140,6 +158,52 @@ inline std::size_t Mutate(std::uint8_t* data, std::size_t size, std::size_t maxS
         return 0;
     }
     std::memcpy(data, out.data(), out.size());
+    return out.size();
+}
+
+// Mutates one channel's blocks (size bytes at data, room for maxSize) in
+// place, as Mutate mutates a chunk's, and answers the new size; 0 when they
+// do not split into blocks. A block given another tag may take one that
+// channels store, and a block resized may take its tag's width, so that
+// whole blocks of the right width are reached as well as damaged ones.
+inline std::size_t MutateBlocks(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                unsigned int seed) {
+    std::vector<Piece> blocks;
+    if (!Split(data, size, blocks)) {
+        return 0;
+    }
+    std::mt19937 random(seed);
+    static const std::vector<const char*> kTags = {"NAME", "LINK", "MATV", "MATF", "MADA", "TYPE"};
+    struct Width {
+        const char* tag;
+        std::size_t size;
+    };
+    static const Width kWidths[] = {{"MATV", 68}, {"MATF", 4}, {"MADA", 4}, {"NAME", 80},
+                                    {"LINK", 24}, {"TYPE", 16}};
+    if (!blocks.empty() &&
+        std::uniform_int_distribution<int>(0, 3)(random) == 0) {  // a block at its tag's width
+        Piece& chosen =
+            blocks[std::uniform_int_distribution<std::size_t>(0, blocks.size() - 1)(random)];
+        for (const Width& width : kWidths) {
+            if (std::memcmp(chosen.tag, width.tag, 4) == 0) {
+                chosen.payload.resize(width.size);
+            }
+        }
+    } else if (blocks.empty() || !MutatePieces(blocks, 0, maxSize, random, kTags)) {
+        Piece added;  // an empty input grows a block of a known tag
+        std::memcpy(added.tag, kTags[std::uniform_int_distribution<std::size_t>(
+                                   0, kTags.size() - 1)(random)],
+                    4);
+        blocks.push_back(added);
+    }
+    Bytes out;
+    Join(blocks, out);
+    if (out.size() > maxSize) {
+        return 0;
+    }
+    if (!out.empty()) {
+        std::memcpy(data, out.data(), out.size());
+    }
     return out.size();
 }
 
