@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary bytes as one material channel's blocks
-// (fuzz/channel_load_harness.h), mutated as blocks as well as bytes. A fault is printed and ends the run, so that
-// libFuzzer keeps the input.
+// (fuzz/channel_load_harness.h), mutated as blocks as well as bytes. A fault is printed and ends
+// the run, so that libFuzzer keeps the input.
 
 #include <cstddef>
 #include <cstdint>

@@ -178,8 +178,8 @@ inline std::size_t MutateBlocks(std::uint8_t* data, std::size_t size, std::size_
         const char* tag;
         std::size_t size;
     };
-    static const Width kWidths[] = {{"MATV", 68}, {"MATF", 4}, {"MADA", 4}, {"NAME", 80},
-                                    {"LINK", 24}, {"TYPE", 16}};
+    static const Width kWidths[] = {{"MATV", 68}, {"MATF", 4},  {"MADA", 4},
+                                    {"NAME", 80}, {"LINK", 24}, {"TYPE", 16}};
     if (!blocks.empty() &&
         std::uniform_int_distribution<int>(0, 3)(random) == 0) {  // a block at its tag's width
         Piece& chosen =
@@ -191,8 +191,8 @@ inline std::size_t MutateBlocks(std::uint8_t* data, std::size_t size, std::size_
         }
     } else if (blocks.empty() || !MutatePieces(blocks, 0, maxSize, random, kTags)) {
         Piece added;  // an empty input grows a block of a known tag
-        std::memcpy(added.tag, kTags[std::uniform_int_distribution<std::size_t>(
-                                   0, kTags.size() - 1)(random)],
+        std::memcpy(added.tag,
+                    kTags[std::uniform_int_distribution<std::size_t>(0, kTags.size() - 1)(random)],
                     4);
         blocks.push_back(added);
     }

@@ -321,4 +321,3 @@ bool Qor_Channel::SetTypeRecord(const ChannelType& type) {
 const ChannelType& Qor_Channel::TypeRecord() const {
     return declared_->type != nullptr ? *declared_->type : *hostlib::record_pool::DefaultType();
 }
-

@@ -31,10 +31,11 @@ public:
     }
 
     std::int32_t IndexOf(const Qor_Channel* channel) const override {
-        const auto found = std::lower_bound(
-            places_.begin(), places_.end(), channel, [this](std::uint32_t place, const Qor_Channel* c) {
-                return std::less<const Qor_Channel*>()(channels_[place], c);
-            });
+        const auto found =
+            std::lower_bound(places_.begin(), places_.end(), channel,
+                             [this](std::uint32_t place, const Qor_Channel* c) {
+                                 return std::less<const Qor_Channel*>()(channels_[place], c);
+                             });
         return found != places_.end() && channels_[*found] == channel
                    ? static_cast<std::int32_t>(*found)
                    : -1;

@@ -306,10 +306,9 @@ void (*cleanupPause)(const std::string& candidate) = nullptr;
 bool IsStale(int descriptor, const std::string& signature, std::time_t now) {
     struct stat opened;
     char head[16] = {};
-    return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-           opened.st_nlink == 1 && now - opened.st_mtime > kStaleAge.count() &&
-           RetryInterrupted([descriptor] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) ==
-               0 &&
+    return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+           now - opened.st_mtime > kStaleAge.count() &&
+           RetryInterrupted([descriptor] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) == 0 &&
            RetryInterrupted([&] { return ::pread(descriptor, head, signature.size(), 0); }) ==
                static_cast<ssize_t>(signature.size()) &&
            std::memcmp(head, signature.data(), signature.size()) == 0;
@@ -375,8 +374,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base, 
         const auto started = std::chrono::steady_clock::now();
         std::size_t read = 0;
         while (const dirent* entry = ::readdir(entries)) {
-            if (++read % 256 == 0 &&
-                std::chrono::steady_clock::now() - started > kCleanupReading) {
+            if (++read % 256 == 0 && std::chrono::steady_clock::now() - started > kCleanupReading) {
                 break;
             }
             if (!temporary_name::IsOneOf(entry->d_name, base, limit)) {
@@ -387,8 +385,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base, 
             random = random * 6364136223846793005ull + 1442695040888963407ull;
             if (picked.size() < kCleanupCandidates) {
                 picked.emplace_back(entry->d_name);
-            } else if (const std::size_t slot = (random >> 16) % seen;
-                       slot < kCleanupCandidates) {
+            } else if (const std::size_t slot = (random >> 16) % seen; slot < kCleanupCandidates) {
                 picked[slot] = entry->d_name;
             }
         }
@@ -421,8 +418,8 @@ bool ReplaceFileContents(const std::string& path, const ContentProducer& produce
     const std::size_t limit = NameLimit(folder);
     Temporary temporary;
     if (!temporary.Create(folder, base, limit)) {
-        return Refuse(error, "cannot write " + path + ": " + ErrnoReason(errno) +
-                                 FolderCause(folder, errno));
+        return Refuse(
+            error, "cannot write " + path + ": " + ErrnoReason(errno) + FolderCause(folder, errno));
     }
     // The umask may have taken bits that the file had; fchmod gives them
     // back, after fchown, which may clear the set-user-id bits.
@@ -479,7 +476,8 @@ bool ReplaceFileContents(const std::string& path, const ContentProducer& produce
 bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std::size_t size,
                          std::string* error) {
     return ReplaceFileContents(
-        path, [data, size](ContentOutput& output, std::string*) { return output.Write(data, size); },
+        path,
+        [data, size](ContentOutput& output, std::string*) { return output.Write(data, size); },
         error);
 }
 

@@ -132,9 +132,9 @@ public:
                                              temporary_name::NextUnique(GetCurrentProcessId()));
             // Others may read it (a save that tells whether it is stale)
             // and it may be moved while open; nobody else writes it.
-            HANDLE file =
-                CreateFileA(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
             if (file == INVALID_HANDLE_VALUE) {
                 *failure = GetLastError();
                 if (*failure == ERROR_FILE_EXISTS || *failure == ERROR_ALREADY_EXISTS) {
@@ -238,8 +238,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base,
             random = random * 6364136223846793005ull + 1442695040888963407ull;
             if (picked.size() < kCleanupCandidates) {
                 picked.emplace_back(found.cFileName);
-            } else if (const std::size_t slot = (random >> 16) % seen;
-                       slot < kCleanupCandidates) {
+            } else if (const std::size_t slot = (random >> 16) % seen; slot < kCleanupCandidates) {
                 picked[slot] = found.cFileName;
             }
         } while (FindNextFileA(search, &found) != 0);
@@ -256,8 +255,9 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base,
 // leads to, so that a save keeps the link. path when there is no file yet
 // or its end cannot be told.
 std::string FinalPath(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return path;
     }
@@ -434,7 +434,8 @@ bool ReplaceFileContents(const std::string& path, const ContentProducer& produce
 bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std::size_t size,
                          std::string* error) {
     return ReplaceFileContents(
-        path, [data, size](ContentOutput& output, std::string*) { return output.Write(data, size); },
+        path,
+        [data, size](ContentOutput& output, std::string*) { return output.Write(data, size); },
         error);
 }
 

@@ -12,8 +12,7 @@
 namespace refhost {
 
 Host::Host(HostOptions options)
-    : lostMessages_(0),
-      messageEcho_(nullptr), device_(nullptr), graphics_(nullptr) {
+    : lostMessages_(0), messageEcho_(nullptr), device_(nullptr), graphics_(nullptr) {
     journal_ = &journalStorage_;
     MakeCurrent(this);
     RegisterType(hostlib::ValueChannelType(), [] { return new hostlib::HeldValue(); });

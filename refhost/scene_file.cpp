@@ -176,6 +176,8 @@ std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
 struct LoadedLinks {
     std::int32_t target[Qor_Channel::kMaxChildSlots];
 };
+static_assert(BlockSource::kMostLinks == Qor_Channel::kMaxChildSlots,
+              "a loader keeps a link for every slot a channel may have");
 
 bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
                  const hostlib::BlockWidthTable& widths, std::size_t index, LoadedLinks* links,
@@ -295,8 +297,8 @@ bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::s
 
 namespace scene_structure {
 
-bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink,
-                bool countOnly, std::uint64_t* size, std::string* error) {
+bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink, bool countOnly,
+                std::uint64_t* size, std::string* error) {
     std::uint64_t put = 0;
     std::string why;
     const auto take = [&](const std::uint8_t* data, std::size_t count) {

@@ -37,8 +37,8 @@ QOR_HOST_API bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std:
 QOR_HOST_API bool SaveScene(Host& host, const std::string& path, std::string* error);
 
 // The largest scene file the host reads, and so the largest SaveScene
-// writes: 256 MiB, about 1.4 million material channels. A load from a file holds the channels it makes and one window of
-// the file, which a 32-bit host must still find room for.
+// writes: 256 MiB, about 1.4 million material channels. A load from a file holds the channels it
+// makes and one window of the file, which a 32-bit host must still find room for.
 inline constexpr std::uint64_t kMaxSceneFileSize = std::uint64_t{256} << 20;
 
 // LoadScene and WalkSceneFile read a file through a window of this many

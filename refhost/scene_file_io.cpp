@@ -148,8 +148,7 @@ bool SaveStreamed(Host& host, const std::string& path, std::string* error) {
                    Fail(reason, "cannot save " + path +
                                     ": the scene's channels saved another size the second time (" +
                                     std::to_string(size) + " bytes, then " +
-                                    std::to_string(written) + "); " + path +
-                                    " was left as it was");
+                                    std::to_string(written) + "); " + path + " was left as it was");
         },
         &why);
     return replaced || Fail(error, why);

@@ -120,8 +120,8 @@ public:
 // With countOnly, channels' bytes are counted and not kept, and sink is
 // put the chunks' headers and null payloads of their sizes: what a scene
 // would take, learned without the room for it.
-bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink,
-                bool countOnly, std::uint64_t* size, std::string* error);
+bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink, bool countOnly,
+                std::uint64_t* size, std::string* error);
 
 // What a load or a save that ran out of room says: in full, naming what
 // was loaded or saved, and in brief, where there is no room for more.

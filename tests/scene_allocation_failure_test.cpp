@@ -141,8 +141,7 @@ TEST_P(SceneAllocationFailures, ALoadUndoesItselfAndLeavesTheHostsSceneAsItWas) 
         error.reserve(kRoomForTheMessage);
         bool failed = false;
         loaded = FailingAt(
-            nth, [&] { return refhost::LoadScene(target.host, sceneFile, &error); },
-            &failed);
+            nth, [&] { return refhost::LoadScene(target.host, sceneFile, &error); }, &failed);
         if (loaded) {
             EXPECT_FALSE(failed) << "a load that lost an allocation answered true";
             break;

@@ -4,11 +4,10 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -80,7 +79,8 @@ std::vector<std::string> TemporariesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("scene.qsc.tmp-", 0) == 0 && name.size() == sizeof "scene.qsc.tmp-" - 1 + 12) {
+        if (name.rfind("scene.qsc.tmp-", 0) == 0 &&
+            name.size() == sizeof "scene.qsc.tmp-" - 1 + 12) {
             names.push_back(name);
         }
     }

@@ -151,11 +151,11 @@ TEST(QorhostFiles, ASaveInAFolderThatRefusesNamesTheFolderAsTheCause) {
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
     ASSERT_TRUE(qorhost_test::WriteFileBytes(scene, {'o', 'l', 'd'}));
     ASSERT_EQ(::chmod(scene.c_str(), 0666), 0);
-    const ChildResult saved = qorhost::RunChild(
-        kSetpriv,
-        {"--reuid", kNobody, "--regid", kNobody, "--clear-groups", "/usr/bin/env",
-         "LD_LIBRARY_PATH=" + stage, stage + "qorhost", "save", scene},
-        kPromptSeconds);
+    const ChildResult saved =
+        qorhost::RunChild(kSetpriv,
+                          {"--reuid", kNobody, "--regid", kNobody, "--clear-groups", "/usr/bin/env",
+                           "LD_LIBRARY_PATH=" + stage, stage + "qorhost", "save", scene},
+                          kPromptSeconds);
     ExpectRefused(saved, "qorhost: cannot write " + scene + ": permission denied (the folder " +
                              folder +
                              " is write-protected for this user, and a save creates its new "
