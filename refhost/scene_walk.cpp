@@ -77,27 +77,43 @@ bool Walk(ChunkSource& source, std::uint32_t* version,
     return true;
 }
 
+// Running out of room while walking is told as that, not thrown.
+constexpr char kOutOfRoomWalking[] = "the host library ran out of memory while reading a scene";
+
 }  // namespace
 
 bool WalkScene(const std::uint8_t* data, std::size_t size, std::uint32_t* version,
                const std::function<bool(const ScenePiece&)>& visit, std::string* error) {
-    MemoryChunks source(data, size);
-    WalkFault fault;
-    return Walk(source, version, visit, &fault) || Fail(error, fault.text);
+    return scene_structure::UnlessOutOfRoom(
+        error, kOutOfRoomWalking,
+        [&] {
+            MemoryChunks source(data, size);
+            WalkFault fault;
+            return Walk(source, version, visit, &fault) || Fail(error, fault.text);
+        },
+        [&] {
+            return "the host library (refhost) ran out of memory while reading a scene of " +
+                   std::to_string(size) + " bytes";
+        });
 }
 
 bool WalkSceneFile(const std::string& path, std::uint32_t* version, std::size_t* fileSize,
                    const std::function<bool(const ScenePiece&)>& visit, std::string* error) {
-    FileChunks source;
-    if (!source.Open(path, error)) {
-        return false;
-    }
-    if (fileSize != nullptr) {
-        *fileSize = source.Size();
-    }
-    WalkFault fault;
-    return Walk(source, version, visit, &fault) ||
-           Fail(error, fault.unreadable ? fault.text : path + ": " + fault.text);
+    return scene_structure::UnlessOutOfRoom(
+        error, kOutOfRoomWalking,
+        [&] {
+            FileChunks source;
+            if (!source.Open(path, error)) {
+                return false;
+            }
+            if (fileSize != nullptr) {
+                *fileSize = source.Size();
+            }
+            WalkFault fault;
+            return Walk(source, version, visit, &fault) ||
+                   Fail(error, fault.unreadable ? fault.text : path + ": " + fault.text);
+        },
+        [&] { return "the host library (refhost) ran out of memory while reading " + path; });
 }
 
 }  // namespace refhost

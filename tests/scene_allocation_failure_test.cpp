@@ -200,6 +200,35 @@ TEST_P(SceneAllocationFailures, ASaveLeavesTheFileAsItWasAndNoTemporary) {
     std::printf("[ sweep    ] a save: %ld allocations failed in turn\n", failures);
 }
 
+// A walk of the file, as qorhost dump makes, fails the same way.
+TEST_P(SceneAllocationFailures, AWalkOfTheFileSaysMemoryRanOut) {
+    const std::string sceneFile = scenePath.string();
+    long failures = 0;
+    bool walked = false;
+    for (long nth = 1; nth < kMostAllocations && !walked; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth));
+        std::string error;
+        error.reserve(kRoomForTheMessage);
+        std::size_t pieces = 0;
+        bool failed = false;
+        walked = FailingAt(
+            nth,
+            [&] {
+                return refhost::WalkSceneFile(
+                    sceneFile, nullptr, nullptr,
+                    [&pieces](const refhost::ScenePiece&) { return ++pieces > 0; }, &error);
+            },
+            &failed);
+        if (!walked) {
+            ++failures;
+            ASSERT_TRUE(failed) << error;
+            EXPECT_NE(error.find("memory"), std::string::npos) << error;
+        }
+    }
+    EXPECT_TRUE(walked);
+    EXPECT_GT(failures, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Allocations, SceneAllocationFailures, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "EveryOneFromTheNth" : "OnlyTheNth";
