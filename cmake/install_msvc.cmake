@@ -32,10 +32,10 @@ install(FILES ${dx8_module_pdb} DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host
   PATTERN runtime EXCLUDE)
 # The exported class with its value numbers, and the two entry points a
-# host looks up, with the types of their pointers.
+# host looks up, with the types of their pointers and the module's GUIDs.
 install(FILES ${CMAKE_SOURCE_DIR}/channel/material_channel.h
   ${CMAKE_SOURCE_DIR}/channel/material_values.h DESTINATION ${DX8_INSTALL_INCLUDEDIR}/channel)
-install(FILES ${CMAKE_SOURCE_DIR}/plugin/entry_points.h
+install(FILES ${CMAKE_SOURCE_DIR}/plugin/entry_points.h ${CMAKE_SOURCE_DIR}/plugin/module_guids.h
   DESTINATION ${DX8_INSTALL_INCLUDEDIR}/plugin)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -56,6 +56,10 @@ check_module("DX8_HOST_INCLUDE_DIR and DX8_HOST_IMPORT_LIBRARY" ${given} qorlib.
 # What the compiler read, as Ninja recorded it for each of the module's objects.
 run("the headers the module was compiled against" ninja -C ${given} -t deps)
 set(deps "${run_output}")
+# The build runs its compiler with the source folder written relative to the
+# build folder (cmake/relative_paths.sh): those paths are read as absolute.
+file(RELATIVE_PATH source_from_build ${given} ${SOURCE_DIR})
+string(REPLACE " ${source_from_build}/" " ${SOURCE_DIR}/" deps "${deps}")
 foreach(header IN LISTS interface_headers)
   get_filename_component(name ${header} NAME)
   if(deps MATCHES "${SOURCE_DIR}/host/${name}")
