@@ -7,12 +7,14 @@
 # -DCMAKE_<LANG>_FLAGS=... takes the place of that first value, so the
 # toolchain's flags are put back in front of it: the user's are added to
 # them, never in place of them.
+# (Compared without the spaces around them, which the cache does not keep.)
+string(STRIP "${DX8_MSVC_FLAGS}" dx8_msvc_flags)
 foreach(lang C CXX)
-  set(CMAKE_${lang}_FLAGS_INIT "${DX8_MSVC_FLAGS}")
+  set(CMAKE_${lang}_FLAGS_INIT "${dx8_msvc_flags}")
   if(DEFINED CACHE{CMAKE_${lang}_FLAGS})
-    string(FIND "$CACHE{CMAKE_${lang}_FLAGS}" "${DX8_MSVC_FLAGS}" at)
+    string(FIND "$CACHE{CMAKE_${lang}_FLAGS}" "${dx8_msvc_flags}" at)
     if(at EQUAL -1)
-      set(CMAKE_${lang}_FLAGS "${DX8_MSVC_FLAGS} $CACHE{CMAKE_${lang}_FLAGS}")
+      set(CMAKE_${lang}_FLAGS "${dx8_msvc_flags} $CACHE{CMAKE_${lang}_FLAGS}")
     endif()
   endif()
 endforeach()

@@ -36,9 +36,16 @@ function(check_module what build_dir host_dll)
   message(STATUS "${what}: ${imports}")
 endfunction()
 
-# 1. The stand-in built under another name.
+# 1. The stand-in built under another name, with compile flags of the
+# user's own, which are added to the toolchain's (a build that lost the
+# toolchain's would not find the Windows headers).
 set(named ${scratch}/named)
-build_module("DX8_HOST_LIBRARY_NAME" ${named} -DDX8_HOST_LIBRARY_NAME=qorlib.dll)
+build_module("DX8_HOST_LIBRARY_NAME" ${named} -DDX8_HOST_LIBRARY_NAME=qorlib.dll
+             -DCMAKE_CXX_FLAGS=-DDX8_USERS_OWN_FLAG)
+file(READ ${named}/build.ninja ninja_rules)
+if(NOT ninja_rules MATCHES "-DDX8_USERS_OWN_FLAG")
+  fail("the user's CMAKE_CXX_FLAGS did not reach the compiler")
+endif()
 set(import_library ${named}/msvc/abihost/qorlib.lib)
 if(NOT EXISTS ${named}/bin/qorlib.dll OR NOT EXISTS ${import_library})
   fail("DX8_HOST_LIBRARY_NAME=qorlib.dll built no bin/qorlib.dll and msvc/abihost/qorlib.lib")
