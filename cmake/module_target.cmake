@@ -101,6 +101,7 @@ function(dx8_host_vector_type target include_dirs)
     NO_CACHE)
   if(declared)
     message(STATUS "${target}: the host's headers declare D3DXVECTOR3; the module takes theirs")
-    target_compile_definitions(${target} PRIVATE DX8_HOST_DECLARES_D3DXVECTOR3)
+    # Public: a consumer of the exported class compiles its header with the same type.
+    target_compile_definitions(${target} PUBLIC DX8_HOST_DECLARES_D3DXVECTOR3)
   endif()
 endfunction()

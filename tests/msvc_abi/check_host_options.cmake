@@ -52,10 +52,16 @@ if(NOT EXISTS ${named}/bin/qorlib.dll OR NOT EXISTS ${import_library})
 endif()
 check_module("DX8_HOST_LIBRARY_NAME" ${named} qorlib.dll)
 
-# 2. Another library's headers and import library.
+# 2. Another library's headers and import library. Its Qor_Channel holds 112
+# bytes of private data more than the stand-in's, as another host's may.
 set(headers ${scratch}/host_headers)
 file(GLOB interface_headers ${SOURCE_DIR}/host/*.h)
 file(COPY ${interface_headers} DESTINATION ${headers}/host)
+file(READ ${headers}/host/qor_channel.h qor_channel)
+string(REPLACE "    std::int32_t interfaceType_;\n"
+       "    std::int32_t interfaceType_;\n    std::uint8_t anotherHostsData_[112];\n"
+       qor_channel "${qor_channel}")
+file(WRITE ${headers}/host/qor_channel.h "${qor_channel}")
 set(given ${scratch}/given)
 build_module("DX8_HOST_INCLUDE_DIR and DX8_HOST_IMPORT_LIBRARY" ${given}
   -DDX8_HOST_INCLUDE_DIR=${headers} -DDX8_HOST_IMPORT_LIBRARY=${import_library})
@@ -84,6 +90,58 @@ if(NOT deps MATCHES "_platform/host/platform/guid\\.h")
 endif()
 message(STATUS "the module read ${copy_count} headers of DX8_HOST_INCLUDE_DIR, none of host/'s "
                "interface headers, and its own host/platform/")
+
+# 2b. Its install carries none of the stand-in's interface headers, and a
+# consumer compiled against the host's own headers agrees with the DLL on
+# the channel's size and the graphics member's offset, as the .pdb records
+# them; a consumer that does not name the host's headers is stopped with
+# what to set.
+set(prefix ${scratch}/given_prefix)
+run("build all that is installed" ${CMAKE_COMMAND} --build ${given})
+run("install the module built for the host's headers" ${CMAKE_COMMAND} --install ${given}
+    --prefix ${prefix})
+foreach(header IN LISTS interface_headers)
+  get_filename_component(name ${header} NAME)
+  if(EXISTS ${prefix}/include/dx8_material/host/${name})
+    fail("the install of a build against the host's own headers carries the stand-in's ${name}")
+  endif()
+endforeach()
+set(consumer_options -G Ninja -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
+    -Ddx8_material_DIR=${prefix}/lib/cmake/dx8_material)
+set(consumer_source ${SOURCE_DIR}/tests/packaging/msvc_consumer)
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${consumer_source} -B ${scratch}/unnamed_headers
+                        ${consumer_options}
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+string(REGEX REPLACE "[ \n]+" " " words "${output}")
+if(status EQUAL 0 OR NOT words MATCHES "set DX8_HOST_INCLUDE_DIR to the folder")
+  fail("a consumer without the host's headers was not told to name them:\n${output}")
+endif()
+set(pdb ${given}/bin/376A9C13-8D66-49EC-BAE5-D59BE13BC519.pdb)
+if(EXISTS ${pdb})
+  find_program(PDBUTIL llvm-pdbutil REQUIRED)
+  run("the DLL's layout from its .pdb" ${PDBUTIL} dump -types ${pdb})
+  # Each record of the class: its name, then three lines, the last ending in its size.
+  string(REGEX MATCHALL "`Mev_DX8_MaterialChannel`\n[^\n]*\n[^\n]*\n[^\n]*sizeof [0-9]+"
+         records "${run_output}")
+  set(channel_bytes 0)
+  foreach(record IN LISTS records)
+    string(REGEX MATCH "[0-9]+$" bytes "${record}")
+    if(bytes GREATER channel_bytes)
+      set(channel_bytes ${bytes})
+    endif()
+  endforeach()
+  string(REGEX MATCH "name = `graphics`, Type = [^,]*, offset = [0-9]+" member "${run_output}")
+  string(REGEX MATCH "[0-9]+$" graphics_offset "${member}")
+  if(channel_bytes EQUAL 0 OR graphics_offset STREQUAL "")
+    fail("the .pdb of the module gives no size of Mev_DX8_MaterialChannel or no offset of graphics")
+  endif()
+  list(APPEND consumer_options -DDX8_EXPECTED_CHANNEL_BYTES=${channel_bytes}
+       -DDX8_EXPECTED_GRAPHICS_OFFSET=${graphics_offset})
+  message(STATUS "the DLL's channel: ${channel_bytes} bytes, graphics at ${graphics_offset}")
+endif()
+run("configure a consumer with the host's headers" ${CMAKE_COMMAND} -S ${consumer_source}
+    -B ${scratch}/consumer ${consumer_options} -DDX8_HOST_INCLUDE_DIR=${headers})
+run("build it" ${CMAKE_COMMAND} --build ${scratch}/consumer)
 
 # 3. A folder that lacks a header the module includes.
 file(REMOVE ${headers}/host/qor_channel.h)
