@@ -99,7 +99,9 @@ install(FILES ${CMAKE_BINARY_DIR}/dx8_materialConfig.cmake
 install(TARGETS dx8_material
   RUNTIME DESTINATION . COMPONENT plugin EXCLUDE_FROM_ALL)
 install(FILES ${dx8_module_pdb} DESTINATION . COMPONENT plugin EXCLUDE_FROM_ALL)
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT plugin EXCLUDE_FROM_ALL)
+# A README of its own for whoever installs the module, not the project's.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/package/plugin-README.md RENAME README.md
   DESTINATION . COMPONENT plugin EXCLUDE_FROM_ALL)
 
 include(${CMAKE_SOURCE_DIR}/cmake/plugin_zip.cmake)
@@ -107,3 +109,20 @@ include(${CMAKE_SOURCE_DIR}/cmake/plugin_zip.cmake)
 # goes into the plugin folder with it; the DLL has nothing to strip. "-msvc" tells
 # the ZIP from the GNU Windows build's of the same version.
 dx8_plugin_zip(win32-msvc OFF)
+
+# ---- The SDK for host developers (cmake/sdk_zip.cmake) ----
+# The target sdk_zip writes package/dx8_material-VERSION-win32-msvc-sdk.zip:
+# the whole install, the SDK's README (docs/package/sdk-README.md), the
+# license and SHA256SUMS.
+set(DX8_SDK_ZIP_NAME ${DX8_PLUGIN_ZIP_NAME}-sdk)
+set(DX8_SDK_ZIP_COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DNAME=${DX8_SDK_ZIP_NAME}
+    -DREADME=${CMAKE_SOURCE_DIR}/docs/package/sdk-README.md -DLICENSE=${CMAKE_SOURCE_DIR}/LICENSE)
+add_custom_target(sdk_zip
+  COMMAND ${DX8_SDK_ZIP_COMMAND} -DOUTPUT_DIR=${CMAKE_BINARY_DIR}/package
+          -P ${CMAKE_SOURCE_DIR}/cmake/sdk_zip.cmake
+  VERBATIM)
+add_dependencies(sdk_zip dx8_material msvc_runtime kernel32_import_library user32_import_library
+                 d3d8_import_library)
+if(TARGET abi_check)
+  add_dependencies(sdk_zip abi_check)
+endif()
