@@ -19,7 +19,9 @@ include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/host/platform/msvc)
 #     dynamic_cast of a channel reads it through the channel's table;
 #   - a pure virtual call reaches the runtime's _purecall;
 #   - Control Flow Guard is on (/guard:cf): each indirect call goes through
-#     the check the load configuration names.
+#     the check the load configuration names;
+#   - SSE2 (/arch:SSE2, cl.exe's default for 32-bit x86): float math in SSE
+#     registers, and records copied in 16-byte moves.
 if(DX8_CL_OPTIONS)
   # CMake's default /EHsc would turn exceptions back on.
   string(REPLACE "/EHsc" "" CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS}")
@@ -29,7 +31,7 @@ if(DX8_CL_OPTIONS)
     string(REGEX REPLACE "/RTC[1csu]+" "" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
   endforeach()
   # /Zl: the objects name no C runtime library for the linker to add.
-  add_compile_options(/GS /EHs-c- /GR /Zl /guard:cf)
+  add_compile_options(/GS /EHs-c- /GR /Zl /guard:cf /arch:SSE2)
   # No default libraries: every binary links exactly what it names.
   # /MANIFEST:NO: see below.
   add_link_options(/NODEFAULTLIB /MANIFEST:NO)
@@ -41,7 +43,9 @@ else()
   # check, in the same functions.
   # -cfguard is clang's /guard:cf: each indirect call checked, each address-taken
   # function listed.
-  add_compile_options(-fno-exceptions -frtti -fstack-protector-strong "SHELL:-Xclang -cfguard")
+  # -msse2 is cl.exe's /arch:SSE2.
+  add_compile_options(-fno-exceptions -frtti -fstack-protector-strong "SHELL:-Xclang -cfguard"
+                      -msse2)
 endif()
 
 # SafeSEH: the linker makes the table of safe exception handlers, empty
@@ -50,6 +54,17 @@ endif()
 # the debugger looks for it beside the binary or on a symbol path, so no
 # build folder is written into what ships.
 add_link_options(LINKER:/SAFESEH LINKER:/PDBALTPATH:%_PDB%)
+# Each function and datum in a section of its own (/Gy /Gw), and the linker
+# drops what nothing refers to and folds identical code (/OPT:REF,ICF), as the
+# platform's release builds do: /DEBUG alone would keep all of it, so the
+# module would carry the whole runtime (a program's entry point, memmove,
+# strcmp, ...) whether it calls it or not.
+if(DX8_CL_OPTIONS)
+  add_compile_options(/Gy /Gw)
+else()
+  add_compile_options(-ffunction-sections -fdata-sections)
+endif()
+add_link_options(LINKER:/OPT:REF LINKER:/OPT:ICF)
 # Control Flow Guard: the linker marks each binary (GUARD_CF) and writes the
 # table of valid call targets, which the load configuration names
 # (host/platform/msvc/runtime/load_config.cpp).
@@ -86,6 +101,7 @@ add_link_options(LINKER:/Brepro)
 # The compiler and the linker record their command lines too, which name the
 # folders; they are run with those paths made relative (cmake/relative_paths.sh).
 file(RELATIVE_PATH dx8_source_from_build ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" dx8_source_from_build "${dx8_source_from_build}")
 if(dx8_source_from_build STREQUAL "")
   set(dx8_source_from_build .)
 endif()
@@ -190,3 +206,4 @@ if(DX8_HOST_IMPORT_LIBRARY)
 else()
   set(DX8_HOST_DLL ${DX8_HOST_LIBRARY_NAME})
 endif()
+

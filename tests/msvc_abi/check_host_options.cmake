@@ -106,7 +106,7 @@ foreach(header IN LISTS interface_headers)
     fail("the install of a build against the host's own headers carries the stand-in's ${name}")
   endif()
 endforeach()
-set(consumer_options -G Ninja -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
+set(consumer_options -G Ninja -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
     -Ddx8_material_DIR=${prefix}/lib/cmake/dx8_material)
 set(consumer_source ${SOURCE_DIR}/tests/packaging/msvc_consumer)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${consumer_source} -B ${scratch}/unnamed_headers
