@@ -11,6 +11,12 @@ file that is not a PE file.
       the platform's decorated names and nothing else, which imports only
       four KERNEL32.dll functions and the host library, and which carries the
       project's version (as "version" checks it)
+  pe_checks.py gnu-module FILE EXPECTED_IMPORT...
+      the GNU Windows build's module (a test vehicle): a PE32 DLL for i386
+      with an entry point, whose export table names the module by its file
+      name and holds GetType, InitDLL and the class's GNU-mangled names and
+      nothing else, which imports exactly the DLLs given, and
+      DisableThreadLibraryCalls from KERNEL32.dll
   pe_checks.py host-imports FILE HOST_LIBRARY.dll LIST...
       what FILE imports from the host library against an exact list: every
       name imported must stand in a LIST and every name listed must be
@@ -207,6 +213,56 @@ def module(path, max_bytes, host_library, version):
     return finish(report, path, "all checks passed")
 
 
+GNU_CLASS_EXPORTS = [
+    "_ZN23Mev_DX8_MaterialChannelC1Ev",  # default constructor
+    "_ZN23Mev_DX8_MaterialChannelC1ERKS_",  # copy constructor
+    "_ZN23Mev_DX8_MaterialChannelaSERKS_",  # copy assignment
+    "_ZN23Mev_DX8_MaterialChannelD0Ev",  # deleting destructor
+    "_ZTV23Mev_DX8_MaterialChannel",  # table of virtual operations
+]
+GNU_CLASS_NAMES = re.compile(r"_Z(N|TV|TI|TS)23Mev_DX8_MaterialChannel.*")
+
+
+def gnu_module(path, *expected_imports):
+    pe = read(path)
+    report = Report()
+    report.expect(pe.FILE_HEADER.Machine == MACHINE_I386,
+                  f"machine i386 (0x{pe.FILE_HEADER.Machine:04X})")
+    report.expect(pe.OPTIONAL_HEADER.Magic == PE32_MAGIC,
+                  f"optional header magic 0x{pe.OPTIONAL_HEADER.Magic:X} (PE32 is 0x10B)")
+    report.expect(pe.FILE_HEADER.Characteristics & FILE_DLL, "characteristics include DLL")
+    entry = pe.OPTIONAL_HEADER.AddressOfEntryPoint
+    report.expect(entry != 0, f"entry point at RVA 0x{entry:X}")
+    name = os.path.basename(path)
+    report.expect(name == MODULE_FILE_NAME, f"file name {MODULE_FILE_NAME}" if name == MODULE_FILE_NAME
+                  else f"file name: expected '{MODULE_FILE_NAME}', got '{name}'")
+    exports = getattr(pe, "DIRECTORY_ENTRY_EXPORT", None)
+    table_name = pe.get_string_at_rva(exports.struct.Name).decode() if exports else ""
+    report.expect(table_name == MODULE_FILE_NAME, f"export table names the module {table_name}"
+                  if table_name == MODULE_FILE_NAME
+                  else f"export table module name: expected '{MODULE_FILE_NAME}', got '{table_name}'")
+    names = exported_names(pe)
+    for wanted in ("GetType", "InitDLL"):
+        containing = " ".join(n for n in names if wanted in n)
+        report.expect(wanted in names, f"exports {wanted}" if wanted in names
+                      else f"no export named exactly {wanted}; names that contain it: {containing}")
+    for wanted in GNU_CLASS_EXPORTS:
+        report.expect(wanted in names, f"exports {wanted}" if wanted in names
+                      else f"the class export {wanted} is missing")
+    unexpected = [n for n in names
+                  if n not in ("GetType", "InitDLL") and not GNU_CLASS_NAMES.fullmatch(n)]
+    report.expect(not unexpected, f"exports nothing else ({len(names)} names)" if not unexpected
+                  else f"unexpected exports: {' '.join(unexpected)}")
+    dlls = sorted({e.dll.decode().lower() for e in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])})
+    wanted_dlls = sorted({d.lower() for d in expected_imports})
+    report.expect(dlls == wanted_dlls, f"imports exactly: {' '.join(dlls)}" if dlls == wanted_dlls
+                  else f"imported DLLs: expected {' '.join(wanted_dlls)} but got {' '.join(dlls)}")
+    # Load-time behaviour: the entry point turns thread notifications off.
+    report.expect("DisableThreadLibraryCalls" in (imported_names(pe, "KERNEL32.dll") or []),
+                  "imports DisableThreadLibraryCalls from KERNEL32.dll")
+    return finish(report, path, "all checks passed")
+
+
 def host_imports(path, host_library, lists):
     pe = read(path)
     host_library = os.path.basename(host_library)
@@ -319,6 +375,7 @@ def guard_cf(path):
 
 COMMANDS = {
     "module": (module, 4, 4),
+    "gnu-module": (gnu_module, 2, None),
     "host-imports": (lambda path, dll, *lists: host_imports(path, dll, lists), 3, None),
     "version": (version_only, 2, 2),
     "hardening": (hardening, 2, 2),
