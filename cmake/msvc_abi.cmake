@@ -105,8 +105,10 @@ string(REGEX REPLACE "/$" "" dx8_source_from_build "${dx8_source_from_build}")
 if(dx8_source_from_build STREQUAL "")
   set(dx8_source_from_build .)
 endif()
+# The launcher is a shell script: on a Windows machine, which has none, the
+# build is made without it (and its command lines keep their folders).
 foreach(launcher CMAKE_CXX_COMPILER_LAUNCHER CMAKE_CXX_LINKER_LAUNCHER)
-  if(NOT ${launcher})
+  if(NOT ${launcher} AND CMAKE_HOST_UNIX)
     set(${launcher} ${CMAKE_SOURCE_DIR}/cmake/relative_paths.sh ${CMAKE_SOURCE_DIR}
                     ${CMAKE_BINARY_DIR} ${dx8_source_from_build})
   endif()
