@@ -8,13 +8,23 @@
 #include "host/child_creation.h"
 #include "host/guids.h"
 #include "host/value_channels.h"
+#include "plugin/module_guids.h"
 
 namespace {
+
+// The default vector as three floats of its own: a host's D3DXVECTOR3 may
+// have constructors (the Direct3D helper header's has), which a constant
+// table cannot hold.
+struct DefaultVector {
+    float x;
+    float y;
+    float z;
+};
 
 struct SlotDeclaration {
     const char* displayName;
     bool isVector;
-    D3DXVECTOR3 defaultVector;
+    DefaultVector defaultVector;
     float defaultValue;
 };
 
@@ -90,7 +100,11 @@ void Mev_DX8_MaterialChannel::OneTimeInitialize() {
         const SlotDeclaration& declaration = kSlots[slot];
         if (declaration.isVector) {
             if (ValueVectorChannel* input = material_slots::VectorInput(*this, slot)) {
-                input->SetVector(declaration.defaultVector);
+                D3DXVECTOR3 vector;
+                vector.x = declaration.defaultVector.x;
+                vector.y = declaration.defaultVector.y;
+                vector.z = declaration.defaultVector.z;
+                input->SetVector(vector);
             }
         } else if (ValueChannel* input = material_slots::ValueInput(*this, slot)) {
             input->SetValue(declaration.defaultValue);

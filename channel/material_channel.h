@@ -10,6 +10,10 @@
 #include "host/platform/d3d8_types.h"
 #include "host/platform/export.h"
 #include "host/qor_channel.h"
+// D3DXVECTOR3, which the host's headers may declare themselves.
+#include "host/value_channels.h"
+
+static_assert(sizeof(D3DXVECTOR3) == 12, "D3DXVECTOR3 is three packed floats, whoever declares it");
 
 class MEV_PLUGIN_API Mev_DX8_MaterialChannel : public Qor_Channel {
 public:

@@ -31,6 +31,12 @@ endforeach()
 foreach(folder IN LISTS DX8_WINE_HEADER_DIRS)
   string(APPEND DX8_MSVC_FLAGS " /imsvc ${folder}")
 endforeach()
-set(CMAKE_C_FLAGS_INIT "${DX8_MSVC_FLAGS}")
-set(CMAKE_CXX_FLAGS_INIT "${DX8_MSVC_FLAGS}")
+# No default libraries, as with the GNU-style driver: the objects name no C
+# runtime library (/Zl) and the linker adds none, so that a consumer's
+# program links exactly what it names (the package's runtime and import
+# libraries: docs/msvc-abi.md).
+string(APPEND DX8_MSVC_FLAGS " /Zl")
+foreach(kind EXE SHARED MODULE)
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "/NODEFAULTLIB /MANIFEST:NO")
+endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/msvc_toolchain_common.cmake)

@@ -29,8 +29,6 @@ endforeach()
 foreach(folder IN LISTS DX8_WINE_HEADER_DIRS)
   string(APPEND DX8_MSVC_FLAGS " -isystem ${folder}")
 endforeach()
-set(CMAKE_C_FLAGS_INIT "${DX8_MSVC_FLAGS}")
-set(CMAKE_CXX_FLAGS_INIT "${DX8_MSVC_FLAGS}")
 # No default libraries: every binary links exactly what it names.
 # (The compile flags reach the link line too; unused there, they are no fault.)
 set(DX8_MSVC_LINK_FLAGS "-fuse-ld=lld-link -nostdlib -Wno-unused-command-line-argument")

@@ -46,10 +46,10 @@ foreach(target dx8_material refhost qorhost)
 endforeach()
 install(DIRECTORY host/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host FILES_MATCHING PATTERN "*.h")
 # The exported class with its value numbers, and the two entry points a
-# host looks up, with the types of their pointers.
+# host looks up, with the types of their pointers and the module's GUIDs.
 install(FILES channel/material_channel.h channel/material_values.h
   DESTINATION ${DX8_INSTALL_INCLUDEDIR}/channel)
-install(FILES plugin/entry_points.h DESTINATION ${DX8_INSTALL_INCLUDEDIR}/plugin)
+install(FILES plugin/entry_points.h plugin/module_guids.h DESTINATION ${DX8_INSTALL_INCLUDEDIR}/plugin)
 # A program that makes channels needs a current host: the reference host's
 # own headers come along with its library.
 install(DIRECTORY refhost/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/refhost

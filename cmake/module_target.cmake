@@ -77,4 +77,31 @@ function(dx8_use_host_headers target folder)
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/host/platform ${platform_root}/host/platform
        COPY_ON_ERROR SYMBOLIC)
   target_include_directories(${target} BEFORE PRIVATE ${platform_root} ${folder})
+  dx8_host_vector_type(${target} "${platform_root};${folder}")
+endfunction()
+
+# Whether the host's headers declare D3DXVECTOR3 themselves (a host that takes
+# it from the Direct3D helper header does), found by compiling
+# host/value_channels.h from INCLUDE_DIRS without the module's own
+# declaration. When they do, TARGET is built with
+# DX8_HOST_DECLARES_D3DXVECTOR3 and the module's platform layer leaves the
+# type to them (host/platform/d3d8_types.h).
+function(dx8_host_vector_type target include_dirs)
+  list(APPEND include_dirs ${CMAKE_SOURCE_DIR})
+  if(DX8_MSVC_ABI)
+    list(PREPEND include_dirs ${CMAKE_SOURCE_DIR}/host/platform/msvc)
+  endif()
+  # Compiled only: the probe has no program around it.
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+  try_compile(declared SOURCE_FROM_CONTENT host_vector_probe.cpp
+    "#include \"host/value_channels.h\"\nD3DXVECTOR3 probe;\nstatic_assert(sizeof(probe) == 12);\n"
+    CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${include_dirs}"
+    COMPILE_DEFINITIONS -DDX8_HOST_DECLARES_D3DXVECTOR3
+    CXX_STANDARD 17
+    NO_CACHE)
+  if(declared)
+    message(STATUS "${target}: the host's headers declare D3DXVECTOR3; the module takes theirs")
+    # Public: a consumer of the exported class compiles its header with the same type.
+    target_compile_definitions(${target} PUBLIC DX8_HOST_DECLARES_D3DXVECTOR3)
+  endif()
 endfunction()

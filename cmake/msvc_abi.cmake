@@ -17,7 +17,11 @@ include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/host/platform/msvc)
 #     C runtime's frame handler;
 #   - run-time type information is kept (/GR): a host that asks typeid or
 #     dynamic_cast of a channel reads it through the channel's table;
-#   - a pure virtual call reaches the runtime's _purecall.
+#   - a pure virtual call reaches the runtime's _purecall;
+#   - Control Flow Guard is on (/guard:cf): each indirect call goes through
+#     the check the load configuration names;
+#   - SSE2 (/arch:SSE2, cl.exe's default for 32-bit x86): float math in SSE
+#     registers, and records copied in 16-byte moves.
 if(DX8_CL_OPTIONS)
   # CMake's default /EHsc would turn exceptions back on.
   string(REPLACE "/EHsc" "" CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS}")
@@ -27,7 +31,7 @@ if(DX8_CL_OPTIONS)
     string(REGEX REPLACE "/RTC[1csu]+" "" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
   endforeach()
   # /Zl: the objects name no C runtime library for the linker to add.
-  add_compile_options(/GS /EHs-c- /GR /Zl)
+  add_compile_options(/GS /EHs-c- /GR /Zl /guard:cf /arch:SSE2)
   # No default libraries: every binary links exactly what it names.
   # /MANIFEST:NO: see below.
   add_link_options(/NODEFAULTLIB /MANIFEST:NO)
@@ -37,7 +41,11 @@ if(DX8_CL_OPTIONS)
 else()
   # -fstack-protector-strong is clang's /GS in this ABI: the same cookie and
   # check, in the same functions.
-  add_compile_options(-fno-exceptions -frtti -fstack-protector-strong)
+  # -cfguard is clang's /guard:cf: each indirect call checked, each address-taken
+  # function listed.
+  # -msse2 is cl.exe's /arch:SSE2.
+  add_compile_options(-fno-exceptions -frtti -fstack-protector-strong "SHELL:-Xclang -cfguard"
+                      -msse2)
 endif()
 
 # SafeSEH: the linker makes the table of safe exception handlers, empty
@@ -46,6 +54,70 @@ endif()
 # the debugger looks for it beside the binary or on a symbol path, so no
 # build folder is written into what ships.
 add_link_options(LINKER:/SAFESEH LINKER:/PDBALTPATH:%_PDB%)
+# Each function and datum in a section of its own (/Gy /Gw), and the linker
+# drops what nothing refers to and folds identical code (/OPT:REF,ICF), as the
+# platform's release builds do: /DEBUG alone would keep all of it, so the
+# module would carry the whole runtime (a program's entry point, memmove,
+# strcmp, ...) whether it calls it or not.
+if(DX8_CL_OPTIONS)
+  add_compile_options(/Gy /Gw)
+else()
+  add_compile_options(-ffunction-sections -fdata-sections)
+endif()
+add_link_options(LINKER:/OPT:REF LINKER:/OPT:ICF)
+# Control Flow Guard: the linker marks each binary (GUARD_CF) and writes the
+# table of valid call targets, which the load configuration names
+# (host/platform/msvc/runtime/load_config.cpp).
+add_link_options(LINKER:/guard:cf)
+# The guard's check pointer (.00cfg) and the static initializers (.CRT) are
+# read-only data: merged into .rdata, as the platform's linker does, they
+# cost no section of their own.
+add_link_options(LINKER:/merge:.00cfg=.rdata LINKER:/merge:.CRT=.rdata)
+
+# Reproducible: the same sources give the same DLL and .pdb byte for byte,
+# whichever folders the clone and the build lie in. The objects and the
+# image carry no time (/Brepro: the image's time stamp and the .pdb's GUID
+# are a hash of their contents), and the debug information names the
+# source and build folders by fixed names, DX8_DEBUG_SOURCE_ROOT and
+# DX8_DEBUG_BUILD_ROOT; a debugger is told the real folders (a source path)
+# as with any build from another machine.
+set(DX8_DEBUG_SOURCE_ROOT "C:/dx8_material/source")
+set(DX8_DEBUG_BUILD_ROOT "C:/dx8_material/build")
+set(dx8_path_maps
+  -fdebug-prefix-map=${CMAKE_SOURCE_DIR}=${DX8_DEBUG_SOURCE_ROOT}
+  -fdebug-prefix-map=${CMAKE_BINARY_DIR}=${DX8_DEBUG_BUILD_ROOT}
+  -ffile-compilation-dir=${DX8_DEBUG_BUILD_ROOT})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "MSVC")
+  # cl.exe: /pathmap maps the folders; SHA-256 source hashes (/ZH:SHA_256).
+  add_compile_options(/Brepro /pathmap:${CMAKE_SOURCE_DIR}=${DX8_DEBUG_SOURCE_ROOT}
+                      /pathmap:${CMAKE_BINARY_DIR}=${DX8_DEBUG_BUILD_ROOT} /ZH:SHA_256)
+elseif(DX8_CL_OPTIONS)
+  list(TRANSFORM dx8_path_maps PREPEND /clang:)
+  add_compile_options(/Brepro ${dx8_path_maps})
+else()
+  add_compile_options(-mno-incremental-linker-compatible ${dx8_path_maps})
+endif()
+add_link_options(LINKER:/Brepro)
+# The compiler and the linker record their command lines too, which name the
+# folders; they are run with those paths made relative (cmake/relative_paths.sh).
+file(RELATIVE_PATH dx8_source_from_build ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" dx8_source_from_build "${dx8_source_from_build}")
+if(dx8_source_from_build STREQUAL "")
+  set(dx8_source_from_build .)
+endif()
+# The launcher is a shell script: on a Windows machine, which has none, the
+# build is made without it (and its command lines keep their folders).
+foreach(launcher CMAKE_CXX_COMPILER_LAUNCHER CMAKE_CXX_LINKER_LAUNCHER)
+  if(NOT ${launcher} AND CMAKE_HOST_UNIX)
+    set(${launcher} ${CMAKE_SOURCE_DIR}/cmake/relative_paths.sh ${CMAKE_SOURCE_DIR}
+                    ${CMAKE_BINARY_DIR} ${dx8_source_from_build})
+  endif()
+endforeach()
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "MSVC")
+  # lld-link makes the relative paths of objects and libraries absolute
+  # against this folder in place of the build folder.
+  add_link_options(LINKER:/pdbsourcepath:${DX8_DEBUG_BUILD_ROOT})
+endif()
 
 # CMake's link rules for this compiler embed a manifest after the toolchain's
 # /manifest:no. A DLL needs none (it asks for no side-by-side assembly and
@@ -136,3 +208,4 @@ if(DX8_HOST_IMPORT_LIBRARY)
 else()
   set(DX8_HOST_DLL ${DX8_HOST_LIBRARY_NAME})
 endif()
+

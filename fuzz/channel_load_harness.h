@@ -19,6 +19,7 @@
 #include "host/guids.h"
 #include "hostlib/block_loader.h"
 #include "hostlib/block_widths.h"
+#include "plugin/module_guids.h"
 #include "refhost/host.h"
 
 namespace fuzz_checks {

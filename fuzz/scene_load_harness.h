@@ -20,6 +20,7 @@
 #include "host/guids.h"
 #include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
+#include "plugin/module_guids.h"
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
 

@@ -5,6 +5,7 @@
 #include "host/guids.h"
 #include "host/qor_channel.h"
 #include "hostlib/block_text.h"
+#include "plugin/module_guids.h"
 
 namespace hostlib {
 

@@ -5,6 +5,7 @@
 
 #include "channel/material_channel.h"
 #include "host/guids.h"
+#include "plugin/module_guids.h"
 
 namespace {
 

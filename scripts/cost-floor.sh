@@ -11,8 +11,31 @@
 # or an evaluation allocates.
 #
 #   scripts/cost-floor.sh [count]     evaluations per side, default 10000
+#
+# With --wine it times instead the shipped DLL of the MSVC-ABI build as the
+# platform's loader binds it, under Wine against the stand-in host library
+# (bench/loader_cost_windows.cpp): N evaluations against the same 24 and 18
+# hand-written calls, and prints both ratios in one run. Fails when the ratio
+# against the 24 calls exceeds 1.10 or the one against the 18 calls 2.00.
+#
+#   scripts/cost-floor.sh --wine [count]   evaluations per round, default 200000
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = --wine ]; then
+  count=${2:-200000}
+  scripts/install-deps.sh
+  . scripts/lib/wine-session.sh
+  start_wine_session build/windows-msvc
+  cmake --preset windows-msvc >/dev/null
+  cmake --build --preset windows-msvc --target loader_cost >/dev/null
+  report=$(cd build/windows-msvc/bin &&
+    ../../../scripts/lib/wine-run.sh ../wineprefix loader_cost.exe --count "$count")
+  echo "$report"
+  awk '/^ratio against the 24 calls/ { if ($9 + 0 > 1.10) bad = 1; seen++ }
+       /^ratio against the 18 calls/ { if ($6 + 0 > 2.00) bad = 1; seen++ }
+       END { exit (seen == 2 && !bad) ? 0 : 1 }' <<<"$report"
+  exit
+fi
 count=${1:-10000}
 goal=1.10
 

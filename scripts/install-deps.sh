@@ -20,6 +20,9 @@ packages=(
   # llvm-rc, llvm-objdump, llvm-readobj), and Wine's Windows, C runtime and
   # Direct3D 8 headers
   lld llvm libwine-dev
+  # the checks of the module file's PE facts (Control Flow Guard), with the
+  # system's python3
+  python3-pefile
   # the command-line parser of qorhost and its JSON writer (header-only)
   libcli11-dev nlohmann-json3-dev
 )

@@ -6,6 +6,7 @@
 
 #include "host/guids.h"
 #include "plugin/entry_points.h"
+#include "plugin/module_guids.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/guids.h"
+#include "plugin/module_guids.h"
 #include "refhost/host.h"
 #include "refhost/module_library.h"
 

@@ -18,6 +18,7 @@
 #include "hostlib/block_saver.h"
 #include "hostlib/block_widths.h"
 #include "plugin/entry_points.h"
+#include "plugin/module_guids.h"
 #include "tests/support/behaviour_support.h"
 #include "tests/support/block_results.h"
 #include "tests/support/case_names.h"

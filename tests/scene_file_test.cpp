@@ -23,6 +23,7 @@
 #include "hostlib/type_records.h"
 #include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
+#include "plugin/module_guids.h"
 #include "refhost/host.h"
 #include "tests/support/block_results.h"
 #include "tests/support/case_names.h"

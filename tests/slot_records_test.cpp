@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/guids.h"
+#include "plugin/module_guids.h"
 #include "tests/support/material_world.h"
 
 namespace {

@@ -51,13 +51,19 @@ protected:
 
 // Direct3D 8 declares its vector type in a helper library that neither
 // platform ships with the core headers; the layout is three packed floats.
+// A host whose headers take it from that helper header (or declare it
+// themselves) has it already: the build then defines
+// DX8_HOST_DECLARES_D3DXVECTOR3 and the module uses the host's, which
+// host/value_channels.h brings, since GetVector returns it.
+#if !defined(DX8_HOST_DECLARES_D3DXVECTOR3)
 struct D3DXVECTOR3 {
     float x;
     float y;
     float z;
 };
+static_assert(sizeof(D3DXVECTOR3) == 12, "D3DXVECTOR3 is three floats");
+#endif
 
 static_assert(sizeof(D3DCOLORVALUE) == 16, "D3DCOLORVALUE is four floats");
 static_assert(sizeof(D3DMATERIAL8) == 68, "D3DMATERIAL8 is seventeen floats");
-static_assert(sizeof(D3DXVECTOR3) == 12, "D3DXVECTOR3 is three floats");
 static_assert(sizeof(D3DCOLOR) == 4, "D3DCOLOR is 32 bits");

@@ -70,6 +70,8 @@ struct NamedCheck {
 };
 
 // The tables of checks, one per group, each closed by an entry with a null name.
+// The layout checks come first: when one fails, no other check is run.
+extern const NamedCheck kLayoutChecks[];
 extern const NamedCheck kModuleChecks[];
 extern const NamedCheck kTableChecks[];
 extern const NamedCheck kDeviceChecks[];

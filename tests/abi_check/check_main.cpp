@@ -27,8 +27,9 @@ using abi_check::PrintLine;
 
 const char kDerivedModuleFile[] = "derived_channel.dll";
 
-const abi_check::NamedCheck* const kGroups[] = {abi_check::kModuleChecks, abi_check::kTableChecks,
-                                                abi_check::kDeviceChecks,
+// The layout group first: the others rely on what it checks.
+const abi_check::NamedCheck* const kGroups[] = {abi_check::kLayoutChecks, abi_check::kModuleChecks,
+                                                abi_check::kTableChecks, abi_check::kDeviceChecks,
                                                 abi_check::kBehaviourChecks};
 
 template <typename Function>
@@ -182,8 +183,19 @@ int msvc_runtime::ProgramMain() {
     context.device = device->Device();
 
     Tally tally;
+    bool layoutFits = true;
     for (const abi_check::NamedCheck* group : kGroups) {
+        if (!layoutFits) {
+            // The module does not fit this host's classes: every other check
+            // would read its channels at the wrong offsets, or crash.
+            for (const abi_check::NamedCheck* check = group; check->name != nullptr; ++check) {
+                ++tally.skipped;
+                PrintLine("skip ", check->name, ": the module's layout does not fit this host's");
+            }
+            continue;
+        }
         RunGroup(group, context, &tally);
+        layoutFits = group != abi_check::kLayoutChecks || tally.failed == 0;
     }
     PrintLine(abi_check::Number(tally.passed), " passed, ", abi_check::Number(tally.failed),
               " failed, ", abi_check::Number(tally.skipped), " skipped");

@@ -7,6 +7,7 @@
 
 #include "channel/material_channel.h"
 #include "host/guids.h"
+#include "plugin/module_guids.h"
 #include "tests/abi_check/check.h"
 #include "tests/abi_check/slot_call.h"
 
@@ -23,6 +24,70 @@ void* ExportedAddress(const Context& context, const char* name) {
     void* pointer = nullptr;
     std::memcpy(&pointer, &address, sizeof address);
     return pointer;
+}
+
+// The module's channel against this host's Qor_Channel: constructed through
+// its exported constructor in storage far larger than a channel, it stores
+// the graphics channel where its own build put the member. That offset less
+// the material before it is the size of the Qor_Channel the module was
+// built for. A module built for another size writes past, or into, every
+// channel a host of these headers allocates or derives, so the other checks
+// are not run after this one failed.
+void BuiltForThisHostsQorChannel(const Context& context, Checker& checker) {
+    constexpr unsigned long kStorage = 4096;
+    constexpr unsigned char kFill = 0xCD;
+    World* world = MakeWorld(context, kWithGraphics);
+    void* constructor = ExportedAddress(context, "??0Mev_DX8_MaterialChannel@@QAE@XZ");
+    void* destructor = ExportedAddress(context, "??1Mev_DX8_MaterialChannel@@UAE@XZ");
+    auto* storage = new (std::nothrow) unsigned char[kStorage];
+    if (checker.Expect(world != nullptr && world->channel != nullptr && storage != nullptr,
+                       "no world could be made") &&
+        checker.Expect(constructor != nullptr && destructor != nullptr,
+                       "the default constructor or the destructor is not exported")) {
+        const auto& hosts = *static_cast<Mev_DX8_MaterialChannel*>(world->channel);
+        const unsigned long expected =
+            static_cast<unsigned long>(reinterpret_cast<const unsigned char*>(&hosts.graphics) -
+                                       reinterpret_cast<const unsigned char*>(&hosts));
+        std::memset(storage, kFill, kStorage);
+        CallMember<void*>(storage, constructor);
+        const GraphicsChannel* graphics = &world->graphics;
+        unsigned long found = kStorage;
+        for (unsigned long at = 0; at + sizeof graphics <= kStorage && found == kStorage;
+             at += sizeof graphics) {
+            if (SameBytes(storage + at, &graphics, sizeof graphics)) {
+                found = at;
+            }
+        }
+        const unsigned long material = sizeof(D3DMATERIAL8);
+        if (found == kStorage) {
+            checker.Expect(false, TextLine()
+                                      .Add("the constructor stored the graphics channel nowhere "
+                                           "in the first ")
+                                      .AddInt(kStorage)
+                                      .Add(" bytes of the channel"));
+        } else if (found != expected) {
+            checker.Expect(false, TextLine()
+                                      .Add("the module was built for a Qor_Channel of ")
+                                      .AddInt(static_cast<std::int32_t>(found - material))
+                                      .Add(" bytes (its graphics member at ")
+                                      .AddInt(static_cast<std::int32_t>(found))
+                                      .Add("); this host's Qor_Channel is ")
+                                      .AddInt(static_cast<std::int32_t>(sizeof(Qor_Channel)))
+                                      .Add(" bytes (graphics at ")
+                                      .AddInt(static_cast<std::int32_t>(expected))
+                                      .Add("): rebuild the module against this host's headers"));
+        }
+        // A channel of another layout is not destroyed: its destructor would
+        // run on what the host's base class holds there. Its storage is given
+        // up with it.
+        if (found == expected) {
+            CallMember<void>(storage, destructor);
+            delete[] storage;
+        }
+        storage = nullptr;
+    }
+    delete[] storage;
+    delete world;
 }
 
 void DescriptorBytes(const Context& context, Checker& checker) {
@@ -263,6 +328,11 @@ void TypeInformation(const Context& context, Checker& checker) {
 }
 
 }  // namespace
+
+const NamedCheck kLayoutChecks[] = {
+    {"Layout.BuiltForThisHostsQorChannel", BuiltForThisHostsQorChannel},
+    {nullptr, nullptr},
+};
 
 const NamedCheck kModuleChecks[] = {
     {"Descriptor.BytesAndOneAddress", DescriptorBytes},

@@ -31,6 +31,7 @@ ModuleFile::ModuleFile()
       sectionTable_(0),
       sectionCount_(0),
       headersSize_(0),
+      claimedSize_(0),
       exportNames_(0),
       exportCount_(0),
       imports_(0),
@@ -104,11 +105,29 @@ bool ModuleFile::ReadHeaders() {
     }
     sectionTable_ = optional + optionalSize;
     sectionCount_ = Read16(bytes_ + fileHeader + offsetof(IMAGE_FILE_HEADER, NumberOfSections));
-    if (sectionTable_ > size_ || (size_ - sectionTable_) / sizeof(IMAGE_SECTION_HEADER) <
-                                     static_cast<std::uint32_t>(sectionCount_)) {
+    headersSize_ = Read32(bytes_ + optional + offsetof(IMAGE_OPTIONAL_HEADER32, SizeOfHeaders));
+    // What the headers claim: themselves and their section table, then each
+    // section's data where the table puts it.
+    const std::uint64_t tableEnd =
+        sectionTable_ + static_cast<std::uint64_t>(sectionCount_) * sizeof(IMAGE_SECTION_HEADER);
+    claimedSize_ = tableEnd > headersSize_ ? tableEnd : headersSize_;
+    if (tableEnd > size_) {
+        kind_ = FileKind::kCutShort;
         return false;
     }
-    headersSize_ = Read32(bytes_ + optional + offsetof(IMAGE_OPTIONAL_HEADER32, SizeOfHeaders));
+    for (int i = 0; i < sectionCount_; ++i) {
+        const unsigned char* section = bytes_ + sectionTable_ + i * sizeof(IMAGE_SECTION_HEADER);
+        const std::uint32_t rawSize =
+            Read32(section + offsetof(IMAGE_SECTION_HEADER, SizeOfRawData));
+        const std::uint32_t rawStart =
+            Read32(section + offsetof(IMAGE_SECTION_HEADER, PointerToRawData));
+        const std::uint64_t end = rawSize == 0 ? 0 : static_cast<std::uint64_t>(rawStart) + rawSize;
+        claimedSize_ = end > claimedSize_ ? end : claimedSize_;
+    }
+    if (claimedSize_ > size_) {
+        kind_ = FileKind::kCutShort;
+        return false;
+    }
     kind_ = FileKind::kDll;
 
     const unsigned char* directories =

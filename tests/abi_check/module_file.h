@@ -13,6 +13,7 @@ enum class FileKind {
     kUnreadable,    // there, but it could not be opened or read
     kTooLarge,      // larger than any module this program checks
     kNotPe,         // no "MZ" header, or no "PE" header where it points
+    kCutShort,      // PE headers that claim more bytes than the file holds
     kOtherMachine,  // a PE file for another machine than 32-bit x86
     kProgram,       // a 32-bit x86 PE file that is not a DLL
     kDll,           // a 32-bit x86 DLL
@@ -34,6 +35,10 @@ public:
     FileKind Kind() const { return kind_; }
     // The machine field of the PE header (0x14C for 32-bit x86); 0 before it is read.
     std::uint16_t Machine() const { return machine_; }
+    // The file's size, and (for kCutShort) the size its headers claim: the end
+    // of the headers or of the last section's data, whichever lies further.
+    std::uint32_t Size() const { return size_; }
+    std::uint64_t ClaimedSize() const { return claimedSize_; }
 
     // Exported names, in the file's order; an index past the end, or a name
     // the file does not hold whole, is null. Owned by this object.
@@ -63,6 +68,7 @@ private:
     std::uint32_t sectionTable_;
     int sectionCount_;
     std::uint32_t headersSize_;
+    std::uint64_t claimedSize_;
     std::uint32_t exportNames_;  // RVA of the array of name RVAs
     int exportCount_;
     std::uint32_t imports_;  // RVA of the first import descriptor

@@ -40,8 +40,10 @@ bool FullPath(const char* given, Path* path) {
     return length != 0 && length < sizeof path->text;
 }
 
-// The platform's text for error, on one line, in *line.
-void AddSystemMessage(TextLine& line, DWORD error) {
+// The platform's text for error, on one line, in *line. Its inserts (%1,
+// %2 with an optional !format!, ...) are filled with insert where one is
+// given and dropped otherwise, so that no "%1" is ever shown.
+void AddSystemMessage(TextLine& line, DWORD error, const char* insert = nullptr) {
     char text[TextLine::kCapacity];
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, error, 0, text, sizeof text, nullptr);
@@ -55,7 +57,38 @@ void AddSystemMessage(TextLine& line, DWORD error) {
         --end;
     }
     text[end] = '\0';
-    line.Add(": ").Add(text);
+    char filled[TextLine::kCapacity];
+    std::size_t at = 0;
+    const auto put = [&](const char* from) {
+        for (; from != nullptr && *from != '\0' && at + 1 < sizeof filled; ++from) {
+            filled[at++] = *from;
+        }
+    };
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (c[0] == '%' && c[1] >= '1' && c[1] <= '9') {
+            ++c;
+            while (c[1] >= '0' && c[1] <= '9') {
+                ++c;
+            }
+            if (c[1] == '!') {
+                const char* close = c + 2;
+                while (*close != '\0' && *close != '!') {
+                    ++close;
+                }
+                c = *close == '!' ? close : c;
+            }
+            put(insert);
+        } else {
+            const char one[2] = {*c, '\0'};
+            put(one);
+        }
+    }
+    // A dropped insert at the end leaves the space before it.
+    while (at > 0 && filled[at - 1] == ' ') {
+        --at;
+    }
+    filled[at] = '\0';
+    line.Add(": ").Add(filled);
 }
 
 // True when the loader can find the DLL name that path imports: already in
@@ -117,6 +150,11 @@ bool IsCheckableModule(const ModuleFile& file, const char* path) {
             PrintLine("error: ", path,
                       " is not a Windows module file (no valid MZ and PE headers)");
             return false;
+        case FileKind::kCutShort:
+            PrintLine("error: ", path, " is a damaged module file, cut short: it holds ",
+                      TextLine().AddUnsigned(file.Size(), true), " bytes where its headers claim ",
+                      TextLine().AddUnsigned(file.ClaimedSize(), true));
+            return false;
         case FileKind::kOtherMachine:
             PrintLine("error: ", path, " is a module for machine 0x",
                       TextLine().AddHex(file.Machine(), 4), ", not for 32-bit x86 (0x014C)");
@@ -158,7 +196,7 @@ HMODULE LoadModule(const char* path, const ModuleFile& file) {
         return module;
     }
     TextLine error;
-    AddSystemMessage(error, GetLastError());
+    AddSystemMessage(error, GetLastError(), path);
     for (int i = 0; i < file.ImportCount(); ++i) {
         const char* name = file.ImportName(i);
         if (name != nullptr && !CanFindImport(path, name)) {

@@ -2,11 +2,13 @@
 #
 #   cmake -DEMULATOR=... -DPROGRAM=abi_check.exe "-DARGUMENTS=..." -DEXIT=N
 #         "-DOUTPUT=regex" [-DFIRST_LINE=regex]
-#         [-DPATCH_SOURCE=file -DPATCH_FROM=text -DPATCH_TO=text] -P run_case.cmake
+#         [-DPATCH_SOURCE=file [-DPATCH_FROM=text -DPATCH_TO=text] [-DCUT_TO=bytes]]
+#         -P run_case.cmake
 #
 # With PATCH_SOURCE, a copy of that file in which every PATCH_FROM is
-# replaced by PATCH_TO (same length) is written into a new temporary folder,
-# and @PATCHED@ in ARGUMENTS stands for it. The folder is removed afterwards.
+# replaced by PATCH_TO (same length), or which is cut to its first CUT_TO
+# bytes, is written into a new temporary folder, and @PATCHED@ in ARGUMENTS
+# stands for it. The folder is removed afterwards.
 cmake_minimum_required(VERSION 3.25)
 
 set(scratch "")
@@ -21,10 +23,15 @@ if(DEFINED PATCH_SOURCE)
   file(MAKE_DIRECTORY ${scratch})
   get_filename_component(name ${PATCH_SOURCE} NAME)
   set(patched ${scratch}/${name})
-  # sed with the C locale copies every byte, NUL included.
-  string(REPLACE "." "\\." from_pattern "${PATCH_FROM}")
-  execute_process(COMMAND env LC_ALL=C sed "s/${from_pattern}/${PATCH_TO}/g" ${PATCH_SOURCE}
-    OUTPUT_FILE ${patched} RESULT_VARIABLE sed_status)
+  if(DEFINED CUT_TO)
+    execute_process(COMMAND head -c ${CUT_TO} ${PATCH_SOURCE}
+      OUTPUT_FILE ${patched} RESULT_VARIABLE sed_status)
+  else()
+    # sed with the C locale copies every byte, NUL included.
+    string(REPLACE "." "\\." from_pattern "${PATCH_FROM}")
+    execute_process(COMMAND env LC_ALL=C sed "s/${from_pattern}/${PATCH_TO}/g" ${PATCH_SOURCE}
+      OUTPUT_FILE ${patched} RESULT_VARIABLE sed_status)
+  endif()
   if(NOT sed_status EQUAL 0)
     file(REMOVE_RECURSE ${scratch})
     message(FATAL_ERROR "the copy of ${PATCH_SOURCE} could not be patched")

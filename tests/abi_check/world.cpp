@@ -4,6 +4,7 @@
 #include <new>
 
 #include "host/guids.h"
+#include "plugin/module_guids.h"
 #include "tests/abi_check/check.h"
 
 namespace abi_check {

@@ -12,6 +12,7 @@
 #include "channel/material_channel.h"
 #include "host/guids.h"
 #include "host/platform/export.h"
+#include "plugin/module_guids.h"
 
 namespace {
 

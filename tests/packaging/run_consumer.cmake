@@ -2,11 +2,14 @@
 # configures, builds and runs the project in consumer/ against it.
 #
 #   cmake -DBUILD_DIR=... -DCXX_COMPILER=... -DGENERATOR=...
-#         [-DTOOLCHAIN_FILE=... -DEMULATOR=...] -P run_consumer.cmake
+#         [-DTOOLCHAIN_FILE=... -DEMULATOR=...] [-DCONSUMER=folder]
+#         [-DBESIDE=file...] [-DCONSUMER_OPTIONS=-DNAME=VALUE;...] -P run_consumer.cmake
 #
-# With a toolchain file (the Windows build) the consumer is cross-compiled
+# With a toolchain file (the Windows builds) the consumer is cross-compiled
 # into the prefix's program folder, beside the DLLs it imports, and run
-# through the emulator (Wine).
+# through the emulator (Wine). CONSUMER is the project (consumer/ by
+# default); BESIDE, files of the prefix (relative to it) copied into its
+# program folder first, as a host's own library lies beside its program.
 foreach(variable BUILD_DIR CXX_COMPILER GENERATOR)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "run_consumer.cmake needs -D${variable}=...")
@@ -29,8 +32,14 @@ if(DEFINED TOOLCHAIN_FILE AND NOT TOOLCHAIN_FILE STREQUAL "")
        -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${prefix}/bin)
   set(program ${prefix}/bin/material_consumer.exe)
 endif()
-run("configure the consumer" ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/consumer
-    -B ${consumer_build} -G ${GENERATOR} ${options})
+if(NOT DEFINED CONSUMER)
+  set(CONSUMER ${CMAKE_CURRENT_LIST_DIR}/consumer)
+endif()
+foreach(file IN LISTS BESIDE)
+  file(COPY ${prefix}/${file} DESTINATION ${prefix}/bin)
+endforeach()
+run("configure the consumer" ${CMAKE_COMMAND} -S ${CONSUMER}
+    -B ${consumer_build} -G ${GENERATOR} ${options} ${CONSUMER_OPTIONS})
 
 # The package must come from the fresh prefix, not from anywhere else.
 file(STRINGS ${consumer_build}/CMakeCache.txt found REGEX "^dx8_material_DIR:")

@@ -3,6 +3,7 @@
 #include "host/guids.h"
 #include "hostlib/dependency_list.h"
 #include "hostlib/type_records.h"
+#include "plugin/module_guids.h"
 #include "tools/qorhost/material/declared_inputs.h"
 #include "tools/qorhost/material/material_module.h"
 

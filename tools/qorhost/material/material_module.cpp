@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/guids.h"
+#include "plugin/module_guids.h"
 #include "refhost/call_journal.h"
 
 namespace qorhost {
