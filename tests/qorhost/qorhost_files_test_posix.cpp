@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,77 @@ TEST(QorhostFiles, AModuleOrSceneThatCannotBeReadSaysPermissionDenied) {
         SCOPED_TRACE(c.arguments[0]);
         ExpectRefused(runUnprivileged(c.arguments), c.message);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// TMPDIR set for the runs of one test, as it was afterwards.
+class TemporaryFolderSetting {
+public:
+    explicit TemporaryFolderSetting(const std::string& folder) {
+        const char* before = std::getenv("TMPDIR");
+        had_ = before != nullptr;
+        before_ = had_ ? before : "";
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    TemporaryFolderSetting(const TemporaryFolderSetting&) = delete;
+    TemporaryFolderSetting& operator=(const TemporaryFolderSetting&) = delete;
+    ~TemporaryFolderSetting() {
+        if (had_) {
+            ::setenv("TMPDIR", before_.c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+
+private:
+    bool had_ = false;
+    std::string before_;
+};
+
+std::vector<std::filesystem::path> FolderEntries(const std::string& folder) {
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        entries.push_back(entry.path());
+    }
+    return entries;
+}
+
+// Without --artifacts, validate makes a folder of its own (mode 0700, a
+// name no one had) before the checks run, and leaves it only when a check
+// kept something in it; with no temporary folder to make it in, it says so.
+TEST(QorhostValidate, ItsOwnArtifactFolderIsNewAndGoesWhenNothingWasKept) {
+    const std::string temporary = qorhost_test::ScratchFile("tmp");
+    ASSERT_TRUE(std::filesystem::create_directory(temporary));
+    {
+        const TemporaryFolderSetting setting(temporary);
+        const ChildResult passed = RunQorhost({"validate"});
+        EXPECT_EQ(passed.exitCode, 0) << Describe(passed);
+        EXPECT_TRUE(FolderEntries(temporary).empty());
+
+        const ChildResult failed =
+            RunQorhost({"validate", qorhost_test::BrokenModulePath("quiets-nan-on-save")});
+        EXPECT_EQ(failed.exitCode, 1) << Describe(failed);
+        const std::vector<std::filesystem::path> left = FolderEntries(temporary);
+        ASSERT_EQ(left.size(), 1u);
+        const std::string name = left.front().filename().string();
+        EXPECT_EQ(name.rfind("qorhost-validate-", 0), 0u) << name;
+        EXPECT_NE(failed.output.find("expected bytes in " + left.front().string() + "/"),
+                  std::string::npos)
+            << failed.output;
+        struct stat status = {};
+        ASSERT_EQ(::stat(left.front().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        EXPECT_TRUE(std::filesystem::exists(left.front() / "save-load-bit-exact.actual.qsc"));
+    }
+    const TemporaryFolderSetting missing(temporary + "/not-there");
+    const ChildResult refused = RunQorhost({"validate"});
+    EXPECT_EQ(refused.exitCode, 1) << Describe(refused);
+    EXPECT_NE(refused.errors.find("no folder for what a failing check keeps"), std::string::npos)
+        << refused.errors;
+    EXPECT_NE(refused.errors.find("--artifacts"), std::string::npos) << refused.errors;
 }
 
 }  // namespace

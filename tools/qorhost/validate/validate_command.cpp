@@ -11,12 +11,12 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/system/child_process.h"
+#include "tools/qorhost/system/temporary_folder.h"
 #include "tools/qorhost/validate/check_selection.h"
 #include "tools/qorhost/validate/validate_checks.h"
 #include "tools/qorhost/validate/validate_report.h"
@@ -103,18 +103,6 @@ struct ValidateRequest {
     double timeLimit = kDefaultTimeLimitSeconds;
 };
 
-// A folder of this run's own under the system's temporary folder; made
-// only when a check keeps what it compared.
-std::string NewArtifactFolder() {
-    std::error_code error;
-    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    if (error) {
-        temporary = ".";
-    }
-    std::random_device random;
-    return (temporary / ("qorhost-validate-" + std::to_string(random() % 1000000000u))).string();
-}
-
 CheckRecord RunOne(const ValidateCheck& check, const ValidateRequest& request,
                    const CheckContext& context) {
     const auto start = std::chrono::steady_clock::now();
@@ -173,8 +161,17 @@ int Validate(const ValidateRequest& request) {
     CheckContext context;
     context.modulePath = request.modulePath;
     context.seed = static_cast<std::uint32_t>(request.seed);
-    context.artifactFolder =
-        request.artifactFolder.empty() ? NewArtifactFolder() : request.artifactFolder;
+    context.artifactFolder = request.artifactFolder;
+    // Without --artifacts, a folder of this run's own, made before any check
+    // runs (each child is given its name) and removed at the end when no
+    // check kept anything in it.
+    const bool ownFolder = context.artifactFolder.empty();
+    std::string folderError;
+    if (ownFolder &&
+        !MakeTemporaryFolder("qorhost-validate-", &context.artifactFolder, &folderError)) {
+        return Failure("validate: no folder for what a failing check keeps: " + folderError +
+                       " (--artifacts FOLDER names one)");
+    }
 
     ValidateRun run;
     run.modulePath = request.modulePath;
@@ -213,6 +210,11 @@ int Validate(const ValidateRequest& request) {
         report(RunOne(*check, request, context));
     }
 
+    if (ownFolder) {
+        // Removes the folder only when it is empty.
+        std::error_code kept;
+        std::filesystem::remove(context.artifactFolder, kept);
+    }
     const CheckCounts counts = CountChecks(run.records);
     if (text) {
         std::printf("%s\n", CountsText(counts).c_str());
