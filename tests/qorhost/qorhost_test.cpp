@@ -295,7 +295,9 @@ TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
         {"save",
          {"FILE REQUIRED", kModuleDefault, "--module MODULE", "--specular"},
          {"--frames", "--trace"}},
-        {"load", {"FILE REQUIRED", kModuleDefault, "--frames", "--module", "--trace"}, {"--power"}},
+        {"load",
+         {"FILE REQUIRED", kModuleDefault, "--frames", "--module", "--trace", "--quiet"},
+         {"--power"}},
         {"dump", {"FILE REQUIRED", kFormatDefault}, {"--module"}},
         {"validate",
          {kModuleDefault, "--list", "--only-failed", "--in-process", "(0 to 4294967295)",
@@ -315,6 +317,10 @@ TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
         for (const std::string& option : help.others) {
             EXPECT_FALSE(Says(result.output, option)) << option << "\n" << result.output;
         }
+        // qorhost help COMMAND is the same help.
+        const ChildResult asked = RunQorhost({"help", help.command});
+        EXPECT_EQ(asked.exitCode, 0) << Describe(asked);
+        EXPECT_EQ(asked.output, result.output);
     }
     const ChildResult overview = RunQorhost({"--help"});
     EXPECT_EQ(overview.exitCode, 0) << Describe(overview);
@@ -458,6 +464,43 @@ TEST(QorhostRender, QuietPrintsOnlyTheSummaryLine) {
     ASSERT_EQ(loud.exitCode, 0) << Describe(loud);
     EXPECT_EQ(FrameReports(loud.output).size(), 2u) << loud.output;
     EXPECT_TRUE(Says(loud.output, "\n2 frames evaluated in ")) << loud.output;
+}
+
+// load --quiet is render's: the summary line alone.
+TEST(QorhostScene, LoadQuietPrintsOnlyTheSummaryLine) {
+    const std::string scene = qorhost_test::ScratchFile("quiet.qsc");
+    ASSERT_EQ(RunQorhost({"save", scene}).exitCode, 0);
+    const ChildResult quiet = RunQorhost({"load", scene, "--quiet", "--frames", "3"});
+    ASSERT_EQ(quiet.exitCode, 0) << Describe(quiet);
+    EXPECT_EQ(std::count(quiet.output.begin(), quiet.output.end(), '\n'), 1) << quiet.output;
+    EXPECT_EQ(quiet.output.rfind("3 frames evaluated in ", 0), 0u) << quiet.output;
+    const ChildResult both = RunQorhost({"load", scene, "--quiet", "--trace"});
+    EXPECT_EQ(both.exitCode, 2) << Describe(both);
+}
+
+// "--" ends the options: what follows is an argument even when it looks like
+// an option, and one the command has no place for is refused by name.
+TEST(QorhostCommandLine, TwoDashesEndTheOptions) {
+    const ChildResult dumped = RunQorhost({"dump", "--", "--format"});
+    EXPECT_EQ(dumped.exitCode, 1) << Describe(dumped);
+    EXPECT_TRUE(Says(dumped.errors, "cannot open --format")) << dumped.errors;
+
+    const ChildResult module = RunQorhost({"render", "--", "--quiet"});
+    EXPECT_EQ(module.exitCode, 1) << Describe(module);
+    EXPECT_TRUE(Says(module.errors, "qorhost: --quiet: ")) << module.errors;
+
+    const ChildResult quiet =
+        RunQorhost({"render", "--quiet", "--frames", "2", "--", qorhost_test::ModulePath()});
+    EXPECT_EQ(quiet.exitCode, 0) << Describe(quiet);
+    EXPECT_EQ(quiet.output.rfind("2 frames evaluated in ", 0), 0u) << quiet.output;
+
+    const ChildResult extra = RunQorhost({"render", qorhost_test::ModulePath(), "--", "--quiet"});
+    EXPECT_EQ(extra.exitCode, 2) << Describe(extra);
+    EXPECT_TRUE(Says(extra.errors, "render takes at most MODULE, not \"--quiet\"")) << extra.errors;
+
+    const ChildResult unknown = RunQorhost({"help", "frobnicate"});
+    EXPECT_EQ(unknown.exitCode, 2) << Describe(unknown);
+    EXPECT_TRUE(Says(unknown.errors, "help: there is no command \"frobnicate\"")) << unknown.errors;
 }
 
 TEST(QorhostVersion, GivesQorhostsVersionAndTheModules) {
