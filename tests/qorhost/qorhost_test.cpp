@@ -300,7 +300,7 @@ TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
          {"--power"}},
         {"dump", {"FILE REQUIRED", kFormatDefault}, {"--module"}},
         {"validate",
-         {kModuleDefault, "--list", "--only-failed", "--in-process", "(0 to 4294967295)",
+         {kModuleDefault, "--list", "--only-failed", "--in-process", "--quiet", "(0 to 4294967295)",
           "--time-limit SECONDS", "(above 0, at most 86400) (default: 60)"},
          {"--frames"}},
     };
