@@ -22,6 +22,8 @@ packages=(
   lld llvm libwine-dev
   # the command-line parser of qorhost and its JSON writer (header-only)
   libcli11-dev nlohmann-json3-dev
+  # groff, which the tests render qorhost's manual page with
+  groff-base
 )
 
 missing=()

@@ -303,7 +303,7 @@ constexpr const char* kModuleDefault =
     "MODULE                          the channel module (default: the one built beside qorhost)";
 
 constexpr const char* kFormatDefault =
-    "--format FORMAT                 text for people, json for programs (default: text)";
+    "--format text|json              text for people, json for programs (default: text)";
 
 TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
     const std::vector<HelpCase> cases = {

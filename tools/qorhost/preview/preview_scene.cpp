@@ -154,8 +154,8 @@ void AddPreviewSceneOptions(CLI::App& command, PreviewScene* scene, const std::s
                                       ", not \"" + Echoed(text) + "\"");
                 }
             },
-            std::string("what is behind the sphere: ") + kBackdropNames)
-        ->type_name("KIND")
+            "what is behind the sphere: the grey checkerboard, dark grey, or a colour")
+        ->type_name("checker|dark|R,G,B")
         ->default_str("checker")
         ->group(group);
     command
@@ -173,9 +173,9 @@ void AddPreviewSceneOptions(CLI::App& command, PreviewScene* scene, const std::s
                                       ", not \"" + Echoed(text) + "\"");
                 }
             },
-            std::string("the texture the texture factor mixes in: ") + kTextureNames +
-                " (orange and blue, unlike the background)")
-        ->type_name("KIND")
+            "the texture the texture factor mixes into the sphere: the grey checker, orange and "
+            "blue stripes unlike any background, or white")
+        ->type_name("checker|stripes|white")
         ->default_str("checker, the background's")
         ->group(group);
 }
