@@ -75,10 +75,13 @@ std::string ValueKind(const CLI::Option& option, std::vector<std::string>* words
     return std::string();
 }
 
-std::string Joined(const std::vector<std::string>& words) {
+std::string Joined(const std::vector<std::string>& words, const char* separator = " ") {
     std::string text;
     for (const std::string& word : words) {
-        text += (text.empty() ? "" : " ") + word;
+        if (!text.empty()) {
+            text += separator;
+        }
+        text += word;
     }
     return text;
 }
@@ -143,11 +146,55 @@ std::string OptionText(const CLI::Option& option) {
     return Roff(text);
 }
 
+// The branch of the completion's "case $command" for command: its options,
+// and what completes the value of each that takes one.
+std::string CommandCase(const CLI::App& command) {
+    std::vector<std::string> optionNames;
+    std::string cases;
+    std::string unoffered;
+    for (const CLI::Option* option : command.get_options()) {
+        if (option->get_positional()) {
+            continue;
+        }
+        const std::vector<std::string> own = OptionNames(*option);
+        optionNames.insert(optionNames.end(), own.begin(), own.end());
+        if (!TakesValue(*option)) {
+            continue;
+        }
+        std::vector<std::string> words;
+        const std::string kind = ValueKind(*option, &words);
+        const std::string pattern = Joined(own, "|");
+        if (kind.empty()) {
+            // A number or a colour: nothing to offer.
+            unoffered += (unoffered.empty() ? "" : "|") + pattern;
+            continue;
+        }
+        cases += "        ";
+        cases += pattern;
+        cases += ") value=";
+        cases += kind;
+        if (!words.empty()) {
+            cases += " words=\"" + Joined(words) + "\"";
+        }
+        cases += " ;;\n";
+    }
+    if (!unoffered.empty()) {
+        cases += "        " + unoffered + ") value=none ;;\n";
+    }
+    std::string branch =
+        "    " + command.get_name() + ")\n      options=\"" + Joined(optionNames) + "\"\n";
+    if (!cases.empty()) {
+        branch += "      case $prev in\n" + cases + "      esac\n";
+    }
+    return branch + "      ;;\n";
+}
+
 }  // namespace
 
 std::string BashCompletion(const CLI::App& app) {
     const std::vector<const CLI::App*> commands = ListedCommands(app);
     std::vector<std::string> names;
+    names.reserve(commands.size());
     for (const CLI::App* command : commands) {
         names.push_back(command->get_name());
     }
@@ -168,41 +215,7 @@ std::string BashCompletion(const CLI::App& app) {
         << "  local options=\"\" value=\"\" words=\"\" operands=files\n"
         << "  case $command in\n";
     for (const CLI::App* command : commands) {
-        std::vector<std::string> optionNames;
-        std::string cases;
-        std::string unoffered;
-        for (const CLI::Option* option : command->get_options()) {
-            if (option->get_positional()) {
-                continue;
-            }
-            const std::vector<std::string> own = OptionNames(*option);
-            optionNames.insert(optionNames.end(), own.begin(), own.end());
-            if (!TakesValue(*option)) {
-                continue;
-            }
-            std::vector<std::string> words;
-            const std::string kind = ValueKind(*option, &words);
-            std::string pattern;
-            for (const std::string& name : own) {
-                pattern += (pattern.empty() ? "" : "|") + name;
-            }
-            if (kind.empty()) {
-                // A number or a colour: nothing to offer.
-                unoffered += (unoffered.empty() ? "" : "|") + pattern;
-                continue;
-            }
-            cases += "        " + pattern + ") value=" + kind +
-                     (words.empty() ? "" : " words=\"" + Joined(words) + "\"") + " ;;\n";
-        }
-        if (!unoffered.empty()) {
-            cases += "        " + unoffered + ") value=none ;;\n";
-        }
-        out << "    " << command->get_name() << ")\n"
-            << "      options=\"" << Joined(optionNames) << "\"\n";
-        if (!cases.empty()) {
-            out << "      case $prev in\n" << cases << "      esac\n";
-        }
-        out << "      ;;\n";
+        out << CommandCase(*command);
     }
     out << "    help) operands=commands ;;\n"
         << "    *) return ;;\n"
@@ -227,7 +240,7 @@ std::string BashCompletion(const CLI::App& app) {
 }
 
 std::string ManualPage(const CLI::App& app, const std::string& version) {
-    const std::string name = app.get_name();
+    const std::string& name = app.get_name();
     std::ostringstream out;
     out << ".\\\" Written by " << name << " print-manual-page from its own command line.\n"
         << ".TH QORHOST 1 \"\" \"" << name << " " << Roff(version) << "\" \"User Commands\"\n"

@@ -74,12 +74,12 @@ bool DrawCells(PreviewRenderer& renderer, const SheetRequest& request,
 void WarnAboutCells(const SheetRequest& request, const std::vector<DrawnCell>& cells) {
     const bool powerAcross = request.across->name == "power";
     const bool powerSwept = powerAcross || (request.down && request.down->name == "power");
-    const bool alphaGiven = request.base.alpha || request.across->name == "alpha" ||
-                            (request.down && request.down->name == "alpha");
+    const bool userGaveAlpha = request.base.alpha || request.across->name == "alpha" ||
+                               (request.down && request.down->name == "alpha");
     std::vector<std::string> flatLabels;
     int flat = 0;
     int clear = 0;
-    float clearAlpha = 0.0f;
+    float hiddenAlpha = 0.0f;
     const int of = static_cast<int>(cells.size());
     for (const DrawnCell& cell : cells) {
         if (powerSwept && cell.rendered.reached.specularEnable == 0) {
@@ -89,8 +89,8 @@ void WarnAboutCells(const SheetRequest& request, const std::vector<DrawnCell>& c
             }
         }
         const float alpha = cell.rendered.inputs.alpha.value_or(1.0f);
-        if (!AlphaWarning(alpha, alphaGiven, request.scene.blend, "").empty()) {
-            clearAlpha = alpha;
+        if (!AlphaWarning(alpha, userGaveAlpha, request.scene.blend, "").empty()) {
+            hiddenAlpha = alpha;
             ++clear;
         }
     }
@@ -105,7 +105,7 @@ void WarnAboutCells(const SheetRequest& request, const std::vector<DrawnCell>& c
         const std::string where =
             clear == of ? "in every cell"
                         : "in " + std::to_string(clear) + " of " + std::to_string(of) + " cells";
-        Warn(AlphaWarning(clearAlpha, alphaGiven, request.scene.blend, where));
+        Warn(AlphaWarning(hiddenAlpha, userGaveAlpha, request.scene.blend, where));
     }
 }
 

@@ -8,8 +8,8 @@ namespace qorhost {
 
 namespace {
 
-// Larger cells get larger text: scale 2 from 300 pixels, 3 from 450.
-constexpr int kLabelWidthAtScaleOne = 150;
+// Larger cells get larger text: scale 2 from 200 pixels, 3 from 300.
+constexpr int kLabelWidthAtScaleOne = 100;
 
 }  // namespace
 
