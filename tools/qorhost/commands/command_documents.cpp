@@ -58,21 +58,25 @@ std::vector<std::string> ValueWords(const CLI::Option& option) {
     return words;
 }
 
-// What completes a value of option: "files", "folders", "words" (with
-// *words) or "" for nothing.
-std::string ValueKind(const CLI::Option& option, std::vector<std::string>* words) {
-    *words = ValueWords(option);
-    if (!words->empty()) {
-        return "words";
-    }
+// What completes a value of an option: kind is "files", "folders",
+// "words" (then words holds them) or "" for nothing.
+struct ValueCompletion {
+    std::string kind;
+    std::vector<std::string> words;
+};
+
+ValueCompletion CompletionOf(const CLI::Option& option) {
+    ValueCompletion completion;
+    completion.words = ValueWords(option);
     const std::string type = option.get_type_name();
-    if (type == "FOLDER") {
-        return "folders";
+    if (!completion.words.empty()) {
+        completion.kind = "words";
+    } else if (type == "FOLDER") {
+        completion.kind = "folders";
+    } else if (type.rfind("FILE", 0) == 0 || type == "MODULE") {
+        completion.kind = "files";
     }
-    if (type.rfind("FILE", 0) == 0 || type == "MODULE") {
-        return "files";
-    }
-    return std::string();
+    return completion;
 }
 
 std::string Joined(const std::vector<std::string>& words, const char* separator = " ") {
@@ -161,10 +165,9 @@ std::string CommandCase(const CLI::App& command) {
         if (!TakesValue(*option)) {
             continue;
         }
-        std::vector<std::string> words;
-        const std::string kind = ValueKind(*option, &words);
+        const ValueCompletion value = CompletionOf(*option);
         const std::string pattern = Joined(own, "|");
-        if (kind.empty()) {
+        if (value.kind.empty()) {
             // A number or a colour: nothing to offer.
             unoffered += (unoffered.empty() ? "" : "|") + pattern;
             continue;
@@ -172,9 +175,9 @@ std::string CommandCase(const CLI::App& command) {
         cases += "        ";
         cases += pattern;
         cases += ") value=";
-        cases += kind;
-        if (!words.empty()) {
-            cases += " words=\"" + Joined(words) + "\"";
+        cases += value.kind;
+        if (!value.words.empty()) {
+            cases += " words=\"" + Joined(value.words) + "\"";
         }
         cases += " ;;\n";
     }
