@@ -212,6 +212,7 @@ struct PlanCase {
     std::string across;
     std::string down;  // "" for none
     bool keyed;
+    int captionScale;  // the labels' too, when not keyed
 };
 
 // Labels go in the cells when every one fits there, and otherwise the
@@ -219,13 +220,15 @@ struct PlanCase {
 // is wider than the sheet allows it, whatever the size.
 TEST(SheetPlan, NoLabelOrCaptionIsEverCut) {
     const PlanCase cases[] = {
-        {"the default sheet", 128, "power=5,20,80", "specular=0,0.5,1", false},
-        {"the default sheet at 48", 48, "power=5,20,80", "specular=0,0.5,1", true},
-        {"the default sheet at 32", 32, "power=5,20,80", "specular=0,0.5,1", true},
-        {"a long value at 128", 128, "texture-factor=-0.123456789,0.5", "", true},
-        {"a long value at 256", 256, "texture-factor=-0.123456789,0.5", "", false},
-        {"colours at 128", 128, "specular=0.5,0.5,0.5/1,0.8,0.2", "power=5,80", false},
-        {"one column at 32", 32, "alpha=0.123456", "", true},
+        {"the default sheet", 128, "power=5,20,80", "specular=0,0.5,1", false, 1},
+        {"the default sheet at 48", 48, "power=5,20,80", "specular=0,0.5,1", true, 1},
+        {"the default sheet at 32", 32, "power=5,20,80", "specular=0,0.5,1", true, 1},
+        {"the default sheet at 256", 256, "power=5,20,80", "specular=0,0.5,1", false, 2},
+        {"the default sheet at 512", 512, "power=5,20,80", "specular=0,0.5,1", false, 3},
+        {"a long value at 128", 128, "texture-factor=-0.123456789,0.5", "", true, 1},
+        {"a long value at 256: scale 1", 256, "texture-factor=-0.123456789,0.5", "", false, 1},
+        {"colours at 128", 128, "specular=0.5,0.5,0.5/1,0.8,0.2", "power=5,80", false, 1},
+        {"one column at 32", 32, "alpha=0.123456", "", true, 1},
     };
     qorhost::MaterialInputs drawn;
     drawn.diffuse = D3DXVECTOR3{-0.123456789f, 0.123456789f, 1e-7f};
@@ -243,9 +246,12 @@ TEST(SheetPlan, NoLabelOrCaptionIsEverCut) {
             qorhost::PlanSheet(c.size, across, down, drawn, qorhost::PreviewScene{});
         const qorhost::SheetLayout& layout = plan.layout;
         EXPECT_EQ(plan.keyed, c.keyed) << Joined(plan.caption);
+        EXPECT_EQ(layout.captionScale, c.captionScale);
+        EXPECT_EQ(layout.textScale, c.keyed ? 1 : c.captionScale);
         EXPECT_EQ(layout.captionLines, static_cast<int>(plan.caption.size()));
         for (const std::string& line : plan.caption) {
-            EXPECT_LE(qorhost::TextWidth(line, 1), layout.Width() - 2 * qorhost::SheetLayout::kGap)
+            EXPECT_LE(qorhost::TextWidth(line, layout.captionScale),
+                      layout.Width() - 2 * qorhost::SheetLayout::kGap)
                 << line;
         }
         const std::string caption = Joined(plan.caption);

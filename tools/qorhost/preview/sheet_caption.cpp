@@ -31,12 +31,12 @@ Sweep DefaultDownSweep() { return Sweep{"specular", {0.0f, 0.5f, 1.0f}, {}}; }
 D3DXVECTOR3 DefaultSheetDiffuse() { return D3DXVECTOR3{0.5f, 0.1f, 0.1f}; }
 
 std::vector<std::string> WrapCaption(const std::string& head, const std::vector<std::string>& items,
-                                     int width) {
+                                     int width, int scale) {
     std::vector<std::string> lines = {head};
     bool first = true;
     for (const std::string& item : items) {
         const std::string longer = lines.back() + "  " + item;
-        if (first || TextWidth(longer, 1) <= width) {
+        if (first || TextWidth(longer, scale) <= width) {
             lines.back() = longer;
         } else {
             lines.push_back("  " + item);
@@ -46,10 +46,10 @@ std::vector<std::string> WrapCaption(const std::string& head, const std::vector<
     return lines;
 }
 
-int CaptionWidth(const std::vector<std::string>& lines) {
+int CaptionWidth(const std::vector<std::string>& lines, int scale) {
     int widest = 0;
     for (const std::string& line : lines) {
-        widest = std::max(widest, TextWidth(line, 1));
+        widest = std::max(widest, TextWidth(line, scale));
     }
     return widest;
 }
@@ -131,10 +131,13 @@ SheetPlan PlanSheet(int cellSize, const Sweep& across, const std::optional<Sweep
     if (plan.keyed) {
         layout.labelLines = 1;
     }
+    // The caption as large as the labels.
+    layout.captionScale = layout.textScale;
     const int width = layout.Width() - 2 * SheetLayout::kGap;
-    const auto add = [&plan, width](const std::string& head,
-                                    const std::vector<std::string>& items) {
-        for (const std::string& line : WrapCaption(head, items, width)) {
+    const int captionScale = layout.captionScale;
+    const auto add = [&plan, width, captionScale](const std::string& head,
+                                                  const std::vector<std::string>& items) {
+        for (const std::string& line : WrapCaption(head, items, width, captionScale)) {
             plan.caption.push_back(line);
         }
     };
@@ -147,7 +150,7 @@ SheetPlan PlanSheet(int cellSize, const Sweep& across, const std::optional<Sweep
     add("fixed:", FixedValueItems(drawn, across, down, scene));
     add(kSwatchLegendHead, SwatchLegend());
     layout.captionLines = static_cast<int>(plan.caption.size());
-    layout.captionWidth = CaptionWidth(plan.caption);
+    layout.captionWidth = CaptionWidth(plan.caption, captionScale);
     return plan;
 }
 

@@ -23,14 +23,14 @@ Sweep DefaultDownSweep();
 D3DXVECTOR3 DefaultSheetDiffuse();
 
 // head and then items, two spaces apart, in lines of at most width pixels
-// of text at scale 1; an item is never split, and a line after the first
+// of text at scale; an item is never split, and a line after the first
 // starts with two spaces. A line holds at least one item, so an item wider
 // than width makes its line wider: CaptionWidth tells how wide.
 std::vector<std::string> WrapCaption(const std::string& head, const std::vector<std::string>& items,
-                                     int width);
+                                     int width, int scale = 1);
 
-// The width at scale 1 of the widest of lines.
-int CaptionWidth(const std::vector<std::string>& lines);
+// The width at scale of the widest of lines.
+int CaptionWidth(const std::vector<std::string>& lines, int scale = 1);
 
 // The items of "fixed:": every material value that no sweep changes, as
 // the material's inputs held it when drawn (drawn: any cell's), each a
@@ -56,7 +56,7 @@ std::vector<std::string> SwatchLegend();
 // A sheet's layout and its caption.
 struct SheetPlan {
     SheetLayout layout;
-    std::vector<std::string> caption;  // lines at scale 1
+    std::vector<std::string> caption;  // lines at layout.captionScale
     // True when the swept values are too wide for the cells' bands even at
     // scale 1: each cell is labelled with its CellKey and the caption
     // starts with the legend of the keys.
@@ -67,8 +67,8 @@ struct SheetPlan {
 // and one row a value of down, with swatches, and its caption: the legend
 // when keyed, the fixed values (FixedValueItems of drawn and scene) and
 // the swatches' legend. Labels take the largest scale at which every one
-// fits its cell; no caption item is split or cut, and the sheet is as wide
-// as its widest caption line needs.
+// fits its cell, and the caption that scale too; no caption item is split or cut, and the sheet is
+// as wide as its widest caption line needs.
 SheetPlan PlanSheet(int cellSize, const Sweep& across, const std::optional<Sweep>& down,
                     const MaterialInputs& drawn, const PreviewScene& scene);
 

@@ -28,7 +28,7 @@ int SheetLayout::Width() const {
 }
 
 int SheetLayout::CaptionHeight() const {
-    return captionLines == 0 ? 0 : captionLines * kTextLineHeight + kGap;
+    return captionLines == 0 ? 0 : captionLines * kTextLineHeight * captionScale + kGap;
 }
 
 int SheetLayout::CaptionY() const { return kGap + rows * (cellSize + LabelHeight() + kGap); }
@@ -123,7 +123,8 @@ void SheetPicture::Caption(const std::vector<std::string>& lines) {
                            top + layout_.CaptionHeight()};
     for (std::size_t line = 0; line < lines.size(); ++line) {
         PaintText(pixels_, layout_.Width(), layout_.Height(), band, SheetLayout::kGap,
-                  top + static_cast<int>(line) * kTextLineHeight, 1, lines[line], kSheetText);
+                  top + static_cast<int>(line) * kTextLineHeight * layout_.captionScale,
+                  layout_.captionScale, lines[line], kSheetText);
     }
 }
 

@@ -25,7 +25,8 @@ struct SheetLayout {
     int rows = 0;
     int labelLines = 0;  // lines of text under each picture
     int textScale = 1;
-    int captionLines = 0;  // lines of text at scale 1 under the whole grid
+    int captionLines = 0;  // lines of text under the whole grid
+    int captionScale = 1;  // of the caption's text
     // The width of the strip of swatches right of each picture; 0 for none.
     int swatchWidth = 0;
     // The widest caption line, in pixels: the sheet is at least that wide
@@ -79,8 +80,8 @@ public:
     // Writes lines, one a line, into the band under the cell's picture; the
     // text is clipped to the band. A cell the layout does not hold is ignored.
     void LabelCell(int column, int row, const std::vector<std::string>& lines);
-    // Writes lines, one a line at scale 1, into the caption band; clipped
-    // to it.
+    // Writes lines, one a line at the layout's caption scale, into the
+    // caption band; clipped to it.
     void Caption(const std::vector<std::string>& lines);
 
     const SheetLayout& Layout() const { return layout_; }
