@@ -16,7 +16,6 @@
 #include "tools/qorhost/preview/sheet_caption.h"
 #include "tools/qorhost/preview/sheet_layout.h"
 #include "tools/qorhost/preview/sheet_sweep.h"
-#include "tools/qorhost/preview/sheet_text.h"
 
 namespace qorhost {
 
