@@ -18,16 +18,17 @@ expect() {
   fi
 }
 
-# Two at a time: "slow" runs 4 s, "quick" fails at once, "late" waits for a
-# place. A progress line is due each second.
+# Two at a time: "slow" runs 6 s, "quick" fails at once, "late" waits for a
+# place and then runs 4 s beside "slow". A progress line is due each second,
+# so several fall while both run, however loaded the machine.
 (
   # shellcheck disable=SC1090
   . "$stages_sh"
   STAGES_PROGRESS_SECONDS=1
   stages_init "$scratch/logs" 2
-  stage slow bash -c 'sleep 4; echo slow done'
+  stage slow bash -c 'sleep 6; echo slow done'
   stage quick bash -c 'echo "the reason it failed"; exit 3'
-  stage late bash -c 'sleep 1'
+  stage late bash -c 'sleep 4'
   if stages_wait; then echo "WAIT PASSED"; else echo "WAIT FAILED: ${stages_failed[*]}"; fi
 ) >"$scratch/out" 2>&1
 
@@ -36,7 +37,7 @@ expect "each start is said" "^quick +started"
 expect "each start is said" "^late +started"
 expect "a progress line names what runs and for how long" "^running +slow [0-9]+m[0-9]{2}s"
 expect "two running stages in one line" "^running +slow [0-9]+m[0-9]{2}s, late [0-9]+m[0-9]{2}s"
-expect "a passed stage ends with its line" "^slow +passed +0m0[3-9]s"
+expect "a passed stage ends with its line" "^slow +passed +0m(0[5-9]|[1-5][0-9])s"
 expect "a failed stage ends with its line" "^quick +FAILED"
 expect "a failed stage shows the end of its log" "^the reason it failed$"
 expect "stages_wait fails and names it" "^WAIT FAILED: quick$"
