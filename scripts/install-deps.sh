@@ -25,6 +25,8 @@ packages=(
   python3-pefile
   # the command-line parser of qorhost and its JSON writer (header-only)
   libcli11-dev nlohmann-json3-dev
+  # groff, which the tests render qorhost's manual page with
+  groff-base
 )
 
 missing=()

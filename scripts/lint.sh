@@ -13,7 +13,8 @@ if [ "${1:-}" = "--format" ]; then
   apply_format=1
 fi
 
-jobs=$(nproc)
+# JOBS (default: the number of processors) is how many analysers run at once.
+jobs=${JOBS:-$(nproc)}
 # clang sees the same flags as the builds; the compile database is all that
 # is needed, nothing is built.
 cmake -S . -B build/lint -G Ninja -DCMAKE_CXX_COMPILER=clang++ \

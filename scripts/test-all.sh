@@ -7,9 +7,11 @@
 #
 # The stages share nothing (each has its own build folder, and each Wine
 # build its own prefix and X display), so they run side by side. Each writes
-# its whole output to build/logs/STAGE.log and prints one line when it ends:
-# its result, its time and its counts. A failed stage prints the end of its
-# log; the others still run to the end, so one run names every failure.
+# its whole output to build/logs/STAGE.log; the command says when each
+# starts, names those running (and for how long) at least once a minute, and
+# prints one line as each ends: its result, its time and its counts. A
+# failed stage prints the end of its log; the others still run to the end,
+# so one run names every failure.
 # Each ctest run leaves a JUnit file in its build folder (junit.xml).
 #
 #   scripts/test-all.sh

@@ -31,7 +31,11 @@ void AppendU32(Bytes& bytes, std::uint32_t value) {
 }
 
 void AppendPiece(Bytes& bytes, const char* tag, std::uint32_t size) {
-    bytes.insert(bytes.end(), tag, tag + 4);
+    // One byte at a time: g++ 12 at -O3 takes a range insert into a
+    // vector that has just grown for a write past its end (-Wstringop-overflow).
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(tag[i]));
+    }
     AppendU32(bytes, size);
 }
 

@@ -1,8 +1,11 @@
 # Sourced by the test command: runs named stages in the background, at most
-# a given number at a time, each with its whole output in its own log file,
-# and prints one line per stage when it ends: its result, its time, the
-# processor time it took and what its log counts. A failed stage prints,
-# after its line, what its failed tests printed and the end of its log.
+# a given number at a time, each with its whole output in its own log file.
+# It prints a line when a stage starts, one per stage when it ends (its
+# result, its time, the processor time it took and what its log counts),
+# and, while stages run, a line at least once a minute naming those running
+# and for how long (STAGES_PROGRESS_SECONDS, default 60). A failed stage
+# prints, after its line, what its failed tests printed and the end of its
+# log.
 #
 #   . scripts/lib/stages.sh
 #   stages_init build/logs 3        # log folder, stages at a time
@@ -16,7 +19,27 @@ stages_init() {
   stages_running=()
   stages_failed=()
   stages_passed=()
+  declare -gA stages_started=()
+  stages_progress_every=${STAGES_PROGRESS_SECONDS:-60}
+  stages_last_line=$(date +%s)
   mkdir -p "$stages_log_dir"
+}
+
+# m:ss of a number of seconds.
+stages_duration() {
+  printf '%dm%02ds' $(($1 / 60)) $(($1 % 60))
+}
+
+# One line: the stages running and how long each has run.
+stages_progress() {
+  local now entry name running=""
+  now=$(date +%s)
+  for entry in "${stages_running[@]}"; do
+    name=${entry%%:*}
+    running+="${running:+, }$name $(stages_duration $((now - ${stages_started[$name]})))"
+  done
+  printf '%-12s %s\n' "running" "$running"
+  stages_last_line=$now
 }
 
 # stage NAME COMMAND...: starts COMMAND as stage NAME once a place is free.
@@ -42,20 +65,29 @@ stage() {
     exit "$status"
   ) &
   stages_running+=("$name:$!")
+  stages_started[$name]=$(date +%s)
+  printf '%-12s started  (%s)\n' "$name" "$log"
+  stages_last_line=$(date +%s)
 }
 
 # Waits for the first running stage to end (any of them, not the oldest, so
 # that a short stage frees its place at once) and reports it.
 stages_reap_one() {
   local finished=-1 i
-  while [ "$finished" -lt 0 ]; do
-    wait -n 2>/dev/null || true
+  # Polled each second rather than with wait -n, which cannot time out: the
+  # progress line is due even while no stage ends.
+  while :; do
     for i in "${!stages_running[@]}"; do
       if ! kill -0 "${stages_running[$i]#*:}" 2>/dev/null; then
         finished=$i
         break
       fi
     done
+    [ "$finished" -ge 0 ] && break
+    if [ $(($(date +%s) - stages_last_line)) -ge "$stages_progress_every" ]; then
+      stages_progress
+    fi
+    sleep 1
   done
   local name=${stages_running[$finished]%%:*} pid=${stages_running[$finished]#*:}
   wait "$pid" 2>/dev/null || true
@@ -87,6 +119,7 @@ stages_report() {
   fi
   printf '%-12s %-6s %3dm%02ds (processors %3dm%02ds)  %s  (%s)\n' "$name" "$result" \
     $((seconds / 60)) $((seconds % 60)) $((cpu / 60)) $((cpu % 60)) "$(stages_counts "$log")" "$log"
+  stages_last_line=$(date +%s)
   if [ "$status" -ne 0 ]; then
     stages_failed_tests_output "$log"
     echo "---- the end of $log:"

@@ -25,6 +25,9 @@ TEST(QorhostPictures, TheNativeBuildSaysThatAPreviewNeedsTheWindowsBuild) {
         EXPECT_NE(result.errors.find("qorhost: a preview needs the Windows build"),
                   std::string::npos)
             << Describe(result);
+        EXPECT_NE(result.errors.find("scripts/qorhost-windows.sh with the same arguments"),
+                  std::string::npos)
+            << Describe(result);
         EXPECT_FALSE(qorhost_test::FileExists(picture));
     }
 }

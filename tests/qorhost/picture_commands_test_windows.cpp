@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/support/pixel_colours.h"
 #include "tools/qorhost/preview/sheet_caption.h"
 #include "tools/qorhost/preview/sheet_layout.h"
+#include "tools/qorhost/preview/sheet_sweep.h"
 
 namespace {
 
@@ -162,10 +164,31 @@ int TextPixels(const Picture& picture, int left, int top, int right, int bottom)
     return text;
 }
 
+// The colour of the middle of swatch (0 diffuse, 1 specular, 2 emissive)
+// beside the cell at column, row.
+std::uint32_t SwatchColour(const Picture& sheet, const qorhost::SheetLayout& layout, int column,
+                           int row, int swatch) {
+    const int left = layout.PictureX(column) + layout.cellSize + qorhost::SheetLayout::kSwatchGap;
+    const int each = (layout.cellSize - 4) / 3;
+    return sheet.At(left + layout.swatchWidth / 2,
+                    layout.PictureY(row) + swatch * (each + 2) + each / 2);
+}
+
+// The values the module's own inputs start with, as the caption shows them.
+qorhost::MaterialInputs DrawnDefaults() {
+    qorhost::MaterialInputs drawn;
+    drawn.diffuse = D3DXVECTOR3{0.5f, 0.1f, 0.1f};
+    drawn.emissive = D3DXVECTOR3{0.0f, 0.0f, 0.0f};
+    drawn.alpha = 0.0f;
+    drawn.textureFactor = 0.0f;
+    return drawn;
+}
+
 // Without sweeps, the sheet is the main job's: power across, specular down,
-// on its dark red diffuse; each cell is the preview of its values, labelled,
-// and the caption gives what stays fixed. Power cannot show in the row where
-// specular is 0, and the sheet says so.
+// on its dark red diffuse; each cell is the preview of its values, with its
+// raw colours beside it, labelled, and the caption gives in numbers what
+// stays fixed. Power cannot show in the row where specular is 0, and the
+// sheet says so.
 TEST(QorhostSheet, TheDefaultSweepIsPowerAcrossAndSpecularDownWithACaption) {
     const int size = 64;
     const std::vector<std::string> powers = {"5", "20", "80"};
@@ -178,26 +201,22 @@ TEST(QorhostSheet, TheDefaultSweepIsPowerAcrossAndSpecularDownWithACaption) {
               std::string::npos)
         << Describe(drawn);
     const Picture sheet = ReadPng(path);
-    qorhost::MaterialInputs base;
-    base.diffuse = D3DXVECTOR3{0.5f, 0.1f, 0.1f};
-    const std::vector<std::string> caption = qorhost::FixedValuesCaption(
-        base, qorhost::DefaultAcrossSweep(), qorhost::DefaultDownSweep(), false,
-        qorhost::LayOutSheet(size, 3, 3, 2).Width() - 2 * qorhost::SheetLayout::kGap);
-    ASSERT_GE(caption.size(), 2u);
-    EXPECT_EQ(caption[0].rfind("fixed:  diffuse 0.5,0.1,0.1", 0), 0u) << caption[0];
+    const qorhost::SheetPlan plan =
+        qorhost::PlanSheet(size, qorhost::DefaultAcrossSweep(), qorhost::DefaultDownSweep(),
+                           DrawnDefaults(), qorhost::PreviewScene{});
+    EXPECT_FALSE(plan.keyed);
     std::string captionText;
-    for (const std::string& line : caption) {
+    for (const std::string& line : plan.caption) {
         captionText += line + "\n";
     }
-    for (const char* fixed :
-         {"emissive default", "alpha default", "texture-factor default", "blend off"}) {
+    for (const char* fixed : {"fixed:  diffuse 0.5,0.1,0.1", "emissive 0,0,0", "alpha 0",
+                              "texture-factor 0", "blend off"}) {
         EXPECT_NE(captionText.find(fixed), std::string::npos) << fixed << "\n" << captionText;
     }
     // The swept values are the cells' labels, not the caption's.
     EXPECT_EQ(captionText.find("power"), std::string::npos) << captionText;
-    EXPECT_EQ(captionText.find("specular"), std::string::npos) << captionText;
-    const qorhost::SheetLayout layout =
-        qorhost::LayOutSheet(size, 3, 3, 2, static_cast<int>(caption.size()));
+    EXPECT_EQ(captionText.find("specular 0"), std::string::npos) << captionText;
+    const qorhost::SheetLayout& layout = plan.layout;
     ASSERT_EQ(sheet.width, layout.Width());
     ASSERT_EQ(sheet.height, layout.Height());
     EXPECT_GT(TextPixels(sheet, 0, layout.CaptionY(), sheet.width, sheet.height), 200)
@@ -219,8 +238,62 @@ TEST(QorhostSheet, TheDefaultSweepIsPowerAcrossAndSpecularDownWithACaption) {
                 TextPixels(sheet, left, top + size, left + size, top + size + layout.LabelHeight()),
                 40)
                 << "text pixels in the label band";
+            // 0.5, 0.1, 0.1 of 255; the specular grey; no emissive.
+            EXPECT_EQ(Hex(SwatchColour(sheet, layout, column, row, 0)), Hex(0x801A1A));
+            const int grey = row == 0 ? 0 : row == 1 ? 128 : 255;
+            EXPECT_EQ(Hex(SwatchColour(sheet, layout, column, row, 1)),
+                      Hex(static_cast<std::uint32_t>(grey * 0x010101)));
+            EXPECT_EQ(Hex(SwatchColour(sheet, layout, column, row, 2)), Hex(0x000000));
         }
     }
+}
+
+// At 48 pixels the labels do not fit their cells: each cell has its key,
+// the caption the legend, and the sheet is as the plan lays it out.
+TEST(QorhostSheet, SmallCellsTakeKeysAndTheCaptionALegend) {
+    const std::string path = qorhost_test::ScratchFile("small.png");
+    const ChildResult drawn = RunQorhost({"sheet", "--size", "48", "-o", path});
+    ASSERT_EQ(drawn.exitCode, 0) << Describe(drawn);
+    const qorhost::SheetPlan plan =
+        qorhost::PlanSheet(48, qorhost::DefaultAcrossSweep(), qorhost::DefaultDownSweep(),
+                           DrawnDefaults(), qorhost::PreviewScene{});
+    ASSERT_TRUE(plan.keyed);
+    const Picture sheet = ReadPng(path);
+    ASSERT_EQ(sheet.width, plan.layout.Width());
+    ASSERT_EQ(sheet.height, plan.layout.Height());
+    const qorhost::SheetLayout& layout = plan.layout;
+    for (int column = 0; column < 3; ++column) {
+        const int left = layout.PictureX(column);
+        const int band = layout.PictureY(2) + layout.cellSize;
+        const int text =
+            TextPixels(sheet, left, band, left + layout.CellWidth(), band + layout.LabelHeight());
+        EXPECT_GT(text, 5) << "the key of column " << column;
+        EXPECT_LT(text, 60) << "the key of column " << column;
+    }
+}
+
+// A colour sweep: each cell is the preview of its colour, and its swatch
+// shows that colour.
+TEST(QorhostSheet, AColourSweepDrawsEachColour) {
+    const std::string path = qorhost_test::ScratchFile("colours.png");
+    const ChildResult drawn =
+        RunQorhost({"sheet", "--size", "64", "--diffuse", "0.2,0.2,0.2", "--across",
+                    "specular=0.5,0.5,0.5/1,0.8,0.2", "-o", path});
+    ASSERT_EQ(drawn.exitCode, 0) << Describe(drawn);
+    const Picture sheet = ReadPng(path);
+    qorhost::Sweep across;
+    std::string error;
+    ASSERT_TRUE(qorhost::ParseSweep("specular=0.5,0.5,0.5/1,0.8,0.2", &across, &error)) << error;
+    qorhost::MaterialInputs drawnValues = DrawnDefaults();
+    drawnValues.diffuse = D3DXVECTOR3{0.2f, 0.2f, 0.2f};
+    const qorhost::SheetPlan plan =
+        qorhost::PlanSheet(64, across, std::nullopt, drawnValues, qorhost::PreviewScene{});
+    ASSERT_EQ(sheet.width, plan.layout.Width());
+    const Picture warm = Draw("warm.png", {"preview", "--size", "64", "--diffuse", "0.2,0.2,0.2",
+                                           "--specular", "1,0.8,0.2"});
+    EXPECT_EQ(Differences(sheet, plan.layout.PictureX(1), plan.layout.PictureY(0), warm), kNone);
+    EXPECT_EQ(Hex(SwatchColour(sheet, plan.layout, 1, 0, 1)), Hex(0xFFCC33));
+    EXPECT_EQ(Hex(SwatchColour(sheet, plan.layout, 0, 0, 1)), Hex(0x808080));
 }
 
 struct SheetWarningCase {
@@ -231,7 +304,11 @@ struct SheetWarningCase {
 TEST(QorhostSheet, WarnsWhenASweptValueCannotShow) {
     const SheetWarningCase cases[] = {
         {{"--across", "alpha=0,1"}, "alpha is swept, but without --blend"},
-        {{"--across", "alpha=0,1", "--blend"}, ""},
+        {{"--across", "alpha=0,1", "--blend"},
+         "the diffuse alpha is 0 in 1 of 2 cells: with --blend the sphere is wholly transparent"},
+        {{"--across", "alpha=0.5,1", "--blend"}, ""},
+        {{"--across", "power=5,80", "--specular", "1,1,1", "--blend"},
+         "the diffuse alpha is 0 in every cell"},
         {{"--across", "power=5,80", "--specular", "0,0,0"}, "power is swept, but in every cell"},
         {{"--across", "power=5,80", "--specular", "1,1,1"}, ""},
     };
@@ -249,6 +326,64 @@ TEST(QorhostSheet, WarnsWhenASweptValueCannotShow) {
                 << Describe(result);
         }
     }
+}
+
+struct PreviewWarningCase {
+    std::vector<std::string> arguments;
+    std::string warning;  // a part of the one warning line, or "" for none
+};
+
+// preview warns as sheet does of alpha that cannot show: an alpha given
+// without --blend, or alpha 0 (the module's own, here) with it.
+TEST(QorhostPreview, WarnsWhenTheAlphaCannotShow) {
+    const PreviewWarningCase cases[] = {
+        {{}, ""},
+        {{"--alpha", "0.5"}, "the diffuse alpha is 0.5, but without --blend"},
+        {{"--alpha", "1"}, ""},
+        {{"--blend"}, "the diffuse alpha is 0: with --blend the sphere is wholly transparent"},
+        {{"--blend", "--alpha", "0.5"}, ""},
+    };
+    for (const PreviewWarningCase& c : cases) {
+        std::vector<std::string> arguments = {"preview", "--size", "32", "-o",
+                                              qorhost_test::ScratchFile("warned.png")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.arguments.empty() ? "no values" : c.arguments[0]);
+        const ChildResult result = RunQorhost(arguments);
+        EXPECT_EQ(result.exitCode, 0) << Describe(result);
+        if (c.warning.empty()) {
+            EXPECT_EQ(result.errors, "") << Describe(result);
+        } else {
+            EXPECT_EQ(result.errors.rfind("qorhost: warning: " + c.warning, 0), 0u)
+                << Describe(result);
+        }
+    }
+}
+
+// The scene's options reach the picture, and --swatches adds the strip of
+// raw colours right of the sphere, which is the picture without them.
+TEST(QorhostPreview, TheSceneOptionsAndTheSwatches) {
+    const Picture plain = Draw("plain.png", {"preview", "--size", "64", "--diffuse", "1,0.5,0"});
+    ASSERT_EQ(plain.width, 64);
+    const Picture swatched = Draw("swatched.png", {"preview", "--size", "64", "--diffuse",
+                                                   "1,0.5,0", "--emissive", "0,0,1", "--swatches"});
+    const int strip = qorhost::SwatchWidthFor(64);
+    ASSERT_EQ(swatched.width, 64 + 2 * qorhost::SheetLayout::kSwatchGap + strip);
+    ASSERT_EQ(swatched.height, 64);
+    const Picture glowing = Draw(
+        "glowing.png", {"preview", "--size", "64", "--diffuse", "1,0.5,0", "--emissive", "0,0,1"});
+    EXPECT_EQ(Differences(swatched, 0, 0, glowing), kNone);
+    const int x = 64 + qorhost::SheetLayout::kSwatchGap + strip / 2;
+    const int each = (64 - 4) / 3;
+    EXPECT_EQ(Hex(swatched.At(x, each / 2)), Hex(0xFF8000));
+    EXPECT_EQ(Hex(swatched.At(x, 2 * (each + 2) + each / 2)), Hex(0x0000FF));
+
+    const Picture dark = Draw("dark.png", {"preview", "--size", "64", "--diffuse", "1,0.5,0",
+                                           "--background", "dark", "--ambient", "0,0,0"});
+    EXPECT_EQ(Hex(dark.At(1, 1)), Hex(0x262626));
+    EXPECT_EQ(Hex(dark.At(17, 1)), Hex(0x262626));
+    // Without ambient light the shadow side is black, where it was grey 64.
+    EXPECT_EQ(Hex(plain.At(46, 46)), Hex(0x404040));
+    EXPECT_EQ(Hex(dark.At(46, 46)), Hex(0x000000));
 }
 
 }  // namespace

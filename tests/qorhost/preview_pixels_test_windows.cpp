@@ -78,11 +78,18 @@ protected:
     }
 
     std::vector<std::uint32_t> Render(const qorhost::MaterialInputs& values, bool blend) {
+        qorhost::PreviewScene scene;
+        scene.blend = blend;
+        return Render(values, scene);
+    }
+
+    std::vector<std::uint32_t> Render(const qorhost::MaterialInputs& values,
+                                      const qorhost::PreviewScene& scene) {
         qorhost::MaterialSource source;
         source.values = values;
         std::vector<std::uint32_t> pixels;
         std::string error;
-        EXPECT_TRUE(renderer_->Render(source, blend, &pixels, &error, nullptr)) << error;
+        EXPECT_TRUE(renderer_->Render(source, scene, &pixels, &error, nullptr)) << error;
         EXPECT_EQ(pixels.size(), static_cast<std::size_t>(kSize) * kSize);
         pixels.resize(static_cast<std::size_t>(kSize) * kSize);
         return pixels;
@@ -178,6 +185,73 @@ TEST_F(PreviewDeviceTest, TheSpheresCentreShowsTheBlendAndTheFactorsMix) {
         EXPECT_TRUE(
             ColourNear(Pixel(pixels, kCellPixels + 1, 1), Background(kCellPixels + 1, 1), 0))
             << At(kCellPixels + 1, 1);
+    }
+}
+
+struct SceneCase {
+    const char* what;
+    qorhost::PreviewScene scene;
+    float factor;
+    std::uint32_t centre;  // within 2
+    std::uint32_t corner;  // the top left pixel, outside the sphere, exactly
+};
+
+qorhost::PreviewScene With(void (*change)(qorhost::PreviewScene&)) {
+    qorhost::PreviewScene scene;
+    change(scene);
+    return scene;
+}
+
+// Each setting of the scene changes what it names and nothing else: the
+// reddish material (diffuse 1, 0.25, 0) at the centre, where the normal
+// faces the viewer, and the background in the corner.
+TEST_F(PreviewDeviceTest, EachSceneSettingChangesTheLightOrTheBackgroundItNames) {
+    const std::uint32_t diffuseRed = 147;  // 255 / sqrt(3): the light at cos 1/sqrt(3)
+    const std::uint32_t diffuseGreen = 37;
+    const SceneCase cases[] = {
+        {"the defaults", qorhost::PreviewScene{}, 0.0f, kReddishLit, kLight},
+        {"no ambient light", With([](qorhost::PreviewScene& s) {
+             s.ambient = D3DXVECTOR3{0.0f, 0.0f, 0.0f};
+         }),
+         0.0f, Rgb(diffuseRed, diffuseGreen, 0), kLight},
+        {"a green ambient light", With([](qorhost::PreviewScene& s) {
+             s.ambient = D3DXVECTOR3{0.0f, 0.5f, 0.0f};
+         }),
+         0.0f, Rgb(diffuseRed, diffuseGreen + 128, 0), kLight},
+        {"a red light", With([](qorhost::PreviewScene& s) {
+             s.lightColour = D3DXVECTOR3{1.0f, 0.0f, 0.0f};
+         }),
+         0.0f, Rgb(diffuseRed + 64, 64, 64), kLight},
+        {"the light straight into the picture: cos 1", With([](qorhost::PreviewScene& s) {
+             s.lightDirection = D3DXVECTOR3{0.0f, 0.0f, 2.0f};  // any length
+         }),
+         0.0f, Rgb(255, 128, 64), kLight},
+        {"the light from behind: the ambient alone", With([](qorhost::PreviewScene& s) {
+             s.lightDirection = D3DXVECTOR3{0.0f, 0.0f, -1.0f};
+         }),
+         0.0f, Rgb(64, 64, 64), kLight},
+        {"a dark background",
+         With([](qorhost::PreviewScene& s) { s.backdrop = qorhost::Backdrop::kDark; }), 0.0f,
+         kReddishLit, 0xFF262626u},
+        {"a blue background", With([](qorhost::PreviewScene& s) {
+             s.backdrop = qorhost::Backdrop::kColour;
+             s.backdropColour = D3DXVECTOR3{0.0f, 0.0f, 1.0f};
+         }),
+         0.0f, kReddishLit, 0xFF0000FFu},
+        {"the checker on the sphere at factor 1", qorhost::PreviewScene{}, 1.0f, kDark, kLight},
+        {"stripes on the sphere at factor 1: the blue stripe at the centre",
+         With([](qorhost::PreviewScene& s) { s.sphereTexture = qorhost::SphereTexture::kStripes; }),
+         1.0f, 0xFF2E6FB8u, kLight},
+        {"white on the sphere at factor 1",
+         With([](qorhost::PreviewScene& s) { s.sphereTexture = qorhost::SphereTexture::kWhite; }),
+         1.0f, 0xFFFFFFFFu, kLight},
+    };
+    for (const SceneCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint32_t> pixels = Render(Reddish(1.0f, c.factor), c.scene);
+        EXPECT_TRUE(ColourNear(Pixel(pixels, kCentre, kCentre), c.centre, 2))
+            << At(kCentre, kCentre);
+        EXPECT_TRUE(ColourNear(Pixel(pixels, 1, 1), c.corner, 0)) << At(1, 1);
     }
 }
 

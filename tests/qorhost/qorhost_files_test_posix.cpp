@@ -2,9 +2,14 @@
 // refuse by their permission bits.
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,6 +166,180 @@ TEST(QorhostFiles, ASaveInAFolderThatRefusesNamesTheFolderAsTheCause) {
                              " is write-protected for this user, and a save creates its new "
                              "file there)");
     EXPECT_EQ(qorhost_test::ReadFileBytes(scene), (std::vector<unsigned char>{'o', 'l', 'd'}));
+}
+
+}  // namespace
+
+namespace {
+
+// TMPDIR set for the runs of one test, as it was afterwards.
+class TemporaryFolderSetting {
+public:
+    explicit TemporaryFolderSetting(const std::string& folder) {
+        const char* before = std::getenv("TMPDIR");
+        had_ = before != nullptr;
+        before_ = had_ ? before : "";
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    TemporaryFolderSetting(const TemporaryFolderSetting&) = delete;
+    TemporaryFolderSetting& operator=(const TemporaryFolderSetting&) = delete;
+    ~TemporaryFolderSetting() {
+        if (had_) {
+            ::setenv("TMPDIR", before_.c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+
+private:
+    bool had_ = false;
+    std::string before_;
+};
+
+std::vector<std::filesystem::path> FolderEntries(const std::string& folder) {
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        entries.push_back(entry.path());
+    }
+    return entries;
+}
+
+// Without --artifacts, validate makes a folder of its own (mode 0700, a
+// name no one had) before the checks run, and leaves it only when a check
+// kept something in it; with no temporary folder to make it in, it says so.
+TEST(QorhostValidate, ItsOwnArtifactFolderIsNewAndGoesWhenNothingWasKept) {
+    const std::string temporary = qorhost_test::ScratchFile("tmp");
+    ASSERT_TRUE(std::filesystem::create_directory(temporary));
+    {
+        const TemporaryFolderSetting setting(temporary);
+        const ChildResult passed = RunQorhost({"validate"});
+        EXPECT_EQ(passed.exitCode, 0) << Describe(passed);
+        EXPECT_TRUE(FolderEntries(temporary).empty());
+
+        const ChildResult failed =
+            RunQorhost({"validate", qorhost_test::BrokenModulePath("quiets-nan-on-save")});
+        EXPECT_EQ(failed.exitCode, 1) << Describe(failed);
+        const std::vector<std::filesystem::path> left = FolderEntries(temporary);
+        ASSERT_EQ(left.size(), 1u);
+        const std::string name = left.front().filename().string();
+        EXPECT_EQ(name.rfind("qorhost-validate-", 0), 0u) << name;
+        EXPECT_NE(failed.output.find("expected bytes in " + left.front().string() + "/"),
+                  std::string::npos)
+            << failed.output;
+        struct stat status = {};
+        ASSERT_EQ(::stat(left.front().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        EXPECT_TRUE(std::filesystem::exists(left.front() / "save-load-bit-exact.actual.qsc"));
+    }
+    const TemporaryFolderSetting missing(temporary + "/not-there");
+    const ChildResult refused = RunQorhost({"validate"});
+    EXPECT_EQ(refused.exitCode, 1) << Describe(refused);
+    EXPECT_NE(refused.errors.find("no folder for what a failing check keeps"), std::string::npos)
+        << refused.errors;
+    EXPECT_NE(refused.errors.find("--artifacts"), std::string::npos) << refused.errors;
+}
+
+}  // namespace
+
+namespace {
+
+// What qorhost wrote to a terminal that was its standard error (a pseudo
+// terminal), its standard output going to a pipe: both streams and the
+// exit status.
+struct TerminalRun {
+    std::string terminal;
+    std::string output;
+    int status = -1;
+};
+
+std::string ReadAll(int descriptor) {
+    std::string text;
+    char buffer[4096];
+    while (true) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got <= 0) {
+            return text;  // EOF, or EIO once the terminal's last writer is gone
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+TerminalRun RunWithStandardErrorOnATerminal(const std::vector<std::string>& arguments) {
+    TerminalRun run;
+    int controller = -1;
+    int terminal = -1;
+    int pipe[2] = {-1, -1};
+    if (::openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0 || ::pipe(pipe) != 0) {
+        ADD_FAILURE() << "no pseudo terminal or pipe";
+        return run;
+    }
+    std::vector<std::string> argv = {qorhost_test::QorhostPath()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (std::string& argument : argv) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe[1], 1);
+        ::dup2(terminal, 2);
+        ::close(controller);
+        ::close(pipe[0]);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    ::close(terminal);
+    ::close(pipe[1]);
+    run.output = ReadAll(pipe[0]);
+    run.terminal = ReadAll(controller);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ::close(pipe[0]);
+    ::close(controller);
+    return run;
+}
+
+// On a terminal, validate says which check runs, one at a time, and wipes
+// that line; --quiet, or a standard error that is no terminal, gets none of it.
+TEST(QorhostValidate, ATerminalIsShownWhichCheckRuns) {
+    const TerminalRun shown = RunWithStandardErrorOnATerminal({"validate"});
+    EXPECT_EQ(shown.status, 0) << shown.output << shown.terminal;
+    const std::string listed = RunQorhost({"validate", "--list"}).output;
+    const auto checks = static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\n'));
+    EXPECT_NE(shown.terminal.find("[1/" + std::to_string(checks) + "] check exports ..."),
+              std::string::npos)
+        << shown.terminal;
+    EXPECT_NE(shown.terminal.find("[" + std::to_string(checks) + "/" + std::to_string(checks) +
+                                  "] check "),
+              std::string::npos)
+        << shown.terminal;
+    // Every progress line is wiped: as many wipes as lines, the last at the end.
+    std::size_t lines = 0;
+    for (std::size_t at = shown.terminal.find("] check "); at != std::string::npos;
+         at = shown.terminal.find("] check ", at + 1)) {
+        ++lines;
+    }
+    std::size_t wipes = 0;
+    for (std::size_t at = shown.terminal.find("\r\x1b[K"); at != std::string::npos;
+         at = shown.terminal.find("\r\x1b[K", at + 1)) {
+        ++wipes;
+    }
+    EXPECT_EQ(lines, checks);
+    EXPECT_EQ(wipes, checks);
+    EXPECT_EQ(shown.terminal.size() - shown.terminal.rfind("\r\x1b[K"), 4u);
+    // The verdicts themselves are on standard output, untouched.
+    EXPECT_EQ(shown.output.find('\r'), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find(std::to_string(checks) + " passed"), std::string::npos)
+        << shown.output;
+
+    const TerminalRun quiet = RunWithStandardErrorOnATerminal({"validate", "--quiet"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.terminal, "");
+    const ChildResult piped = RunQorhost({"validate"});
+    EXPECT_EQ(piped.exitCode, 0) << Describe(piped);
+    EXPECT_EQ(piped.errors, "");
 }
 
 }  // namespace

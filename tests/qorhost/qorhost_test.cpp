@@ -162,6 +162,34 @@ TEST(QorhostErrors, EachFaultGivesOneClearLineAndAFailingStatus) {
          {"sheet", "-o", "x.png", "--across", "alpha=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"},
          kUsage,
          "has more than 16"},
+        {"sheet colours of a value that is no colour",
+         {"sheet", "-o", "x.png", "--across", "power=1,2/3"},
+         kUsage,
+         "power is no colour, so \"power=1,2/3\" cannot sweep colours"},
+        {"sheet a colour of two floats",
+         {"sheet", "-o", "x.png", "--across", "specular=1,0,0/1,0"},
+         kUsage,
+         "\"1,0\" in \"specular=1,0,0/1,0\" is no colour R,G,B nor a float"},
+        {"preview light direction 0",
+         {"preview", "-o", "x.png", "--light-direction", "0,0,-0"},
+         kUsage,
+         "--light-direction takes three finite floats X,Y,Z, not all 0"},
+        {"preview light direction nan",
+         {"preview", "-o", "x.png", "--light-direction", "1,nan,0"},
+         kUsage,
+         "--light-direction takes three finite floats"},
+        {"sheet unknown background",
+         {"sheet", "-o", "x.png", "--background", "purple"},
+         kUsage,
+         "--background takes checker, dark or R,G,B, not \"purple\""},
+        {"preview unknown sphere texture",
+         {"preview", "-o", "x.png", "--sphere-texture", "wood"},
+         kUsage,
+         "--sphere-texture takes checker, stripes or white, not \"wood\""},
+        {"preview ambient of two floats",
+         {"preview", "-o", "x.png", "--ambient", "1,1"},
+         kUsage,
+         "--ambient takes three floats R,G,B"},
         {"sheet too large",
          {"sheet", "-o", "x.png", "--size", "1024", "--across", "power=1,2,3,4"},
          kUsage,
@@ -275,7 +303,7 @@ constexpr const char* kModuleDefault =
     "MODULE                          the channel module (default: the one built beside qorhost)";
 
 constexpr const char* kFormatDefault =
-    "--format FORMAT                 text for people, json for programs (default: text)";
+    "--format text|json              text for people, json for programs (default: text)";
 
 TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
     const std::vector<HelpCase> cases = {
@@ -295,10 +323,12 @@ TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
         {"save",
          {"FILE REQUIRED", kModuleDefault, "--module MODULE", "--specular"},
          {"--frames", "--trace"}},
-        {"load", {"FILE REQUIRED", kModuleDefault, "--frames", "--module", "--trace"}, {"--power"}},
+        {"load",
+         {"FILE REQUIRED", kModuleDefault, "--frames", "--module", "--trace", "--quiet"},
+         {"--power"}},
         {"dump", {"FILE REQUIRED", kFormatDefault}, {"--module"}},
         {"validate",
-         {kModuleDefault, "--list", "--only-failed", "--in-process", "(0 to 4294967295)",
+         {kModuleDefault, "--list", "--only-failed", "--in-process", "--quiet", "(0 to 4294967295)",
           "--time-limit SECONDS", "(above 0, at most 86400) (default: 60)"},
          {"--frames"}},
     };
@@ -315,6 +345,10 @@ TEST(QorhostHelp, EveryCommandListsItsOwnOptions) {
         for (const std::string& option : help.others) {
             EXPECT_FALSE(Says(result.output, option)) << option << "\n" << result.output;
         }
+        // qorhost help COMMAND is the same help.
+        const ChildResult asked = RunQorhost({"help", help.command});
+        EXPECT_EQ(asked.exitCode, 0) << Describe(asked);
+        EXPECT_EQ(asked.output, result.output);
     }
     const ChildResult overview = RunQorhost({"--help"});
     EXPECT_EQ(overview.exitCode, 0) << Describe(overview);
@@ -458,6 +492,43 @@ TEST(QorhostRender, QuietPrintsOnlyTheSummaryLine) {
     ASSERT_EQ(loud.exitCode, 0) << Describe(loud);
     EXPECT_EQ(FrameReports(loud.output).size(), 2u) << loud.output;
     EXPECT_TRUE(Says(loud.output, "\n2 frames evaluated in ")) << loud.output;
+}
+
+// load --quiet is render's: the summary line alone.
+TEST(QorhostScene, LoadQuietPrintsOnlyTheSummaryLine) {
+    const std::string scene = qorhost_test::ScratchFile("quiet.qsc");
+    ASSERT_EQ(RunQorhost({"save", scene}).exitCode, 0);
+    const ChildResult quiet = RunQorhost({"load", scene, "--quiet", "--frames", "3"});
+    ASSERT_EQ(quiet.exitCode, 0) << Describe(quiet);
+    EXPECT_EQ(std::count(quiet.output.begin(), quiet.output.end(), '\n'), 1) << quiet.output;
+    EXPECT_EQ(quiet.output.rfind("3 frames evaluated in ", 0), 0u) << quiet.output;
+    const ChildResult both = RunQorhost({"load", scene, "--quiet", "--trace"});
+    EXPECT_EQ(both.exitCode, 2) << Describe(both);
+}
+
+// "--" ends the options: what follows is an argument even when it looks like
+// an option, and one the command has no place for is refused by name.
+TEST(QorhostCommandLine, TwoDashesEndTheOptions) {
+    const ChildResult dumped = RunQorhost({"dump", "--", "--format"});
+    EXPECT_EQ(dumped.exitCode, 1) << Describe(dumped);
+    EXPECT_TRUE(Says(dumped.errors, "cannot open --format")) << dumped.errors;
+
+    const ChildResult module = RunQorhost({"render", "--", "--quiet"});
+    EXPECT_EQ(module.exitCode, 1) << Describe(module);
+    EXPECT_TRUE(Says(module.errors, "qorhost: --quiet: ")) << module.errors;
+
+    const ChildResult quiet =
+        RunQorhost({"render", "--quiet", "--frames", "2", "--", qorhost_test::ModulePath()});
+    EXPECT_EQ(quiet.exitCode, 0) << Describe(quiet);
+    EXPECT_EQ(quiet.output.rfind("2 frames evaluated in ", 0), 0u) << quiet.output;
+
+    const ChildResult extra = RunQorhost({"render", qorhost_test::ModulePath(), "--", "--quiet"});
+    EXPECT_EQ(extra.exitCode, 2) << Describe(extra);
+    EXPECT_TRUE(Says(extra.errors, "render takes at most MODULE, not \"--quiet\"")) << extra.errors;
+
+    const ChildResult unknown = RunQorhost({"help", "frobnicate"});
+    EXPECT_EQ(unknown.exitCode, 2) << Describe(unknown);
+    EXPECT_TRUE(Says(unknown.errors, "help: there is no command \"frobnicate\"")) << unknown.errors;
 }
 
 TEST(QorhostVersion, GivesQorhostsVersionAndTheModules) {

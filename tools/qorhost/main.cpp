@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
     qorhost::AddDumpCommand(line);
     qorhost::AddValidateCommand(line);
     qorhost::AddValidateCheckCommand(line);
+    qorhost::AddDocumentCommands(line);
     return qorhost::FinishStandardOutput(line.Run(argc, argv));
 }

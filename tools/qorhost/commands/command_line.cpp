@@ -76,7 +76,13 @@ std::string OperandsOf(const CLI::App& command) {
 // The usage error for the first argument that command did not take, or an
 // empty text when it took them all.
 std::string ExtraArgumentError(const CLI::App& command) {
-    const std::vector<std::string> extras = command.remaining();
+    std::vector<std::string> extras = command.remaining();
+    // CLI11 keeps the "--" that ends the options among the extras, though it
+    // took every argument after it as an argument of the command.
+    const auto mark = std::find(extras.begin(), extras.end(), "--");
+    if (mark != extras.end()) {
+        extras.erase(mark);
+    }
     if (extras.empty()) {
         return std::string();
     }
@@ -106,7 +112,8 @@ CommandLine::CommandLine() : app_("qorhost: loads channel modules as the engine 
     // An option given twice takes its last value, as most tools do.
     app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app_.footer(std::string(kExitStatusText) +
-                "qorhost COMMAND --help shows the command's own arguments and options.\n");
+                "qorhost help COMMAND shows the command's own arguments and options;\n"
+                "-- ends the options: what follows it is an argument.\n");
 }
 
 CLI::App& CommandLine::Add(const std::string& name, const std::string& summary,
@@ -131,8 +138,7 @@ int CommandLine::Run(int argc, char** argv) {
     }
     const std::string name = argv[1];
     if (name == "help") {
-        std::cout << HelpOf(app_, nullptr);
-        return kExitSuccess;
+        return Help(argc, argv);
     }
     if (name == "--version") {
         if (argc > 2) {
@@ -166,6 +172,26 @@ int CommandLine::Run(int argc, char** argv) {
     return status;
 }
 
+// qorhost help [COMMAND]: qorhost's help, or that of one command.
+int CommandLine::Help(int argc, char** argv) {
+    if (argc > 3) {
+        return UsageError("help takes at most COMMAND, not \"" + Echoed(argv[3]) + "\"");
+    }
+    if (argc < 3) {
+        std::cout << HelpOf(app_, nullptr);
+        return kExitSuccess;
+    }
+    const std::string name = argv[2];
+    for (const auto& entry : commands_) {
+        // A hidden command (no group) has no help of its own to show.
+        if (entry.first->get_name() == name && !entry.first->get_group().empty()) {
+            std::cout << HelpOf(app_, entry.first);
+            return kExitSuccess;
+        }
+    }
+    return UsageError("help: there is no command \"" + Echoed(name) + "\"");
+}
+
 int CommandLine::ParseFailure(const CLI::ParseError& error, CLI::App* command, int argc,
                               char** argv) {
     if (dynamic_cast<const CLI::Success*>(&error) != nullptr) {
@@ -186,6 +212,13 @@ int CommandLine::ParseFailure(const CLI::ParseError& error, CLI::App* command, i
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && lastOption != nullptr &&
         lastOption->get_expected_min() > 0) {
         return UsageError(Echoed(last) + " needs a value");
+    }
+    // An argument after "--" that the command has no place for comes back
+    // to qorhost itself, which takes none.
+    const std::vector<std::string> unplaced = app_.remaining();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr && !unplaced.empty()) {
+        return UsageError(command->get_name() + " takes " + OperandsOf(*command) + ", not \"" +
+                          Echoed(unplaced.front()) + "\"");
     }
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
         for (const CLI::Option* option : command->get_options()) {

@@ -50,7 +50,13 @@ public:
     // stderr for a bad command line, else what the command answers.
     int Run(int argc, char** argv);
 
+    // qorhost and its commands as declared, for the documents made from
+    // them (command_documents.h).
+    const CLI::App& App() const { return app_; }
+
 private:
+    // qorhost help [COMMAND].
+    int Help(int argc, char** argv);
     // The exit code of a usage error or a help request during parsing.
     int ParseFailure(const CLI::ParseError& error, CLI::App* command, int argc, char** argv);
 

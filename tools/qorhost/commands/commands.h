@@ -19,6 +19,10 @@ void AddValidateCommand(CommandLine& line);
 // One check of validate, run in a child process that validate starts; left
 // out of the help.
 void AddValidateCheckCommand(CommandLine& line);
+// print-bash-completion and print-manual-page, the documents made from
+// line's commands (command_documents.h); left out of the help. Added last,
+// so that they see every command.
+void AddDocumentCommands(CommandLine& line);
 
 // The command whose help a usage error points to (empty: qorhost's own).
 // CommandLine sets it before it parses.

@@ -180,7 +180,7 @@ CLI::Option* AddFormatOption(CLI::App& command, std::string* format) {
                 *format = text;
             },
             "text for people, json for programs")
-        ->type_name("FORMAT")
+        ->type_name("text|json")
         ->default_str(*format);
 }
 

@@ -1,5 +1,5 @@
 // qorhost save FILE [MODULE] [VALUES]
-// qorhost load FILE [MODULE] [--frames N] [--trace]
+// qorhost load FILE [MODULE] [--frames N] [--trace | --quiet]
 
 #include <cstdio>
 #include <memory>
@@ -57,6 +57,7 @@ struct LoadRequest {
     std::string modulePath = DefaultModulePath();
     long frames = 1;
     bool trace = false;
+    bool quiet = false;
 };
 
 int Load(const LoadRequest& request) {
@@ -84,7 +85,7 @@ int Load(const LoadRequest& request) {
     // keep their values.
     Qor_List dependencies;
     material->DoDependencyInit(&dependencies);
-    RenderFrames(host, *material, request.frames, false, stdout);
+    RenderFrames(host, *material, request.frames, request.quiet, stdout);
     return kExitSuccess;
 }
 
@@ -110,7 +111,12 @@ void AddLoadCommand(CommandLine& line) {
         ->required();
     AddModuleArgument(command, &request->modulePath);
     AddFrameCountOption(command, &request->frames);
-    command.add_flag("--trace", request->trace, "print every call between host and module");
+    CLI::Option* trace =
+        command.add_flag("--trace", request->trace, "print every call between host and module");
+    command
+        .add_flag("--quiet", request->quiet,
+                  "print only the summary line, not what reached the device in each frame")
+        ->excludes(trace);
 }
 
 }  // namespace qorhost

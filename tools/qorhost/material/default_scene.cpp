@@ -49,7 +49,45 @@ struct InputWriter {
     }
 };
 
+// What the input of the slot declared under name holds, when that slot
+// takes kind and an input of the host's own is linked there.
+std::optional<Components> Held(const Qor_Channel& material, const std::vector<DeclaredSlot>& slots,
+                               const char* name, InputKind kind) {
+    const DeclaredSlot* declared = FindDeclared(slots, name);
+    const Qor_Channel* input =
+        declared != nullptr && declared->kind == kind ? LinkedInput(material, *declared) : nullptr;
+    if (input == nullptr) {
+        return std::nullopt;
+    }
+    return HeldComponents(*input, kind);
+}
+
+std::optional<D3DXVECTOR3> HeldVector(const Qor_Channel& material,
+                                      const std::vector<DeclaredSlot>& slots, const char* name) {
+    const std::optional<Components> held = Held(material, slots, name, InputKind::kVector);
+    return held ? std::optional<D3DXVECTOR3>(D3DXVECTOR3{(*held)[0], (*held)[1], (*held)[2]})
+                : std::nullopt;
+}
+
+std::optional<float> HeldValue(const Qor_Channel& material, const std::vector<DeclaredSlot>& slots,
+                               const char* name) {
+    const std::optional<Components> held = Held(material, slots, name, InputKind::kValue);
+    return held ? std::optional<float>((*held)[0]) : std::nullopt;
+}
+
 }  // namespace
+
+MaterialInputs ReadInputs(const Qor_Channel& material) {
+    const std::vector<DeclaredSlot> slots = DeclaredSlots(material);
+    MaterialInputs values;
+    values.diffuse = HeldVector(material, slots, "Diffuse");
+    values.emissive = HeldVector(material, slots, "Emmisive");
+    values.specular = HeldVector(material, slots, "Specular");
+    values.power = HeldValue(material, slots, "Power");
+    values.alpha = HeldValue(material, slots, "Alpha Diffuse");
+    values.textureFactor = HeldValue(material, slots, "Texture Blend Factor");
+    return values;
+}
 
 void RegisterModule(refhost::Host& host, const refhost::ModuleLibrary& module) {
     module.RegisterWith(host);

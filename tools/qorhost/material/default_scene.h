@@ -30,6 +30,10 @@ void RegisterModule(refhost::Host& host, const refhost::ModuleLibrary& module);
 // the host's own kind linked); the other values are written all the same.
 bool WriteInputs(Qor_Channel& material, const MaterialInputs& values, std::string* error);
 
+// What the inputs linked to material hold, read as WriteInputs writes them;
+// a value whose input is not there (or not of the host's own kind) is unset.
+MaterialInputs ReadInputs(const Qor_Channel& material);
+
 // The first channel of host of the material type, or null.
 Qor_Channel* FindMaterialChannel(const refhost::Host& host);
 

@@ -1,5 +1,7 @@
-// qorhost preview [MODULE] [VALUES | --scene FILE [--index N]] -o FILE.png [--size N] [--blend]
+// qorhost preview [MODULE] [VALUES | --scene FILE [--index N]] -o FILE.png [--size N]
+//                 [--swatches] [SCENE OPTIONS]
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,6 +13,8 @@
 #include "tools/qorhost/preview/png_file.h"
 #include "tools/qorhost/preview/preview_material.h"
 #include "tools/qorhost/preview/preview_renderer.h"
+#include "tools/qorhost/preview/sheet_caption.h"
+#include "tools/qorhost/preview/sheet_layout.h"
 
 namespace qorhost {
 
@@ -31,8 +35,25 @@ struct PreviewRequest {
     const CLI::Option* indexOption = nullptr;  // counts whether --index was given
     std::string output;
     long size = 256;
-    bool blend = false;
+    bool swatches = false;
+    PreviewScene scene;
 };
+
+// With --swatches, the picture with a strip of the material's raw diffuse,
+// specular and emissive colours right of it, on the sheet's ground.
+std::vector<std::uint32_t> WithSwatches(const std::vector<std::uint32_t>& picture, int size,
+                                        const MaterialInputs& values, int* width) {
+    const int strip = SwatchWidthFor(size);
+    *width = size + 2 * SheetLayout::kSwatchGap + strip;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(*width) * size, kSheetGround);
+    for (int y = 0; y < size; ++y) {
+        std::copy_n(picture.begin() + static_cast<std::ptrdiff_t>(y) * size, size,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(y) * *width);
+    }
+    const int left = size + SheetLayout::kSwatchGap;
+    DrawSwatches(pixels, *width, size, PixelBox{left, 0, left + strip, size}, values);
+    return pixels;
+}
 
 int Preview(PreviewRequest& request) {
     if (request.indexOption->count() > 0) {
@@ -46,11 +67,24 @@ int Preview(PreviewRequest& request) {
         return Failure(error);
     }
     std::vector<std::uint32_t> pixels;
-    if (!renderer->Render(request.source, request.blend, &pixels, &error, nullptr) ||
-        !WritePng(request.output, size, size, pixels, &error)) {
+    RenderedMaterial rendered;
+    if (!renderer->Render(request.source, request.scene, &pixels, &error, &rendered)) {
         return Failure(error);
     }
-    std::printf("preview written to %s (%d x %d)\n", request.output.c_str(), size, size);
+    const std::string warning =
+        AlphaWarning(rendered.inputs.alpha.value_or(1.0f), request.source.values.alpha.has_value(),
+                     request.scene.blend, "");
+    if (!warning.empty()) {
+        static_cast<void>(std::fprintf(stderr, "qorhost: warning: %s\n", warning.c_str()));
+    }
+    int width = size;
+    if (request.swatches) {
+        pixels = WithSwatches(pixels, size, rendered.inputs, &width);
+    }
+    if (!WritePng(request.output, width, size, pixels, &error)) {
+        return Failure(error);
+    }
+    std::printf("preview written to %s (%d x %d)\n", request.output.c_str(), width, size);
     return kExitSuccess;
 }
 
@@ -80,9 +114,12 @@ void AddPreviewCommand(CommandLine& line) {
     AddPngOutputOption(command, &request->output);
     AddCountOption(command, "--size", kSmallestSize, kLargestSize, "a whole number of pixels",
                    &request->size, "the picture's width and height in pixels");
-    command.add_flag("--blend", request->blend,
-                     "blend the sphere over the checkerboard by its diffuse alpha "
-                     "(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA)");
+    command.add_flag("--swatches", request->swatches,
+                     "add a strip right of the sphere with the raw diffuse, specular and emissive "
+                     "colours, top to bottom");
+    AddPreviewSceneOptions(command, &request->scene,
+                           "blend the sphere over the background by its diffuse alpha "
+                           "(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA)");
 }
 
 }  // namespace qorhost

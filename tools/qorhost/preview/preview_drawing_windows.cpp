@@ -62,8 +62,9 @@ D3DMATRIX Orthographic() {
     return m;
 }
 
-// A 2 x 2 checker texture, repeated across the picture with wrapping.
-HRESULT MakeChecker(IDirect3DDevice8* device, IDirect3DTexture8** texture) {
+// A 2 x 2 texture, repeated with wrapping: its top row, then its bottom row.
+HRESULT MakeTexture(IDirect3DDevice8* device, const std::uint32_t (&texels)[4],
+                    IDirect3DTexture8** texture) {
     HRESULT result = device->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, texture);
     if (FAILED(result)) {
         return result;
@@ -73,16 +74,35 @@ HRESULT MakeChecker(IDirect3DDevice8* device, IDirect3DTexture8** texture) {
     if (FAILED(result)) {
         return result;
     }
-    const std::uint32_t light = 0xFFC8C8C8u;
-    const std::uint32_t dark = 0xFF505050u;
     auto* rows = static_cast<unsigned char*>(locked.pBits);
     auto* top = reinterpret_cast<std::uint32_t*>(rows);
     auto* bottom = reinterpret_cast<std::uint32_t*>(rows + locked.Pitch);
-    top[0] = light;
-    top[1] = dark;
-    bottom[0] = dark;
-    bottom[1] = light;
+    top[0] = texels[0];
+    top[1] = texels[1];
+    bottom[0] = texels[2];
+    bottom[1] = texels[3];
     return (*texture)->UnlockRect(0);
+}
+
+// The background's checkerboard and the sphere's texture: a checker of two
+// colours, or for stripes two columns, which wrap into stripes from pole to
+// pole around the sphere.
+HRESULT MakeTextures(IDirect3DDevice8* device, const PreviewScene& scene,
+                     IDirect3DTexture8** background, IDirect3DTexture8** sphere) {
+    std::uint32_t light = 0;
+    std::uint32_t dark = 0;
+    BackdropColours(scene, &light, &dark);
+    const HRESULT result = MakeTexture(device, {light, dark, dark, light}, background);
+    if (FAILED(result)) {
+        return result;
+    }
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    SphereTextureColours(scene, &first, &second);
+    if (scene.sphereTexture == SphereTexture::kStripes) {
+        return MakeTexture(device, {first, second, first, second}, sphere);
+    }
+    return MakeTexture(device, {first, second, second, first}, sphere);
 }
 
 // Texture coordinates for a point on screen, so that one texel is one cell.
@@ -139,7 +159,7 @@ HRESULT DrawBackground(IDirect3DDevice8* device, int size) {
     return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
 }
 
-HRESULT DrawSphere(IDirect3DDevice8* device, bool blend) {
+HRESULT DrawSphere(IDirect3DDevice8* device, const PreviewScene& scene) {
     std::vector<SphereVertex> vertices;
     std::vector<WORD> indices;
     BuildSphere(&vertices, &indices);
@@ -149,7 +169,7 @@ HRESULT DrawSphere(IDirect3DDevice8* device, bool blend) {
     device->SetTransform(D3DTS_WORLD, &identity);
     device->SetTransform(D3DTS_VIEW, &identity);
     device->SetTransform(D3DTS_PROJECTION, &projection);
-    SetSphereStates(device, blend);
+    SetSphereStates(device, scene);
 
     device->SetVertexShader(kSphereFvf);
     return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
@@ -159,34 +179,41 @@ HRESULT DrawSphere(IDirect3DDevice8* device, bool blend) {
 
 }  // namespace
 
-bool DrawPreview(IDirect3DDevice8* device, int size, bool blend, void (*applyMaterial)(void*),
-                 void* context, std::string* error) {
-    IDirect3DTexture8* checker = nullptr;
-    HRESULT result = MakeChecker(device, &checker);
-    if (FAILED(result)) {
-        if (checker != nullptr) {
-            checker->Release();
+bool DrawPreview(IDirect3DDevice8* device, int size, const PreviewScene& scene,
+                 void (*applyMaterial)(void*), void* context, std::string* error) {
+    IDirect3DTexture8* background = nullptr;
+    IDirect3DTexture8* sphere = nullptr;
+    const auto release = [&background, &sphere] {
+        for (IDirect3DTexture8* texture : {background, sphere}) {
+            if (texture != nullptr) {
+                texture->Release();
+            }
         }
-        *error = StepFailed("creating the checker texture", result);
+    };
+    HRESULT result = MakeTextures(device, scene, &background, &sphere);
+    if (FAILED(result)) {
+        release();
+        *error = StepFailed("creating the textures", result);
         return false;
     }
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 0), 1.0f, 0);
     result = device->BeginScene();
     if (FAILED(result)) {
-        checker->Release();
+        release();
         *error = StepFailed("BeginScene", result);
         return false;
     }
-    device->SetTexture(0, checker);
+    device->SetTexture(0, background);
     SetCheckerSampling(device);
     result = DrawBackground(device, size);
     if (SUCCEEDED(result)) {
+        device->SetTexture(0, sphere);
         applyMaterial(context);
-        result = DrawSphere(device, blend);
+        result = DrawSphere(device, scene);
     }
     device->EndScene();
     device->SetTexture(0, nullptr);
-    checker->Release();
+    release();
     if (FAILED(result)) {
         *error = StepFailed("drawing", result);
         return false;

@@ -10,9 +10,19 @@
 #include <vector>
 
 #include "tools/qorhost/material/device_report.h"
+#include "tools/qorhost/material/material_inputs.h"
 #include "tools/qorhost/preview/preview_material.h"
+#include "tools/qorhost/preview/preview_scene.h"
 
 namespace qorhost {
+
+// What a picture showed: what the material channel gave the device, and
+// the values its inputs held (whatever their source: the module's own,
+// the user's, a scene file's).
+struct RenderedMaterial {
+    DeviceReport reached;
+    MaterialInputs inputs;
+};
 
 // Owns an opened material module and one device with a square back buffer;
 // draws one picture after another on that device, each of a scene of its own.
@@ -34,16 +44,16 @@ public:
     virtual int Size() const = 0;
 
     // Sets up source's material in a new host whose graphics channel holds
-    // this device, draws the preview with it (blend: alpha blending of the
-    // sphere, see preview_states.h) and reads the back buffer into *pixels:
-    // Size() * Size() colours 0xAARRGGBB, rows top to bottom. The host and
-    // its channels are gone when this returns. False, with *error one line,
-    // when the material cannot be set up or the device fails; *pixels is
-    // then left as it was. reached (may be null) receives what the material
-    // channel gave the device.
-    virtual bool Render(const MaterialSource& source, bool blend,
+    // this device, draws the preview of it in scene (preview_scene.h,
+    // preview_states.h) and reads the back buffer into *pixels: Size() *
+    // Size() colours 0xAARRGGBB, rows top to bottom. The host and its
+    // channels are gone when this returns. False, with *error one line, when
+    // the material cannot be set up or the device fails; *pixels is then
+    // left as it was. rendered (may be null) receives what the material
+    // channel gave the device and what its inputs held.
+    virtual bool Render(const MaterialSource& source, const PreviewScene& scene,
                         std::vector<std::uint32_t>* pixels, std::string* error,
-                        DeviceReport* reached) = 0;
+                        RenderedMaterial* rendered) = 0;
 
 protected:
     PreviewRenderer() = default;

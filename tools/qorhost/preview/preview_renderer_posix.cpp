@@ -8,8 +8,8 @@ namespace qorhost {
 std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& /*modulePath*/,
                                                        int /*size*/, std::string* error) {
     *error =
-        "a preview needs the Windows build: run build/windows/bin/qorhost.exe under Wine with "
-        "an X display, as scripts/run-main.sh does";
+        "a preview needs the Windows build, which draws through Wine's Direct3D 8: in the "
+        "source tree, scripts/qorhost-windows.sh with the same arguments runs it under Wine";
     return nullptr;
 }
 

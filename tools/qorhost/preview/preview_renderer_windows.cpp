@@ -8,6 +8,7 @@
 #include "refhost/host.h"
 #include "refhost/module_library.h"
 #include "refhost/windows_device.h"
+#include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/preview/preview_drawing.h"
 #include "tools/qorhost/preview/preview_renderer.h"
@@ -25,8 +26,9 @@ public:
         : module_(std::move(module)), device_(std::move(device)), size_(size) {}
 
     int Size() const override { return size_; }
-    bool Render(const MaterialSource& source, bool blend, std::vector<std::uint32_t>* pixels,
-                std::string* error, DeviceReport* reached) override;
+    bool Render(const MaterialSource& source, const PreviewScene& scene,
+                std::vector<std::uint32_t>* pixels, std::string* error,
+                RenderedMaterial* rendered) override;
 
 private:
     // Declared first, so that it is unloaded last.
@@ -52,9 +54,9 @@ std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& module
     return std::make_unique<DevicePreviewRenderer>(std::move(module), std::move(device), size);
 }
 
-bool DevicePreviewRenderer::Render(const MaterialSource& source, bool blend,
+bool DevicePreviewRenderer::Render(const MaterialSource& source, const PreviewScene& scene,
                                    std::vector<std::uint32_t>* pixels, std::string* error,
-                                   DeviceReport* reached) {
+                                   RenderedMaterial* rendered) {
     // The channel draws straight on this device; the host makes none of its own.
     refhost::Host host(refhost::HostOptions{true, false});
     host.Graphics()->UseDevice(device_->Device());
@@ -64,13 +66,14 @@ bool DevicePreviewRenderer::Render(const MaterialSource& source, bool blend,
         return false;
     }
     std::string why;
-    if (!DrawPreview(device_->Device(), size_, blend, ApplyMaterial, material, &why) ||
+    if (!DrawPreview(device_->Device(), size_, scene, ApplyMaterial, material, &why) ||
         !refhost::ReadBackBuffer(*device_, pixels, &why)) {
         *error = "preview: " + why;
         return false;
     }
-    if (reached != nullptr) {
-        *reached = ReadDevice(host);
+    if (rendered != nullptr) {
+        rendered->reached = ReadDevice(host);
+        rendered->inputs = ReadInputs(*material);
     }
     return true;
 }

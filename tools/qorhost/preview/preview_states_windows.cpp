@@ -1,23 +1,22 @@
-#include <cmath>
-
 #include "tools/qorhost/preview/preview_states.h"
 
 namespace qorhost {
 
 namespace {
 
-void SetLighting(IDirect3DDevice8* device) {
+void SetLighting(IDirect3DDevice8* device, const PreviewScene& scene) {
     D3DLIGHT8 light = {};
     light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-    light.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
-    // From the upper left, in front: it travels right, down and away.
-    const float length = std::sqrt(1.0f + 1.0f + 1.0f);
-    light.Direction = {1.0f / length, -1.0f / length, 1.0f / length};
+    const D3DXVECTOR3 colour = LightColour(scene);
+    light.Diffuse = {colour.x, colour.y, colour.z, 1.0f};
+    light.Specular = {colour.x, colour.y, colour.z, 1.0f};
+    // By default from the upper left, in front: it travels right, down and away.
+    const D3DXVECTOR3 way = LightDirection(scene);
+    light.Direction = {way.x, way.y, way.z};
     device->SetLight(0, &light);
     device->LightEnable(0, TRUE);
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(64, 64, 64));
+    device->SetRenderState(D3DRS_AMBIENT, AmbientColour(scene));
     device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
     device->SetRenderState(D3DRS_LOCALVIEWER, FALSE);
     // Every colour comes from the material the channel set, none from vertices.
@@ -58,8 +57,8 @@ void SetBackgroundStates(IDirect3DDevice8* device) {
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
 }
 
-void SetSphereStates(IDirect3DDevice8* device, bool blend) {
-    SetLighting(device);
+void SetSphereStates(IDirect3DDevice8* device, const PreviewScene& scene) {
+    SetLighting(device, scene);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BLENDFACTORALPHA);
@@ -69,7 +68,7 @@ void SetSphereStates(IDirect3DDevice8* device, bool blend) {
     // none (X8R8G8B8 reads as opaque); the material's alpha is the lit one.
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-    SetBlending(device, blend);
+    SetBlending(device, scene.blend);
 }
 
 }  // namespace qorhost

@@ -1,10 +1,11 @@
 // qorhost sheet [MODULE] [VALUES] [--across NAME=V1,V2,... [--down NAME=V1,V2,...]]
-//               -o FILE.png [--size N] [--blend]
+//               -o FILE.png [--size N] [SCENE OPTIONS]
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "tools/qorhost/commands/commands.h"
@@ -30,59 +31,81 @@ struct SheetRequest {
     std::optional<Sweep> down;
     std::string output;
     long size = 128;
-    bool blend = false;
+    PreviewScene scene;
 };
-
-SheetLayout RequestLayout(const SheetRequest& request, int captionLines) {
-    return LayOutSheet(static_cast<int>(request.size),
-                       static_cast<int>(request.across->values.size()),
-                       request.down ? static_cast<int>(request.down->values.size()) : 1,
-                       request.down ? 2 : 1, captionLines);
-}
 
 void Warn(const std::string& warning) {
     static_cast<void>(std::fprintf(stderr, "qorhost: warning: %s\n", warning.c_str()));
 }
 
-// Renders every cell with one renderer and labels it with its swept values;
-// warns when power is swept over cells without a specular highlight.
-bool DrawCells(PreviewRenderer& renderer, const SheetRequest& request, SheetPicture* sheet,
-               std::string* error) {
-    const SheetLayout& layout = sheet->Layout();
-    std::vector<std::uint32_t> cell;
-    const bool powerAcross = request.across->name == "power";
-    const bool powerSwept = powerAcross || (request.down && request.down->name == "power");
-    std::vector<std::string> flatLabels;
-    int flat = 0;
-    for (int row = 0; row < layout.rows; ++row) {
-        for (int column = 0; column < layout.columns; ++column) {
+// One cell as drawn: its picture, what its material held, its label.
+struct DrawnCell {
+    std::vector<std::uint32_t> picture;
+    RenderedMaterial rendered;
+    std::vector<std::string> label;
+};
+
+// Renders every cell with one renderer, row by row, into *cells.
+bool DrawCells(PreviewRenderer& renderer, const SheetRequest& request,
+               std::vector<DrawnCell>* cells, std::string* error) {
+    const std::size_t rows = request.down ? request.down->Count() : 1;
+    for (std::size_t row = 0; row < rows; ++row) {
+        for (std::size_t column = 0; column < request.across->Count(); ++column) {
             MaterialSource source;
+            DrawnCell cell;
             source.values = WithSweptValue(request.base, *request.across, column);
-            std::vector<std::string> label = {SweptValueLabel(*request.across, column)};
+            cell.label = {SweptValueLabel(*request.across, column)};
             if (request.down) {
                 source.values = WithSweptValue(source.values, *request.down, row);
-                label.push_back(SweptValueLabel(*request.down, row));
+                cell.label.push_back(SweptValueLabel(*request.down, row));
             }
-            DeviceReport reached;
-            if (!renderer.Render(source, request.blend, &cell, error, &reached)) {
+            if (!renderer.Render(source, request.scene, &cell.picture, error, &cell.rendered)) {
                 return false;
             }
-            sheet->PlaceCell(column, row, cell);
-            sheet->LabelCell(column, row, label);
-            if (powerSwept && reached.specularEnable == 0) {
-                ++flat;
-                if (label.size() == 2) {
-                    flatLabels.push_back(label[powerAcross ? 1 : 0]);
-                }
-            }
+            cells->push_back(std::move(cell));
         }
     }
-    const std::string warning =
-        PowerWithoutSpecularWarning(flatLabels, flat, layout.columns * layout.rows);
-    if (!warning.empty()) {
-        Warn(warning);
-    }
     return true;
+}
+
+// The warnings that only the drawn cells can tell: power swept where the
+// material has no highlight, and alpha that cannot show.
+void WarnAboutCells(const SheetRequest& request, const std::vector<DrawnCell>& cells) {
+    const bool powerAcross = request.across->name == "power";
+    const bool powerSwept = powerAcross || (request.down && request.down->name == "power");
+    const bool userGaveAlpha = request.base.alpha || request.across->name == "alpha" ||
+                               (request.down && request.down->name == "alpha");
+    std::vector<std::string> flatLabels;
+    int flat = 0;
+    int clear = 0;
+    float hiddenAlpha = 0.0f;
+    const int of = static_cast<int>(cells.size());
+    for (const DrawnCell& cell : cells) {
+        if (powerSwept && cell.rendered.reached.specularEnable == 0) {
+            ++flat;
+            if (cell.label.size() == 2) {
+                flatLabels.push_back(cell.label[powerAcross ? 1 : 0]);
+            }
+        }
+        const float alpha = cell.rendered.inputs.alpha.value_or(1.0f);
+        if (!AlphaWarning(alpha, userGaveAlpha, request.scene.blend, "").empty()) {
+            hiddenAlpha = alpha;
+            ++clear;
+        }
+    }
+    const std::string power = PowerWithoutSpecularWarning(flatLabels, flat, of);
+    if (!power.empty()) {
+        Warn(power);
+    }
+    // Alpha swept without blending is told before the cells are drawn.
+    const bool alphaSwept =
+        request.across->name == "alpha" || (request.down && request.down->name == "alpha");
+    if (clear > 0 && !(alphaSwept && !request.scene.blend)) {
+        const std::string where =
+            clear == of ? "in every cell"
+                        : "in " + std::to_string(clear) + " of " + std::to_string(of) + " cells";
+        Warn(AlphaWarning(hiddenAlpha, userGaveAlpha, request.scene.blend, where));
+    }
 }
 
 int Sheet(SheetRequest request) {
@@ -100,29 +123,55 @@ int Sheet(SheetRequest request) {
     if (request.down && request.down->name == request.across->name) {
         return UsageError("--across and --down both sweep " + request.across->name);
     }
-    // The caption's width is the grid's, which does not depend on it.
-    const int width = RequestLayout(request, 0).Width() - 2 * SheetLayout::kGap;
-    const std::vector<std::string> caption =
-        FixedValuesCaption(request.base, *request.across, request.down, request.blend, width);
-    const SheetLayout layout = RequestLayout(request, static_cast<int>(caption.size()));
-    if (layout.Width() > kLargestSheet || layout.Height() > kLargestSheet) {
-        return UsageError("the sheet would be " + std::to_string(layout.Width()) + " x " +
-                          std::to_string(layout.Height()) + " pixels, more than " +
+    // The grid alone, before the caption: too large a grid is refused
+    // before anything is drawn.
+    const SheetLayout grid = PlanSheet(static_cast<int>(request.size), *request.across,
+                                       request.down, MaterialInputs{}, request.scene)
+                                 .layout;
+    if (grid.Width() > kLargestSheet || grid.Height() > kLargestSheet) {
+        return UsageError("the sheet would be at least " + std::to_string(grid.Width()) + " x " +
+                          std::to_string(grid.Height()) + " pixels, more than " +
                           std::to_string(kLargestSheet) + " either way: fewer values or --size");
     }
     std::string error;
     std::unique_ptr<PreviewRenderer> renderer =
-        PreviewRenderer::Open(request.modulePath, layout.cellSize, &error);
+        PreviewRenderer::Open(request.modulePath, grid.cellSize, &error);
     if (renderer == nullptr) {
         return Failure(error);
     }
-    for (const std::string& warning : SweepWarnings(*request.across, request.down, request.blend)) {
+    for (const std::string& warning :
+         SweepWarnings(*request.across, request.down, request.scene.blend)) {
         Warn(warning);
     }
+    std::vector<DrawnCell> cells;
+    if (!DrawCells(*renderer, request, &cells, &error)) {
+        return Failure(error);
+    }
+    WarnAboutCells(request, cells);
+    const SheetPlan plan = PlanSheet(static_cast<int>(request.size), *request.across, request.down,
+                                     cells.front().rendered.inputs, request.scene);
+    const SheetLayout& layout = plan.layout;
+    if (layout.Width() > kLargestSheet || layout.Height() > kLargestSheet) {
+        return Failure("the sheet with its caption would be " + std::to_string(layout.Width()) +
+                       " x " + std::to_string(layout.Height()) + " pixels, more than " +
+                       std::to_string(kLargestSheet) + " either way: fewer values or --size");
+    }
     SheetPicture sheet(layout);
-    sheet.Caption(caption);
-    if (!DrawCells(*renderer, request, &sheet, &error) ||
-        !WritePng(request.output, layout.Width(), layout.Height(), sheet.Pixels(), &error)) {
+    sheet.Caption(plan.caption);
+    for (int row = 0; row < layout.rows; ++row) {
+        for (int column = 0; column < layout.columns; ++column) {
+            const DrawnCell& cell =
+                cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(layout.columns) +
+                      static_cast<std::size_t>(column)];
+            sheet.PlaceCell(column, row, cell.picture);
+            sheet.SwatchCell(column, row, cell.rendered.inputs);
+            sheet.LabelCell(column, row,
+                            plan.keyed
+                                ? std::vector<std::string>{CellKey(column, row, bool(request.down))}
+                                : cell.label);
+        }
+    }
+    if (!WritePng(request.output, layout.Width(), layout.Height(), sheet.Pixels(), &error)) {
         return Failure(error);
     }
     std::printf("sheet written to %s (%d x %d cells of %d pixels, %d x %d)\n",
@@ -159,7 +208,8 @@ void AddSheetCommand(CommandLine& line) {
     AddMaterialValueOptions(command, &request->base);
     AddSweepOption(command, "--across", &request->across,
                    "the value that changes from column to column; NAME is diffuse, emissive, "
-                   "specular (red, green and blue alike), power, alpha or texture-factor")
+                   "specular (a number sets red, green and blue alike; colours go "
+                   "R,G,B/R,G,B/...), power, alpha or texture-factor")
         ->default_str(
             "power=5,20,80, with --down specular=0,0.5,1 and --diffuse 0.5,0.1,0.1 unless given");
     AddSweepOption(command, "--down", &request->down,
@@ -167,8 +217,8 @@ void AddSheetCommand(CommandLine& line) {
     AddPngOutputOption(command, &request->output);
     AddCountOption(command, "--size", kSmallestCell, kLargestCell, "a whole number of pixels",
                    &request->size, "each cell's picture's width and height in pixels");
-    command.add_flag("--blend", request->blend,
-                     "blend each sphere over the checkerboard by its diffuse alpha");
+    AddPreviewSceneOptions(command, &request->scene,
+                           "blend each sphere over the background by its diffuse alpha");
 }
 
 }  // namespace qorhost

@@ -13,21 +13,29 @@ inline constexpr std::size_t kMostSweptValues = 16;
 
 struct Sweep {
     // A value flag's name without its dashes: "diffuse", "emissive",
-    // "specular" (each swept value sets red, green and blue alike), "power",
-    // "alpha" or "texture-factor".
+    // "specular", "power", "alpha" or "texture-factor".
     std::string name;
-    std::vector<float> values;  // 1 to kMostSweptValues
+    // 1 to kMostSweptValues numbers; each sets red, green and blue alike
+    // for a colour...
+    std::vector<float> values;
+    // ...or, in their place, colours R,G,B, for a colour only.
+    std::vector<D3DXVECTOR3> colours;
+
+    std::size_t Count() const { return colours.empty() ? values.size() : colours.size(); }
 };
 
-// Reads "NAME=V1,V2,..." (floats as ParseFloat reads them). False, with
-// *error naming what was wrong, for an unknown name, a missing or
-// unreadable value, or more than kMostSweptValues values.
+// Reads "NAME=V1,V2,..." (floats as ParseFloat reads them), or for a
+// colour "NAME=R,G,B/R,G,B/..." (each item three floats, or one for a
+// grey). False, with *error naming what was wrong, for an unknown name, a
+// missing or unreadable value, colours for a value that is no colour, or
+// more than kMostSweptValues values.
 bool ParseSweep(const std::string& text, Sweep* sweep, std::string* error);
 
-// base with the sweep's index-th value (index < values.size()) in its place.
+// base with the sweep's index-th value (index < Count()) in its place.
 MaterialInputs WithSweptValue(MaterialInputs base, const Sweep& sweep, std::size_t index);
 
-// "power 20": the sweep's name and its index-th value, as a cell's label.
+// "power 20", "specular 1,0.8,0.2": the sweep's name and its index-th
+// value, as a cell's label.
 std::string SweptValueLabel(const Sweep& sweep, std::size_t index);
 
 }  // namespace qorhost

@@ -49,8 +49,8 @@ int TextWidth(const std::string& text, int scale) {
     return stb_easy_font_width(printable.data()) * std::max(scale, 1);
 }
 
-void DrawText(std::vector<std::uint32_t>& pixels, int width, int height, const PixelBox& clip,
-              int x, int y, int scale, const std::string& text, std::uint32_t colour) {
+void PaintText(std::vector<std::uint32_t>& pixels, int width, int height, const PixelBox& clip,
+               int x, int y, int scale, const std::string& text, std::uint32_t colour) {
     scale = std::max(scale, 1);
     std::vector<char> printable = PrintableText(text);
     std::vector<FontVertex> vertices(printable.size() * kBytesPerCharacter / sizeof(FontVertex));

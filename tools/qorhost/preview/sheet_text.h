@@ -25,7 +25,7 @@ int TextWidth(const std::string& text, int scale);
 // left corner at x, y, each glyph pixel scale x scale pixels of colour.
 // Only pixels inside both clip and the picture are written. Characters
 // outside printable ASCII are drawn as '?'.
-void DrawText(std::vector<std::uint32_t>& pixels, int width, int height, const PixelBox& clip,
-              int x, int y, int scale, const std::string& text, std::uint32_t colour);
+void PaintText(std::vector<std::uint32_t>& pixels, int width, int height, const PixelBox& clip,
+               int x, int y, int scale, const std::string& text, std::uint32_t colour);
 
 }  // namespace qorhost

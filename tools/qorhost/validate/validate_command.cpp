@@ -1,5 +1,5 @@
 // qorhost validate [MODULE] [--check NAME]... [--seed N] [--format text|json] [--junit FILE]
-//                  [--list] [--only-failed] [--in-process] [--time-limit SECONDS]
+//                  [--list] [--only-failed] [--in-process] [--time-limit SECONDS] [--quiet]
 // and the hidden qorhost validate-check NAME MODULE SEED FOLDER that runs one
 // check in a child process.
 
@@ -11,12 +11,13 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/system/child_process.h"
+#include "tools/qorhost/system/temporary_folder.h"
+#include "tools/qorhost/system/terminal.h"
 #include "tools/qorhost/validate/check_selection.h"
 #include "tools/qorhost/validate/validate_checks.h"
 #include "tools/qorhost/validate/validate_report.h"
@@ -100,20 +101,9 @@ struct ValidateRequest {
     bool list = false;
     bool onlyFailed = false;
     bool inProcess = false;
+    bool quiet = false;
     double timeLimit = kDefaultTimeLimitSeconds;
 };
-
-// A folder of this run's own under the system's temporary folder; made
-// only when a check keeps what it compared.
-std::string NewArtifactFolder() {
-    std::error_code error;
-    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    if (error) {
-        temporary = ".";
-    }
-    std::random_device random;
-    return (temporary / ("qorhost-validate-" + std::to_string(random() % 1000000000u))).string();
-}
 
 CheckRecord RunOne(const ValidateCheck& check, const ValidateRequest& request,
                    const CheckContext& context) {
@@ -130,6 +120,44 @@ CheckRecord RunOne(const ValidateCheck& check, const ValidateRequest& request,
     record.seed = context.seed;
     return record;
 }
+
+// The line on a terminal that says which check runs, "[3/17] check NAME ...",
+// and is wiped before anything else is printed. Shown on standard error
+// only when it is a terminal: a file or a pipe receives nothing of it.
+class CheckProgress {
+public:
+    CheckProgress(bool shown, std::size_t total) : shown_(shown), total_(total) {}
+    CheckProgress(const CheckProgress&) = delete;
+    CheckProgress& operator=(const CheckProgress&) = delete;
+    ~CheckProgress() { Wipe(); }
+
+    void Running(const char* name) {
+        if (!shown_) {
+            return;
+        }
+        Wipe();
+        ++done_;
+        static_cast<void>(std::fprintf(stderr, "[%zu/%zu] check %s ...", done_, total_, name));
+        static_cast<void>(std::fflush(stderr));
+        showing_ = true;
+    }
+
+    // Wipes the line, so that the next one printed starts clean.
+    void Wipe() {
+        if (showing_) {
+            // Back to the line's start and erase to its end.
+            static_cast<void>(std::fputs("\r\x1b[K", stderr));
+            static_cast<void>(std::fflush(stderr));
+            showing_ = false;
+        }
+    }
+
+private:
+    bool shown_;
+    std::size_t total_;
+    std::size_t done_ = 0;
+    bool showing_ = false;
+};
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -173,13 +201,27 @@ int Validate(const ValidateRequest& request) {
     CheckContext context;
     context.modulePath = request.modulePath;
     context.seed = static_cast<std::uint32_t>(request.seed);
-    context.artifactFolder =
-        request.artifactFolder.empty() ? NewArtifactFolder() : request.artifactFolder;
+    context.artifactFolder = request.artifactFolder;
+    // Without --artifacts, a folder of this run's own, made before any check
+    // runs (each child is given its name) and removed at the end when no
+    // check kept anything in it.
+    const bool ownFolder = context.artifactFolder.empty();
+    std::string folderError;
+    if (ownFolder &&
+        !MakeTemporaryFolder("qorhost-validate-", &context.artifactFolder, &folderError)) {
+        return Failure("validate: no folder for what a failing check keeps: " + folderError +
+                       " (--artifacts FOLDER names one)");
+    }
 
     ValidateRun run;
     run.modulePath = request.modulePath;
     run.seed = context.seed;
+    const ValidateCheck* gate = FindValidateCheck(kGateCheck);
+    const bool gateSelected = std::find(selected.begin(), selected.end(), gate) != selected.end();
+    CheckProgress progress(!request.quiet && IsTerminal(stderr),
+                           selected.size() + (gateSelected ? 0 : 1));
     const auto report = [&](const CheckRecord& record) {
+        progress.Wipe();
         run.records.push_back(record);
         if (text && (record.status != CheckStatus::kPassed || !request.onlyFailed)) {
             static_cast<void>(std::fputs(RecordText(record).c_str(), stdout));
@@ -190,9 +232,8 @@ int Validate(const ValidateRequest& request) {
         std::printf("validating %s (seed %lu)\n", request.modulePath.c_str(),
                     static_cast<unsigned long>(context.seed));
     }
-    const ValidateCheck* gate = FindValidateCheck(kGateCheck);
+    progress.Running(gate->name);
     const CheckRecord gateRecord = RunOne(*gate, request, context);
-    const bool gateSelected = std::find(selected.begin(), selected.end(), gate) != selected.end();
     if (gateSelected || gateRecord.status != CheckStatus::kPassed) {
         report(gateRecord);
     }
@@ -210,9 +251,16 @@ int Validate(const ValidateRequest& request) {
             report(skipped);
             continue;
         }
+        progress.Running(check->name);
         report(RunOne(*check, request, context));
     }
+    progress.Wipe();
 
+    if (ownFolder) {
+        // Removes the folder only when it is empty.
+        std::error_code kept;
+        std::filesystem::remove(context.artifactFolder, kept);
+    }
     const CheckCounts counts = CountChecks(run.records);
     if (text) {
         std::printf("%s\n", CountsText(counts).c_str());
@@ -309,6 +357,9 @@ void AddValidateCommand(CommandLine& line) {
     command.add_flag("--list", request->list, "list the checks and run none");
     command.add_flag("--only-failed", request->onlyFailed,
                      "print only the checks that fail (in the text; the JSON holds every check)");
+    command.add_flag("--quiet", request->quiet,
+                     "no line on the terminal saying which check runs (standard error shows it "
+                     "only when it is a terminal)");
     command.add_flag("--in-process", request->inProcess,
                      "run every check in qorhost's own process, not each in a child");
     AddSecondsOption(command, "--time-limit", kLongestTimeLimitSeconds, &request->timeLimit,
