@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "channel/float_bits.h"
 #include "channel/input_slots.h"
 #include "channel/material_channel.h"
 #include "host/channel_host.h"
@@ -55,6 +56,20 @@ ChildCreation SlotRecord(int slot) {
     return record;
 }
 
+// The stored floats are copied with their bits: a memberwise copy may move
+// them through the x87 unit (the GNU compiler's 32-bit copy of a float
+// member does), which would quiet a signalling NaN.
+void CopyStoredValues(Mev_DX8_MaterialChannel& to, const Mev_DX8_MaterialChannel& from) {
+    static_assert(sizeof to.material == 17 * sizeof(float), "a material is 17 floats");
+    float* target = &to.material.Diffuse.r;
+    const float* source = &from.material.Diffuse.r;
+    for (int i = 0; i < 17; ++i) {
+        float_bits::Copy(target[i], source[i]);
+    }
+    float_bits::Copy(to.textureBlendFactor, from.textureBlendFactor);
+    float_bits::Copy(to.alphaDiffuse, from.alphaDiffuse);
+}
+
 }  // namespace
 
 Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel()
@@ -78,10 +93,21 @@ Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel()
     alphaDiffuse = 0.0f;
 }
 
-Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel(const Mev_DX8_MaterialChannel& other) = default;
+Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel(const Mev_DX8_MaterialChannel& other)
+    : Qor_Channel(other),
+      material{},
+      graphics(other.graphics),
+      textureBlendFactor(0.0f),
+      alphaDiffuse(0.0f) {
+    CopyStoredValues(*this, other);
+}
 
-Mev_DX8_MaterialChannel& Mev_DX8_MaterialChannel::operator=(const Mev_DX8_MaterialChannel& other) =
-    default;
+Mev_DX8_MaterialChannel& Mev_DX8_MaterialChannel::operator=(const Mev_DX8_MaterialChannel& other) {
+    Qor_Channel::operator=(other);
+    graphics = other.graphics;
+    CopyStoredValues(*this, other);
+    return *this;
+}
 
 Mev_DX8_MaterialChannel::~Mev_DX8_MaterialChannel() = default;
 

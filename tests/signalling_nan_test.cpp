@@ -83,4 +83,29 @@ TEST(SignallingNaNs, KeepTheirBitsFromAVectorInputAndTheStoredAlpha) {
     EXPECT_EQ(Bits(world.channel->material.Diffuse.a), SignallingBits(9));
 }
 
+// A copy, made or assigned, holds the same bits: the GNU compiler's 32-bit
+// memberwise copy moves each float member through the x87 unit.
+TEST(SignallingNaNs, KeepTheirBitsInACopyAndAnAssignment) {
+    MaterialWorld world(WorldOptions{true, true, false});
+    for (int number = 0; number < 12; ++number) {
+        world.channel->SetInternalMaterialValue(number, FromBits(SignallingBits(number)));
+    }
+    SetBits(world.channel->material.Diffuse.a, SignallingBits(12));
+    SetBits(world.channel->material.Emissive.a, SignallingBits(13));
+    const Mev_DX8_MaterialChannel copy(*world.channel);
+    Mev_DX8_MaterialChannel assigned(*world.channel);
+    assigned.SetInternalMaterialValue(0, 1.0f);
+    assigned.SetInternalMaterialValue(11, 1.0f);
+    assigned = *world.channel;
+    for (const Mev_DX8_MaterialChannel* channel : {&copy, &assigned}) {
+        SCOPED_TRACE(channel == &copy ? "copy" : "assignment");
+        for (int number = 0; number < 12; ++number) {
+            SCOPED_TRACE("number " + std::to_string(number));
+            EXPECT_EQ(Bits(Stored(*channel, number)), SignallingBits(number));
+        }
+        EXPECT_EQ(Bits(channel->material.Diffuse.a), SignallingBits(12));
+        EXPECT_EQ(Bits(channel->material.Emissive.a), SignallingBits(13));
+    }
+}
+
 }  // namespace
