@@ -225,8 +225,9 @@ std::uint32_t DrawBits(Random& random) {
         case 3: return sign | (random.Chance(2) ? 0x7F7FFFFFu : 0x7F7FFFFEu);  // the largest floats
         case 4:  // quiet NaNs with payloads
             return sign | 0x7FC00000u | random.Below(0x00400000u);
-        case 5:  // signalling NaNs with payloads
-            return sign | 0x7F800000u | (1u + random.Below(0x003FFFFFu));
+        case 5:  // signalling NaNs with payloads, the most often
+        case 16:
+        case 17: return sign | 0x7F800000u | (1u + random.Below(0x003FFFFFu));
         case 6: {  // texture factors about 2^63/255, where the product leaves the 64-bit range
             const std::uint32_t edge = FloatTimes255AtMost(0x1p63, 0x1p63f / 255.0f);
             return sign | (edge - 3u + random.Below(7));
@@ -569,7 +570,7 @@ void Construct(World& world, int c, bool graphics, Random* random) {
     world.channels[c] = static_cast<Mev_DX8_MaterialChannel*>(made);
     for (int slot = 0; slot < kSlots; ++slot) {
         std::uint32_t state = kOwnKind;
-        if (random != nullptr && random->Chance(3)) {
+        if (random != nullptr && random->Chance(2)) {
             state = random->Below(kLinks);
         }
         Link(world, c, slot, state);
@@ -736,6 +737,7 @@ enum Operation : std::uint32_t {
     kAssign,
     kDestroy,
     kDependencies,
+    kSetEveryInternalValue,
     kOperationCount
 };
 
@@ -762,6 +764,7 @@ const char* const kOperationNames[kOperationCount] = {
     "Assign",
     "Destroy",
     "DoDependencyInit",
+    "SetInternalMaterialValue 0..11",
 };
 
 // Runs the operation the word stands for.
@@ -929,6 +932,17 @@ void Run(World& world, std::uint64_t word) {
             delete world.channels[c];
             world.channels[c] = nullptr;
             break;
+        case kSetEveryInternalValue: {
+            Mev_DX8_MaterialChannel* channel = ChannelFor(world, random, &c);
+            out->Add("  values");
+            for (int number = 0; number < 12; ++number) {
+                const std::uint32_t bits = DrawBits(random);
+                out->Add(" ").Hex(bits, 8);
+                channel->SetInternalMaterialValue(number, FloatOf(bits));
+            }
+            out->End();
+            break;
+        }
         default: {
             Qor_List list;
             ChannelFor(world, random, &c)->DoDependencyInit(&list);
