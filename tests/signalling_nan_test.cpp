@@ -97,7 +97,8 @@ TEST(SignallingNaNs, KeepTheirBitsInACopyAndAnAssignment) {
     assigned.SetInternalMaterialValue(0, 1.0f);
     assigned.SetInternalMaterialValue(11, 1.0f);
     assigned = *world.channel;
-    for (const Mev_DX8_MaterialChannel* channel : {&copy, &assigned}) {
+    const Mev_DX8_MaterialChannel* const copies[] = {&copy, &assigned};
+    for (const Mev_DX8_MaterialChannel* channel : copies) {
         SCOPED_TRACE(channel == &copy ? "copy" : "assignment");
         for (int number = 0; number < 12; ++number) {
             SCOPED_TRACE("number " + std::to_string(number));
