@@ -115,19 +115,56 @@ struct SpecularCase {
 extern const SpecularCase kSpecularCases[];
 extern const int kSpecularCaseCount;
 
-// The texture factor: the product with 255, formed in double and truncated
-// toward zero, in the alpha byte; 0 where the product is NaN or out of the
-// 64-bit range.
+// The texture factor: the product with 255, truncated toward zero, in the
+// alpha byte; 0 where the product is NaN or out of the 64-bit range. Whether
+// the product is formed exactly (in double) or rounded to single precision
+// first is the module's choice; each case gives the byte of each, and a
+// module must keep to one choice on every path (JudgeFactor).
 struct FactorCase {
     const char* name;
-    std::uint32_t factor;  // as bits
-    std::uint32_t alphaByte;
-    // The product formed in single precision would round to the next
-    // integer and leave another byte.
-    bool singleProductDiffers;
+    std::uint32_t factor;           // as bits
+    std::uint32_t alphaByte;        // the product exact
+    std::uint32_t singleAlphaByte;  // the product rounded to single precision
 };
 extern const FactorCase kFactorCases[];
 extern const int kFactorCaseCount;
+
+// What the alpha bytes a module answered for the factor cases show of its
+// choice. Take each answer; an answer that is neither byte of its case is a
+// fault at once, and so is a second answer that needs the other choice.
+class FactorChoice {
+public:
+    enum class Verdict { kAgrees, kNeitherByte, kMixed };
+    // answer: the alpha byte seen; path names where (for the message).
+    Verdict Take(const FactorCase& factorCase, std::uint32_t answer, const char* path) {
+        const bool exact = answer == factorCase.alphaByte;
+        const bool single = answer == factorCase.singleAlphaByte;
+        if (!exact && !single) {
+            return Verdict::kNeitherByte;
+        }
+        if (!single && exactCase_ == nullptr) {
+            exactCase_ = factorCase.name;
+            exactPath_ = path;
+        }
+        if (!exact && singleCase_ == nullptr) {
+            singleCase_ = factorCase.name;
+            singlePath_ = path;
+        }
+        return exactCase_ != nullptr && singleCase_ != nullptr ? Verdict::kMixed : Verdict::kAgrees;
+    }
+    // The first case (and its path) that only the exact product explains,
+    // and the first that only the single-precision one does; null: none yet.
+    const char* ExactCase() const { return exactCase_; }
+    const char* ExactPath() const { return exactPath_; }
+    const char* SingleCase() const { return singleCase_; }
+    const char* SinglePath() const { return singlePath_; }
+
+private:
+    const char* exactCase_ = nullptr;
+    const char* exactPath_ = nullptr;
+    const char* singleCase_ = nullptr;
+    const char* singlePath_ = nullptr;
+};
 
 // ---- Value access by number ----
 
@@ -291,6 +328,43 @@ struct BaseDamageCase {
 };
 extern const BaseDamageCase kBaseDamageCases[];
 extern const int kBaseDamageCaseCount;
+
+// ---- Signalling NaNs ----
+
+// The paths on which the channel only moves a value through memory, so that
+// a signalling NaN (SignallingBits(i): quiet bit clear, payload i + 1, each
+// distinct) keeps every bit in every build, the 32-bit ones included, where
+// a float copy through the x87 unit would quiet it. After each, the floats
+// named are compared as bits.
+enum class SignallingPath {
+    // SetInternalMaterialValue(n, SignallingBits(n)) for n 0..11: each
+    // number's stored value.
+    kStoredValues,
+    // SetMaterialStruct(diffuse 0..2, emissive 3..5, specular 6..8, power
+    // 9): the material's colours and power.
+    kMaterialStruct,
+    // The three vector inputs hold 0..2, 3..5 and 6..8; the first
+    // evaluation copies them into Diffuse, Emissive and Specular.
+    kVectorInputs,
+    // Slot 4 empty and alphaDiffuse 9: the evaluation copies it into Diffuse a.
+    kStoredAlpha,
+    // The stored values 0..11, Diffuse a 12 and Emissive a 13 into a copy
+    // made by the copy constructor, and into another channel by assignment.
+    kCopy,
+    kAssignment,
+    // The 17 floats of the material 0..16, alphaDiffuse 17 and
+    // textureBlendFactor 18 saved, then loaded into another channel.
+    kSaveAndLoad,
+};
+struct SignallingCase {
+    const char* name;
+    SignallingPath path;
+};
+extern const SignallingCase kSignallingCases[];
+extern const int kSignallingCaseCount;
+constexpr std::uint32_t SignallingBits(int i) {
+    return 0x7FA00000u + static_cast<std::uint32_t>(i) + 1u;
+}
 
 // ---- Virtual dispatch ----
 
