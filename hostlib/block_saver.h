@@ -66,6 +66,12 @@ public:
     void UseChannelIndices(const ChannelIndices* indices) { indices_ = indices; }
     // While on, every write is refused (and counts as a fault).
     void RefuseWrites(bool refuse) { refusing_ = refuse; }
+    // Takes this many more writes (SaveTag, SaveBlockSize, SaveDataToFile
+    // calls), then refuses every write from the next on, as RefuseWrites.
+    void RefuseWritesAfter(unsigned writes) {
+        refusingAfter_ = true;
+        writesLeft_ = writes;
+    }
     // True when the last block begun is complete (or none was begun).
     bool BetweenBlocks() const { return expecting_ == Expecting::kTag; }
     // The first fault, in words; "" while there is none.
@@ -102,6 +108,8 @@ private:
     Expecting expecting_;
     std::uint32_t remaining_;
     bool refusing_;
+    bool refusingAfter_ = false;
+    unsigned writesLeft_ = 0;
 };
 
 }  // namespace hostlib

@@ -73,6 +73,12 @@ TEST_P(FromStoredValues, ReadsOnlyTheInputsOfTheirKind) {
         world.channel->LinkChild(0, world.power);
         world.channel->LinkChild(3, world.emissive);
     }
+    Qor_Channel* const inputs[6] = {world.diffuse, world.emissive,     world.specular,
+                                    world.power,   world.alphaDiffuse, world.textureBlendFactor};
+    for (int slot = 0; slot < 6; ++slot) {
+        ASSERT_TRUE(inputs[slot]->SetTypeRecord(
+            behaviour::RecordUnder(c.records, slot, inputs[slot]->TypeRecord())));
+    }
     world.channel->material = DistinctMaterial();
     world.channel->alphaDiffuse = behaviour::kStoredEvaluationAlpha;
     world.channel->textureBlendFactor = behaviour::kStoredEvaluationFactor;
@@ -194,6 +200,37 @@ TEST_F(Evaluation, ASecondRequestAnsweringNoDeviceStillSetsTheTextureFactor) {
     EXPECT_EQ(graphics.LastValue(D3DRS_SPECULARENABLE), c.specularEnabled);
     EXPECT_EQ(graphics.SetCount(D3DRS_TEXTUREFACTOR), 1u);
     EXPECT_EQ(graphics.LastValue(D3DRS_TEXTUREFACTOR), c.textureFactor);
+}
+
+// A graphics channel that answers one device to the first request of an
+// evaluation and another to the second.
+class AnotherDeviceOnSecondRequest : public hostlib::DeviceGraphicsChannel {
+public:
+    AnotherDeviceOnSecondRequest(IDirect3DDevice8* first, IDirect3DDevice8* second)
+        : hostlib::DeviceGraphicsChannel(first), first_(first), second_(second) {}
+    IDirect3DDevice8* GetDevice() override {
+        UseDevice(requests++ == 0 ? first_ : second_);
+        return hostlib::DeviceGraphicsChannel::GetDevice();
+    }
+    int requests = 0;
+
+private:
+    IDirect3DDevice8* first_;
+    IDirect3DDevice8* second_;
+};
+
+TEST_F(Evaluation, TheMaterialGoesToTheDeviceTheSecondRequestAnswered) {
+    const behaviour::AnotherDeviceCase& c = behaviour::kSecondRequestAnotherDevice;
+    hostlib::RecordingDevice second(&world.host);
+    AnotherDeviceOnSecondRequest graphics(world.host.HostDevice(), &second);
+    world.channel->graphics = &graphics;
+    const unsigned firstBefore = world.host.Recorder()->MaterialCount();
+
+    world.channel->CallChannel();
+
+    EXPECT_EQ(graphics.requests, c.requests);
+    EXPECT_EQ(world.host.Recorder()->MaterialCount() - firstBefore, c.materialsToFirst);
+    EXPECT_EQ(second.MaterialCount(), c.materialsToSecond);
 }
 
 // The alpha byte of the texture factor for one case, from the input and

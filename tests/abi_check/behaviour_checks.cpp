@@ -11,6 +11,7 @@
 
 #include "channel/material_channel.h"
 #include "host/guids.h"
+#include "hostlib/load_group.h"
 #include "tests/abi_check/check.h"
 #include "tests/abi_check/slot_call.h"
 #include "tests/behaviour/behaviour_tables.h"
@@ -72,12 +73,20 @@ void SetUp(const Context& context, Checker& checker) {
                     world.channel->LinkChild(slot, nullptr);
                 }
             }
-            const D3DMATERIAL8 before = Material(world).material;
+            Mev_DX8_MaterialChannel& channel = Material(world);
+            channel.material = DistinctMaterial();
+            channel.alphaDiffuse = behaviour::kStoredAlphaDiffuse;
+            channel.textureBlendFactor = behaviour::kStoredTextureBlendFactor;
+            const D3DMATERIAL8 before = channel.material;
             world.host.Calls().Start();
             world.channel->OneTimeInitialize();
             ExpectJournal(checker, world.host.Calls(), setUp.journal, nullptr);
-            checker.Expect(SameBytes(&Material(world).material, &before, sizeof before),
+            checker.Expect(SameBytes(&channel.material, &before, sizeof before),
                            "the material changed");
+            checker.Expect(SameBytes(&channel.alphaDiffuse, &behaviour::kStoredAlphaDiffuse, 4) &&
+                               SameBytes(&channel.textureBlendFactor,
+                                         &behaviour::kStoredTextureBlendFactor, 4),
+                           "alphaDiffuse or textureBlendFactor changed");
         });
     }
     checker.InCase("InputsOfAnotherKind");
@@ -190,6 +199,13 @@ void FromStoredValues(const Context& context, Checker& checker) {
                 world.channel->LinkChild(0, &world.power);
                 world.channel->LinkChild(3, &world.emissive);
             }
+            Qor_Channel* const inputs[6] = {&world.diffuse, &world.emissive, &world.specular,
+                                            &world.power,   &world.alpha,    &world.factor};
+            for (int slot = 0; slot < 6; ++slot) {
+                checker.Expect(inputs[slot]->SetTypeRecord(behaviour::RecordUnder(
+                                   stored.records, slot, inputs[slot]->TypeRecord())),
+                               "no storage for an input's type record");
+            }
             Material(world).material = DistinctMaterial();
             Material(world).alphaDiffuse = behaviour::kStoredEvaluationAlpha;
             Material(world).textureBlendFactor = behaviour::kStoredEvaluationFactor;
@@ -248,6 +264,55 @@ void SecondRequestWithoutDevice(const Context& context, Checker& checker) {
                        Number("D3DRS_TEXTUREFACTOR", graphics->LastValue(D3DRS_TEXTUREFACTOR),
                               expected.textureFactor));
         delete graphics;
+    });
+}
+
+// Answers one device to the first request and another to the second.
+class AnotherDeviceOnSecondRequest : public hostlib::DeviceGraphicsChannel {
+public:
+    AnotherDeviceOnSecondRequest(IDirect3DDevice8* first, IDirect3DDevice8* second)
+        : hostlib::DeviceGraphicsChannel(first), requests(0), first_(first), second_(second) {}
+    IDirect3DDevice8* GetDevice() override {
+        UseDevice(requests++ == 0 ? first_ : second_);
+        return hostlib::DeviceGraphicsChannel::GetDevice();
+    }
+    int requests;
+
+private:
+    IDirect3DDevice8* first_;
+    IDirect3DDevice8* second_;
+};
+
+void SecondRequestAnotherDevice(const Context& context, Checker& checker) {
+    const behaviour::AnotherDeviceCase& expected = behaviour::kSecondRequestAnotherDevice;
+    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+        world.Hold(behaviour::kEvaluationInputs);
+        hostlib::RecordingDevice* second = new (std::nothrow) hostlib::RecordingDevice(&world.host);
+        AnotherDeviceOnSecondRequest* graphics =
+            second != nullptr ? new (std::nothrow)
+                                    AnotherDeviceOnSecondRequest(&world.recorder, second)
+                              : nullptr;
+        if (checker.Expect(graphics != nullptr, "no graphics channel")) {
+            const unsigned firstBefore = world.recorder.MaterialCount();
+            Material(world).graphics = graphics;
+            world.channel->CallChannel();
+            Material(world).graphics = &world.graphics;
+            checker.Expect(graphics->requests == expected.requests,
+                           TextLine()
+                               .Add("the device was asked for ")
+                               .AddInt(graphics->requests)
+                               .Add(" times"));
+            checker.Expect(
+                world.recorder.MaterialCount() - firstBefore == expected.materialsToFirst &&
+                    second->MaterialCount() == expected.materialsToSecond,
+                TextLine()
+                    .Add("materials to the first device ")
+                    .AddInt(static_cast<std::int32_t>(world.recorder.MaterialCount() - firstBefore))
+                    .Add(", to the second ")
+                    .AddInt(static_cast<std::int32_t>(second->MaterialCount())));
+        }
+        delete graphics;
+        delete second;
     });
 }
 
@@ -858,6 +923,29 @@ void SaveJournal(const Context& context, Checker& checker) {
     delete saver;
 }
 
+// A saver refusing its writes from one on: the channel's answer and every
+// call the saver receives.
+void SaveRefusals(const Context& context, Checker& checker) {
+    for (int c = 0; c < behaviour::kSaveRefusalCaseCount; ++c) {
+        const behaviour::SaveRefusalCase& refusal = behaviour::kSaveRefusalCases[c];
+        checker.InCase(refusal.name);
+        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+            hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver(&world.host);
+            if (!checker.Expect(saver != nullptr, "no saver")) {
+                return;
+            }
+            saver->RefuseWritesAfter(refusal.writesTaken);
+            world.host.Calls().Start();
+            const bool answer = world.channel->SaveChannel(*saver);
+            world.host.Calls().Stop();
+            checker.Expect(answer == refusal.answer, refusal.answer ? "SaveChannel answered false"
+                                                                    : "SaveChannel answered true");
+            ExpectJournal(checker, world.host.Calls(), refusal.journal, nullptr);
+            delete saver;
+        });
+    }
+}
+
 // A whole save loaded into a new channel: what the load asks, and every bit.
 void LoadJournal(const Context& context, Checker& checker) {
     hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
@@ -876,8 +964,13 @@ void LoadJournal(const Context& context, Checker& checker) {
                                     &world.host);
         world.host.Calls().Clear();
         world.host.Calls().Start();
-        checker.Expect(fresh->LoadChannel(loader, nullptr), "LoadChannel answered false");
+        // A group of the host's own, which the channel passes on to its base.
+        int groupMarker = 0;
+        Qor_ChannelGroup* group = reinterpret_cast<Qor_ChannelGroup*>(&groupMarker);
+        checker.Expect(fresh->LoadChannel(loader, group), "LoadChannel answered false");
         world.host.Calls().Stop();
+        checker.Expect(hostlib::LastBaseLoadGroup() == group,
+                       "the base's LoadChannel was not handed the host's group");
         ExpectJournalFrom(checker, world.host.Calls(), 0, behaviour::kBaseLoadJournal,
                           behaviour::kLoadOfAllBlocks);
         const Persisted saved = PersistedOf(Material(world));
@@ -1097,6 +1190,7 @@ const NamedCheck kBehaviourChecks[] = {
     {"Behaviour.Evaluation.GetMaterialWithoutADevice", GetMaterialWithoutADevice},
     {"Behaviour.Evaluation.FromStoredValues", FromStoredValues},
     {"Behaviour.Evaluation.SecondRequestWithoutDevice", SecondRequestWithoutDevice},
+    {"Behaviour.Evaluation.SecondRequestAnotherDevice", SecondRequestAnotherDevice},
     {"Behaviour.Evaluation.SpecularSwitch", SpecularSwitch},
     {"Behaviour.Evaluation.TextureFactor", TextureFactor},
     {"Behaviour.SignallingNaNs.KeepTheirBitsOnEveryPath", SignallingNaNs},
@@ -1110,6 +1204,7 @@ const NamedCheck kBehaviourChecks[] = {
     {"Behaviour.Values.SettingTheMaterialStruct", SettingTheMaterialStruct},
     {"Behaviour.Persistence.BlocksInOrderAfterTheBase", SavedBlocks},
     {"Behaviour.Persistence.TheSaveJournal", SaveJournal},
+    {"Behaviour.Persistence.ASaverThatRefusesWrites", SaveRefusals},
     {"Behaviour.Persistence.TheLoadJournalAndEveryBit", LoadJournal},
     {"Behaviour.Persistence.PartialAndDamagedBlocks", PartialAndDamagedBlocks},
     {"Behaviour.Persistence.DamagedBaseData", DamagedBaseData},

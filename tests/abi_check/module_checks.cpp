@@ -57,8 +57,10 @@ void ExpectConstructedValues(Checker& checker, const Mev_DX8_MaterialChannel& ch
     checker.Expect(SameBytes(&channel.material, behaviour::kConstructedMaterial,
                              sizeof behaviour::kConstructedMaterial),
                    "the material is not zero with a white ambient");
-    checker.Expect(channel.textureBlendFactor == 0.0f && channel.alphaDiffuse == 0.0f,
-                   "the stored floats are not 0");
+    checker.Expect(
+        SameBytes(&channel.textureBlendFactor, &behaviour::kConstructedStoredFloats[0], 4) &&
+            SameBytes(&channel.alphaDiffuse, &behaviour::kConstructedStoredFloats[1], 4),
+        "the stored floats are not +0.0 bit for bit");
 }
 
 void ConstructionWithGraphics(const Context& context, Checker& checker) {

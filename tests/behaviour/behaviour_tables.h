@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "host/channel_type.h"
+#include "host/guids.h"
+#include "host/platform/guid.h"
+
 namespace behaviour {
 
 // Journal lines in order. lines: static, count of them.
@@ -40,8 +44,13 @@ extern const Journal kConstructionWithGraphics;
 extern const Journal kConstructionWithoutGraphics;
 // The 17 floats of the material construction leaves, Diffuse r .. Power, as bits.
 extern const std::uint32_t kConstructedMaterial[17];
+// textureBlendFactor and alphaDiffuse as construction leaves them, as bits.
+extern const std::uint32_t kConstructedStoredFloats[2];
 
 // ---- Set-up (OneTimeInitialize): the defaults written into the inputs present ----
+// The channel's own stored values stay as they were, bit for bit: started
+// from DistinctMaterial() with kStoredAlphaDiffuse and
+// kStoredTextureBlendFactor, it keeps all three.
 
 struct SetUpCase {
     const char* name;
@@ -81,16 +90,36 @@ extern const int kNoDeviceCaseCount;
 // kStoredEvaluationFactor, its inputs holding kEvaluationInputs. A slot
 // without its input, or with an input of another kind, leaves the stored
 // values it stands for, all four of a colour.
+// What the inputs' type records name. The kind test reads kindGuid alone:
+// an input of its slot's kind registered under another type is read, and one
+// whose record names the other kind is passed over, whatever its class.
+enum class InputRecords {
+    kAsMade,     // as the host made them: typeGuid and kindGuid both the kind's
+    kOtherType,  // typeGuid another type's, kindGuid the slot's kind
+    kOtherKind   // typeGuid the slot's kind, kindGuid the other kind
+};
 struct StoredEvaluationCase {
     const char* name;
     unsigned filledSlots;         // bit n: slot n holds its input
     bool otherKinds;              // slot 0 holds the "Power" input, slot 3 the "Emmisive" one
+    InputRecords records;         // of the six inputs
     float material[17];           // the material after CallChannel, Diffuse r .. Power
     std::uint32_t textureFactor;  // D3DRS_TEXTUREFACTOR
     const char* unasked[2];       // journal lines that must not appear (null: none)
 };
 extern const float kStoredEvaluationAlpha;
 extern const float kStoredEvaluationFactor;
+// The type the inputs of InputRecords::kOtherType are registered under.
+extern const GUID kOtherInputType;
+// The record the input in slot bears under records, from the record it was made with.
+inline ChannelType RecordUnder(InputRecords records, int slot, ChannelType record) {
+    if (records == InputRecords::kOtherType) {
+        record.typeGuid = kOtherInputType;
+    } else if (records == InputRecords::kOtherKind) {
+        record.kindGuid = slot < 3 ? kValueChannelGuid : kValueVectorChannelGuid;
+    }
+    return record;
+}
 extern const StoredEvaluationCase kStoredEvaluationCases[];
 extern const int kStoredEvaluationCaseCount;
 
@@ -105,6 +134,16 @@ struct SecondRequestCase {
     std::uint32_t textureFactor;    // D3DRS_TEXTUREFACTOR, set once
 };
 extern const SecondRequestCase kSecondRequestWithoutDevice;
+
+// A graphics channel that answers one device to the evaluation's first
+// request and another to its second: the material goes to the device the
+// second request answered, the one asked right before the call.
+struct AnotherDeviceCase {
+    int requests;
+    unsigned materialsToFirst;
+    unsigned materialsToSecond;
+};
+extern const AnotherDeviceCase kSecondRequestAnotherDevice;
 
 // The specular switch: on when any component compares greater than zero.
 struct SpecularCase {
@@ -272,6 +311,21 @@ extern const Journal kLoadOfAllBlocks;
 // LINK read (the host reads TYPE to make the channel).
 extern const Journal kBaseSaveJournal;
 extern const Journal kBaseLoadJournal;
+
+// A saver that takes writesTaken writes (SaveTag, SaveBlockSize and
+// SaveDataToFile calls, the base's first) and refuses every one after.
+// While the base's own writes are refused, the base answers false and the
+// channel writes nothing of its own; once the base is saved, the channel
+// writes all three blocks whatever the saver answers, and answers true. The
+// journal is every call the saver receives.
+struct SaveRefusalCase {
+    const char* name;
+    unsigned writesTaken;
+    bool answer;
+    Journal journal;
+};
+extern const SaveRefusalCase kSaveRefusalCases[];
+extern const int kSaveRefusalCaseCount;
 
 // The bytes of one block of a loading case.
 enum class Payload {

@@ -105,17 +105,22 @@ const int kNoDeviceCaseCount = sizeof kNoDeviceCases / sizeof kNoDeviceCases[0];
 const float kStoredEvaluationAlpha = 0.75f;
 const float kStoredEvaluationFactor = 0.25f;
 
+const GUID kOtherInputType = {
+    0x0F0F0F0F, 0x1234, 0x5678, {0x9A, 0xBC, 0xDE, 0xF0, 0x12, 0x34, 0x56, 0x78}};
+
 const StoredEvaluationCase kStoredEvaluationCases[] = {
     // Only the diffuse alpha follows a stored value; the factor 0.25 gives 63.
     {"NoInputs",
      0x00u,
      false,
+     InputRecords::kAsMade,
      {100, 101, 102, 0.75f, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116},
      0x3F000000u,
      {nullptr, nullptr}},
     {"NoSpecularInput",
      0x3Bu,
      false,
+     InputRecords::kAsMade,
      {0.1f, 0.2f, 0.3f, 0.25f, 104, 105, 106, 107, 108, 109, 110, 111, 0.4f, 0.5f, 0.6f, 0.0f,
       12.0f},
      0x7F000000u,
@@ -124,6 +129,7 @@ const StoredEvaluationCase kStoredEvaluationCases[] = {
     {"NoDiffuseInput",
      0x3Eu,
      false,
+     InputRecords::kAsMade,
      {100, 101, 102, 0.25f, 104, 105, 106, 107, 0.7f, 0.8f, 0.9f, 0.0f, 0.4f, 0.5f, 0.6f, 0.0f,
       12.0f},
      0x7F000000u,
@@ -131,15 +137,35 @@ const StoredEvaluationCase kStoredEvaluationCases[] = {
     {"InputsOfAnotherKind",
      0x3Fu,
      true,
+     InputRecords::kAsMade,
      {100, 101, 102, 0.25f, 104, 105, 106, 107, 0.7f, 0.8f, 0.9f, 0.0f, 0.4f, 0.5f, 0.6f, 0.0f,
       116},
      0x7F000000u,
      {"Power.GetVector", "Emmisive.GetValue"}},
+    // Every input read: the kind, not the type, is what counts.
+    {"InputsUnderAnotherType",
+     0x3Fu,
+     false,
+     InputRecords::kOtherType,
+     {0.1f, 0.2f, 0.3f, 0.25f, 104, 105, 106, 107, 0.7f, 0.8f, 0.9f, 0.0f, 0.4f, 0.5f, 0.6f, 0.0f,
+      12.0f},
+     0x7F000000u,
+     {nullptr, nullptr}},
+    // No input read, though each is of its slot's class and type.
+    {"InputsWhoseRecordNamesAnotherKind",
+     0x3Fu,
+     false,
+     InputRecords::kOtherKind,
+     {100, 101, 102, 0.75f, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116},
+     0x3F000000u,
+     {"Diffuse.GetVector", "Power.GetValue"}},
 };
 const int kStoredEvaluationCaseCount =
     sizeof kStoredEvaluationCases / sizeof kStoredEvaluationCases[0];
 
 const SecondRequestCase kSecondRequestWithoutDevice = {2, false, 1u, 0x7F000000u};
+
+const AnotherDeviceCase kSecondRequestAnotherDevice = {2, 0, 1};
 
 // NaN, -0 and the subnormals among them: only an ordered "greater than zero"
 // switches specular on.
