@@ -59,13 +59,19 @@ ChildCreation SlotRecord(int slot) {
 // The stored floats are copied with their bits: a memberwise copy may move
 // them through the x87 unit (the GNU compiler's 32-bit copy of a float
 // member does), which would quiet a signalling NaN.
+void CopyColour(D3DCOLORVALUE& to, const D3DCOLORVALUE& from) {
+    float_bits::Copy(to.r, from.r);
+    float_bits::Copy(to.g, from.g);
+    float_bits::Copy(to.b, from.b);
+    float_bits::Copy(to.a, from.a);
+}
+
 void CopyStoredValues(Mev_DX8_MaterialChannel& to, const Mev_DX8_MaterialChannel& from) {
-    static_assert(sizeof to.material == 17 * sizeof(float), "a material is 17 floats");
-    float* target = &to.material.Diffuse.r;
-    const float* source = &from.material.Diffuse.r;
-    for (int i = 0; i < 17; ++i) {
-        float_bits::Copy(target[i], source[i]);
-    }
+    CopyColour(to.material.Diffuse, from.material.Diffuse);
+    CopyColour(to.material.Ambient, from.material.Ambient);
+    CopyColour(to.material.Specular, from.material.Specular);
+    CopyColour(to.material.Emissive, from.material.Emissive);
+    float_bits::Copy(to.material.Power, from.material.Power);
     float_bits::Copy(to.textureBlendFactor, from.textureBlendFactor);
     float_bits::Copy(to.alphaDiffuse, from.alphaDiffuse);
 }
@@ -103,9 +109,11 @@ Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel(const Mev_DX8_MaterialChannel& 
 }
 
 Mev_DX8_MaterialChannel& Mev_DX8_MaterialChannel::operator=(const Mev_DX8_MaterialChannel& other) {
-    Qor_Channel::operator=(other);
-    graphics = other.graphics;
-    CopyStoredValues(*this, other);
+    if (this != &other) {
+        Qor_Channel::operator=(other);
+        graphics = other.graphics;
+        CopyStoredValues(*this, other);
+    }
     return *this;
 }
 

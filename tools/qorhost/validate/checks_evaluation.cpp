@@ -27,6 +27,45 @@ constexpr int kFrames = 500;
 // first (single): the rule leaves that choice to the module. Worked on the
 // float's bits: factor = m * 2^k, so the product is (255 m) * 2^k with
 // 255 m below 2^32.
+int BitWidth(std::uint64_t value) {
+    int width = 0;
+    while ((value >> width) != 0) {
+        ++width;
+    }
+    return width;
+}
+
+// m * 2^k rounded to 24 significant bits, the nearest, ties to even.
+void RoundToSingle(std::uint64_t* m, int* k) {
+    const int drop = BitWidth(*m) - 24;
+    if (drop <= 0) {
+        return;
+    }
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    const std::uint64_t rest = *m & ((std::uint64_t{1} << drop) - 1);
+    *m >>= drop;
+    if (rest > half || (rest == half && (*m & 1u) != 0)) {
+        ++*m;  // may carry into a 25th bit: still exact
+    }
+    *k += drop;
+}
+
+// The integer part of m * 2^k, and whether the product is in range (below
+// 2^63, or exactly 2^63 when negative).
+bool WholePart(std::uint64_t m, int k, bool negative, std::uint64_t* whole) {
+    if (k < 0) {
+        *whole = -k >= 64 ? 0 : m >> -k;
+        return true;
+    }
+    const int width = BitWidth(m);
+    const bool exactly2To63 = m != 0 && (m & (m - 1)) == 0 && width - 1 + k == 63;
+    if (m != 0 && (width + k > 64 || (width + k == 64 && !(negative && exactly2To63)))) {
+        return false;
+    }
+    *whole = k >= 64 ? 0 : m << k;
+    return true;
+}
+
 std::uint32_t RuleTextureFactor(float factor, bool single) {
     const std::uint32_t bits = FloatBits(factor);
     const bool negative = (bits >> 31) != 0;
@@ -35,41 +74,14 @@ std::uint32_t RuleTextureFactor(float factor, bool single) {
     if (exponent == 0xFFu) {
         return 0;  // NaN, infinities
     }
-    std::uint64_t m = exponent == 0 ? fraction : (fraction | 0x800000u);
+    std::uint64_t m = 255u * std::uint64_t{exponent == 0 ? fraction : (fraction | 0x800000u)};
     int k = (exponent == 0 ? 1 : static_cast<int>(exponent)) - 150;
-    m *= 255u;
-    if (single && m != 0) {
-        // To 24 significant bits, the nearest, ties to even.
-        int width = 0;
-        while ((m >> width) != 0) {
-            ++width;
-        }
-        if (width > 24) {
-            const int drop = width - 24;
-            const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-            const std::uint64_t rest = m & ((std::uint64_t{1} << drop) - 1);
-            m >>= drop;
-            if (rest > half || (rest == half && (m & 1u) != 0)) {
-                ++m;  // may carry into a 25th bit: still exact
-            }
-            k += drop;
-        }
+    if (single) {
+        RoundToSingle(&m, &k);
     }
-    // |product| = m * 2^k; its integer part, and whether it is in range
-    // (below 2^63, or exactly 2^63 when negative).
     std::uint64_t whole = 0;
-    if (k >= 0) {
-        int width = 0;
-        while ((m >> width) != 0) {
-            ++width;
-        }
-        const bool exactly2To63 = m != 0 && (m & (m - 1)) == 0 && width - 1 + k == 63;
-        if (m != 0 && (width + k > 64 || (width + k == 64 && !(negative && exactly2To63)))) {
-            return 0;
-        }
-        whole = k >= 64 ? 0 : m << k;
-    } else {
-        whole = -k >= 64 ? 0 : m >> -k;
+    if (!WholePart(m, k, negative, &whole)) {
+        return 0;
     }
     const std::uint64_t twos = negative ? (~whole + 1) : whole;
     return static_cast<std::uint32_t>(twos & 0xFFu) << 24;
