@@ -141,6 +141,18 @@ TEST_P(SignallingNaNs, KeepTheirBitsOnThePath) {
             EXPECT_EQ(Bits(loaded.textureBlendFactor), SignallingBits(18));
             break;
         }
+        case SignallingPath::kReturnedValues:
+            for (int number = 0; number < 12; ++number) {
+                SCOPED_TRACE("number " + std::to_string(number));
+                channel.SetInternalMaterialValue(number, FromBits(SignallingBits(number)));
+                const std::uint32_t internal = Bits(channel.GetInternalMaterialValue(number));
+                EXPECT_TRUE(behaviour::ReturnedBitsAllowed(internal, SignallingBits(number)))
+                    << std::hex << internal;
+                const std::uint32_t value = Bits(channel.GetMaterialValue(number));
+                EXPECT_TRUE(behaviour::ReturnedBitsAllowed(value, SignallingBits(number)))
+                    << std::hex << value;
+            }
+            break;
     }
 }
 

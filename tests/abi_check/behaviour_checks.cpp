@@ -572,6 +572,26 @@ void SignallingNaNs(const Context& context, Checker& checker) {
                     delete saver;
                     break;
                 }
+                case behaviour::SignallingPath::kReturnedValues:
+                    channel.LinkChild(1, nullptr);
+                    for (int number = 0; number < 12; ++number) {
+                        const std::uint32_t expected = behaviour::SignallingBits(number);
+                        CallSlot<void, int, std::uint32_t>(&channel, 18, number, expected);
+                        const float internal = CallSlot<float, int>(&channel, 19, number);
+                        const float value = CallSlot<float, int>(&channel, 16, number);
+                        checker.Expect(behaviour::ReturnedBitsAllowed(BitsOf(internal), expected) &&
+                                           behaviour::ReturnedBitsAllowed(BitsOf(value), expected),
+                                       TextLine()
+                                           .Add("number ")
+                                           .AddInt(number)
+                                           .Add(" answered 0x")
+                                           .AddHex(BitsOf(internal), 8)
+                                           .Add(" and 0x")
+                                           .AddHex(BitsOf(value), 8)
+                                           .Add(", stored 0x")
+                                           .AddHex(expected, 8));
+                    }
+                    break;
             }
         });
     }

@@ -409,7 +409,21 @@ enum class SignallingPath {
     // The 17 floats of the material 0..16, alphaDiffuse 17 and
     // textureBlendFactor 18 saved, then loaded into another channel.
     kSaveAndLoad,
+    // The stored values 0..11 answered by GetInternalMaterialValue, and by
+    // GetMaterialValue with slot 1 empty: a float returned by value. On
+    // 32-bit x86 it comes back in an x87 register, whose load quiets it;
+    // there, and only there, the quiet NaN of the same payload is allowed
+    // (ReturnedBitsAllowed).
+    kReturnedValues,
 };
+// Whether bits, returned by value for SignallingBits(i), are what this build may answer.
+inline bool ReturnedBitsAllowed(std::uint32_t bits, std::uint32_t expected) {
+#if defined(__i386__) || defined(_M_IX86)
+    return bits == expected || bits == (expected | 0x00400000u);
+#else
+    return bits == expected;
+#endif
+}
 struct SignallingCase {
     const char* name;
     SignallingPath path;

@@ -225,6 +225,7 @@ const SignallingCase kSignallingCases[] = {
     {"Copy", SignallingPath::kCopy},
     {"Assignment", SignallingPath::kAssignment},
     {"SaveAndLoad", SignallingPath::kSaveAndLoad},
+    {"ReturnedValues", SignallingPath::kReturnedValues},
 };
 const int kSignallingCaseCount = sizeof kSignallingCases / sizeof kSignallingCases[0];
 
