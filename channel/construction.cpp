@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "channel/float_bits.h"
 #include "channel/input_slots.h"
 #include "channel/material_channel.h"
 #include "host/channel_host.h"
@@ -65,6 +66,26 @@ ChildCreation SlotRecord(int slot) {
     return record;
 }
 
+// The stored floats are copied with their bits: a memberwise copy may move
+// them through the x87 unit (the GNU compiler's 32-bit copy of a float
+// member does), which would quiet a signalling NaN.
+void CopyColour(D3DCOLORVALUE& to, const D3DCOLORVALUE& from) {
+    float_bits::Copy(to.r, from.r);
+    float_bits::Copy(to.g, from.g);
+    float_bits::Copy(to.b, from.b);
+    float_bits::Copy(to.a, from.a);
+}
+
+void CopyStoredValues(Mev_DX8_MaterialChannel& to, const Mev_DX8_MaterialChannel& from) {
+    CopyColour(to.material.Diffuse, from.material.Diffuse);
+    CopyColour(to.material.Ambient, from.material.Ambient);
+    CopyColour(to.material.Specular, from.material.Specular);
+    CopyColour(to.material.Emissive, from.material.Emissive);
+    float_bits::Copy(to.material.Power, from.material.Power);
+    float_bits::Copy(to.textureBlendFactor, from.textureBlendFactor);
+    float_bits::Copy(to.alphaDiffuse, from.alphaDiffuse);
+}
+
 }  // namespace
 
 Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel()
@@ -88,10 +109,23 @@ Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel()
     alphaDiffuse = 0.0f;
 }
 
-Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel(const Mev_DX8_MaterialChannel& other) = default;
+Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel(const Mev_DX8_MaterialChannel& other)
+    : Qor_Channel(other),
+      material{},
+      graphics(other.graphics),
+      textureBlendFactor(0.0f),
+      alphaDiffuse(0.0f) {
+    CopyStoredValues(*this, other);
+}
 
-Mev_DX8_MaterialChannel& Mev_DX8_MaterialChannel::operator=(const Mev_DX8_MaterialChannel& other) =
-    default;
+Mev_DX8_MaterialChannel& Mev_DX8_MaterialChannel::operator=(const Mev_DX8_MaterialChannel& other) {
+    if (this != &other) {
+        Qor_Channel::operator=(other);
+        graphics = other.graphics;
+        CopyStoredValues(*this, other);
+    }
+    return *this;
+}
 
 Mev_DX8_MaterialChannel::~Mev_DX8_MaterialChannel() = default;
 

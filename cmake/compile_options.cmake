@@ -33,3 +33,18 @@ endif()
 if(DX8_BUILD_FUZZERS)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# On 32-bit x86 the host side (the host library, the programs that drive the
+# module) moves floats through SSE registers, never through the x87 unit,
+# whose load quiets a signalling NaN: what it hands the module and what it
+# reads back keep every bit, as in a host built the platform's usual way
+# (its compiler's default). The module itself is built as it ships.
+function(dx8_keep_float_bits target)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    if(DX8_CL_OPTIONS)
+      target_compile_options(${target} PRIVATE /arch:SSE2)
+    else()
+      target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
+    endif()
+  endif()
+endfunction()

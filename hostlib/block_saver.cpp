@@ -131,6 +131,13 @@ void BlockSaver::Restart() {
 }
 
 bool BlockSaver::Stopped() {
+    if (refusingAfter_) {
+        if (writesLeft_ == 0) {
+            refusing_ = true;
+        } else {
+            --writesLeft_;
+        }
+    }
     if (refusing_) {
         Fail(TextLine().Add("the saver refuses writes"));
     }

@@ -70,6 +70,12 @@ public:
     // kept: Size() grows and Bytes() stays as it was, so that what a scene
     // takes can be learned without the room for it.
     void CountOnly(bool on) { countOnly_ = on; }
+    // Takes this many more writes (SaveTag, SaveBlockSize, SaveDataToFile
+    // calls), then refuses every write from the next on, as RefuseWrites.
+    void RefuseWritesAfter(unsigned writes) {
+        refusingAfter_ = true;
+        writesLeft_ = writes;
+    }
     // True when the last block begun is complete (or none was begun).
     bool BetweenBlocks() const { return expecting_ == Expecting::kTag; }
     // The first fault, in words; "" while there is none.
@@ -107,6 +113,8 @@ private:
     std::uint32_t remaining_;
     bool refusing_;
     bool countOnly_;
+    bool refusingAfter_ = false;
+    unsigned writesLeft_ = 0;
 };
 
 }  // namespace hostlib

@@ -16,6 +16,7 @@
 #include "hostlib/call_journal.h"
 #include "hostlib/dependency_list.h"
 #include "hostlib/host_object.h"
+#include "hostlib/load_group.h"
 #include "hostlib/record_pool.h"
 
 namespace hostlib {
@@ -134,7 +135,16 @@ bool Qor_Channel::SaveChannel(QorFileSaver& saver) {
 
 // Reads NAME and LINK (the host has read TYPE to make the channel); nothing
 // changes unless both are whole.
-bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/) {
+namespace {
+
+Qor_ChannelGroup* lastBaseLoadGroup = nullptr;
+
+}  // namespace
+
+Qor_ChannelGroup* hostlib::LastBaseLoadGroup() { return lastBaseLoadGroup; }
+
+bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
+    lastBaseLoadGroup = group;
     char nameTag[] = "NAME";
     if (!loader.GetInfoIfTag(nameTag)) {
         return false;

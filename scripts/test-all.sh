@@ -6,10 +6,11 @@
 # fuzzers, and leaves the source tree as it found it.
 #
 # The stages share nothing (each has its own build folder, and each Wine
-# build its own prefix and X display), so they run side by side. Each writes
-# its whole output to build/logs/STAGE.log; the command says when each
-# starts, names those running (and for how long) at least once a minute, and
-# prints one line as each ends: its result, its time and its counts. A
+# build its own prefix and X display), so they run side by side; the last,
+# which compares the sequence drivers of three builds, runs once they ended.
+# Each writes its whole output to build/logs/STAGE.log; the command says when
+# each starts, names those running (and for how long) at least once a minute,
+# and prints one line as each ends: its result, its time and its counts. A
 # failed stage prints the end of its log; the others still run to the end,
 # so one run names every failure.
 # Each ctest run leaves a JUnit file in its build folder (junit.xml).
@@ -52,6 +53,10 @@ stage msvc scripts/test-msvc.sh
 stage clang-cl scripts/test-clang-cl.sh
 stage fuzz scripts/fuzz.sh
 status=0
+stages_wait || status=1
+# Once the native, GNU Windows and MSVC-ABI builds are there: their sequence
+# drivers run the same random sequences, compared (a few seconds).
+stage sequences scripts/sequences.sh --count 1000
 stages_wait || status=1
 
 tree_after=$(git status --porcelain 2>/dev/null || true)

@@ -56,8 +56,8 @@ TEST_P(Construction, LeavesTheStoredDefaults) {
     EXPECT_STREQ(channel->ChannelName(), "DX8 Material");
     EXPECT_EQ(channel->ChildCreationCount(), 6);
     EXPECT_TRUE(SameBits(channel->material, MaterialOfBits(behaviour::kConstructedMaterial)));
-    EXPECT_EQ(Bits(channel->textureBlendFactor), 0u);
-    EXPECT_EQ(Bits(channel->alphaDiffuse), 0u);
+    EXPECT_EQ(Bits(channel->textureBlendFactor), behaviour::kConstructedStoredFloats[0]);
+    EXPECT_EQ(Bits(channel->alphaDiffuse), behaviour::kConstructedStoredFloats[1]);
 }
 
 // Construction gives the colours and the power a value of its own, so that a
@@ -126,15 +126,20 @@ TEST_P(OneTimeInitialize, WritesTheDefaultsIntoThePresentInputs) {
     }
     world.diffuse->Hold({9, 9, 9});
     world.power->Hold(9);
+    // Values construction does not give, so that a reset to them shows.
+    world.channel->material = DistinctMaterial();
+    world.channel->alphaDiffuse = behaviour::kStoredAlphaDiffuse;
+    world.channel->textureBlendFactor = behaviour::kStoredTextureBlendFactor;
     const D3DMATERIAL8 materialBefore = world.channel->material;
+    world.TakeJournal();
 
     world.channel->OneTimeInitialize();
 
     const Lines journal = world.TakeJournal();
     EXPECT_EQ(journal, LinesOf(GetParam().journal)) << JournalText(journal);
     EXPECT_EQ(0, std::memcmp(&world.channel->material, &materialBefore, sizeof materialBefore));
-    EXPECT_EQ(world.channel->textureBlendFactor, 0.0f);
-    EXPECT_EQ(world.channel->alphaDiffuse, 0.0f);
+    EXPECT_EQ(Bits(world.channel->textureBlendFactor), Bits(behaviour::kStoredTextureBlendFactor));
+    EXPECT_EQ(Bits(world.channel->alphaDiffuse), Bits(behaviour::kStoredAlphaDiffuse));
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, OneTimeInitialize,

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/behaviour_support.h"
@@ -71,6 +72,12 @@ TEST_P(FromStoredValues, ReadsOnlyTheInputsOfTheirKind) {
     if (c.otherKinds) {
         world.channel->LinkChild(0, world.power);
         world.channel->LinkChild(3, world.emissive);
+    }
+    Qor_Channel* const inputs[6] = {world.diffuse, world.emissive,     world.specular,
+                                    world.power,   world.alphaDiffuse, world.textureBlendFactor};
+    for (int slot = 0; slot < 6; ++slot) {
+        ASSERT_TRUE(inputs[slot]->SetTypeRecord(
+            behaviour::RecordUnder(c.records, slot, inputs[slot]->TypeRecord())));
     }
     world.channel->material = DistinctMaterial();
     world.channel->alphaDiffuse = behaviour::kStoredEvaluationAlpha;
@@ -195,34 +202,94 @@ TEST_F(Evaluation, ASecondRequestAnsweringNoDeviceStillSetsTheTextureFactor) {
     EXPECT_EQ(graphics.LastValue(D3DRS_TEXTUREFACTOR), c.textureFactor);
 }
 
-class TextureFactor : public testing::TestWithParam<behaviour::FactorCase> {};
-
-TEST_P(TextureFactor, CarriesTheTruncatedDoubleProductInTheAlphaByte) {
-    const float factor = FromBits(GetParam().factor);
-    const std::uint32_t expected = GetParam().alphaByte << 24;
-    // The case is what it says: the product rounded to single precision
-    // (stored, so rounded) truncates to another integer, or to the same.
-    volatile float singleProduct = factor * 255.0f;
-    const double doubleProduct = static_cast<double>(factor) * 255.0;
-    if (doubleProduct > -0x1p62 && doubleProduct < 0x1p62) {
-        EXPECT_EQ(
-            static_cast<std::int64_t>(singleProduct) != static_cast<std::int64_t>(doubleProduct),
-            GetParam().singleProductDiffers);
+// A graphics channel that answers one device to the first request of an
+// evaluation and another to the second.
+class AnotherDeviceOnSecondRequest : public hostlib::DeviceGraphicsChannel {
+public:
+    AnotherDeviceOnSecondRequest(IDirect3DDevice8* first, IDirect3DDevice8* second)
+        : hostlib::DeviceGraphicsChannel(first), first_(first), second_(second) {}
+    IDirect3DDevice8* GetDevice() override {
+        UseDevice(requests++ == 0 ? first_ : second_);
+        return hostlib::DeviceGraphicsChannel::GetDevice();
     }
+    int requests = 0;
 
-    // Once from the input, once from the stored factor with the slot empty.
-    MaterialWorld world;
-    world.textureBlendFactor->Hold(factor);
-    world.channel->CallChannel();
-    EXPECT_EQ(world.host.Graphics()->LastValue(D3DRS_TEXTUREFACTOR), expected) << "from the input";
+private:
+    IDirect3DDevice8* first_;
+    IDirect3DDevice8* second_;
+};
 
-    world.EmptySlot(5);
-    SetBits(world.channel->textureBlendFactor, GetParam().factor);
+TEST_F(Evaluation, TheMaterialGoesToTheDeviceTheSecondRequestAnswered) {
+    const behaviour::AnotherDeviceCase& c = behaviour::kSecondRequestAnotherDevice;
+    hostlib::RecordingDevice second(&world.host);
+    AnotherDeviceOnSecondRequest graphics(world.host.HostDevice(), &second);
+    world.channel->graphics = &graphics;
+    const unsigned firstBefore = world.host.Recorder()->MaterialCount();
+
     world.channel->CallChannel();
-    EXPECT_EQ(world.host.Graphics()->LastValue(D3DRS_TEXTUREFACTOR), expected) << "stored";
+
+    EXPECT_EQ(graphics.requests, c.requests);
+    EXPECT_EQ(world.host.Recorder()->MaterialCount() - firstBefore, c.materialsToFirst);
+    EXPECT_EQ(second.MaterialCount(), c.materialsToSecond);
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, TextureFactor,
+// The alpha byte of the texture factor for one case, from the input and
+// from the stored factor with the slot empty.
+struct FactorAnswers {
+    std::uint32_t fromInput;
+    std::uint32_t stored;
+};
+
+FactorAnswers AnswersFor(const behaviour::FactorCase& factorCase) {
+    MaterialWorld world;
+    world.textureBlendFactor->Hold(FromBits(factorCase.factor));
+    world.channel->CallChannel();
+    FactorAnswers answers{};
+    answers.fromInput = world.host.Graphics()->LastValue(D3DRS_TEXTUREFACTOR);
+    world.EmptySlot(5);
+    SetBits(world.channel->textureBlendFactor, factorCase.factor);
+    world.channel->CallChannel();
+    answers.stored = world.host.Graphics()->LastValue(D3DRS_TEXTUREFACTOR);
+    return answers;
+}
+
+// What any module must do: each answer is the case's byte with the product
+// formed exactly or in single precision, nothing below the alpha byte, and
+// one choice on both paths across every case.
+TEST(TextureFactor, CarriesTheTruncatedProductInTheAlphaByteByOneChoice) {
+    behaviour::FactorChoice choice;
+    for (int c = 0; c < behaviour::kFactorCaseCount; ++c) {
+        const behaviour::FactorCase& factorCase = behaviour::kFactorCases[c];
+        SCOPED_TRACE(factorCase.name);
+        const FactorAnswers answers = AnswersFor(factorCase);
+        const std::pair<std::uint32_t, const char*> seen[] = {{answers.fromInput, "from the input"},
+                                                              {answers.stored, "stored"}};
+        for (const auto& [colour, path] : seen) {
+            EXPECT_EQ(colour & 0x00FFFFFFu, 0u) << path;
+            const behaviour::FactorChoice::Verdict verdict =
+                choice.Take(factorCase, colour >> 24, path);
+            EXPECT_NE(verdict, behaviour::FactorChoice::Verdict::kNeitherByte)
+                << path << ": 0x" << std::hex << colour << ", expected alpha 0x"
+                << factorCase.alphaByte << " or 0x" << factorCase.singleAlphaByte;
+            EXPECT_NE(verdict, behaviour::FactorChoice::Verdict::kMixed)
+                << "only the exact product explains " << choice.ExactCase() << " ("
+                << choice.ExactPath() << "), only the single one " << choice.SingleCase() << " ("
+                << choice.SinglePath() << ")";
+        }
+    }
+}
+
+// This module's choice, which the rule leaves open: the product is formed
+// exactly, in double, where the product of a float and 255 has no rounding.
+class TheModulesFactorChoice : public testing::TestWithParam<behaviour::FactorCase> {};
+
+TEST_P(TheModulesFactorChoice, IsTheExactProduct) {
+    const FactorAnswers answers = AnswersFor(GetParam());
+    EXPECT_EQ(answers.fromInput, GetParam().alphaByte << 24) << "from the input";
+    EXPECT_EQ(answers.stored, GetParam().alphaByte << 24) << "stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, TheModulesFactorChoice,
                          testing::ValuesIn(behaviour::kFactorCases,
                                            behaviour::kFactorCases + behaviour::kFactorCaseCount),
                          CaseName());

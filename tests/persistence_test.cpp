@@ -17,6 +17,7 @@
 #include "hostlib/block_loader.h"
 #include "hostlib/block_saver.h"
 #include "hostlib/block_widths.h"
+#include "hostlib/load_group.h"
 #include "plugin/entry_points.h"
 #include "plugin/module_guids.h"
 #include "tests/support/behaviour_support.h"
@@ -195,7 +196,11 @@ TEST_F(Persistence, RoundTripKeepsEveryBitIncludingNaNPayloadsAndNegativeZero) {
     ASSERT_NE(fresh, nullptr);
     world.TakeJournal();
     hostlib::BlockLoader loader(saver.Bytes(), saver.Size(), MaterialWidths(), 0, &world.host);
-    ASSERT_TRUE(fresh->LoadChannel(loader, nullptr));
+    // A group of the host's own, which the channel passes on to its base.
+    int groupMarker = 0;
+    auto* group = reinterpret_cast<Qor_ChannelGroup*>(&groupMarker);
+    ASSERT_TRUE(fresh->LoadChannel(loader, group));
+    EXPECT_EQ(hostlib::LastBaseLoadGroup(), group);
 
     const Lines journal = world.TakeJournal();
     const Lines expected = Joined(kBaseLoadJournal, kAllFoundJournal);
@@ -299,6 +304,24 @@ TEST_F(Persistence, WhenTheBaseCannotSaveNoBlockOfTheChannelIsWritten) {
     EXPECT_EQ(saver.Size(), 0u) << saver.Size() << " bytes written";
     EXPECT_FALSE(saver.Intact());
 }
+
+class SaveRefusal : public Persistence,
+                    public testing::WithParamInterface<behaviour::SaveRefusalCase> {};
+
+TEST_P(SaveRefusal, TheChannelWritesEveryBlockOnceTheBaseIsSaved) {
+    saver.RefuseWritesAfter(GetParam().writesTaken);
+
+    EXPECT_EQ(world.channel->SaveChannel(saver), GetParam().answer);
+
+    const Lines journal = world.TakeJournal();
+    EXPECT_EQ(journal, LinesOf(GetParam().journal)) << JournalText(journal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, SaveRefusal,
+                         testing::ValuesIn(behaviour::kSaveRefusalCases,
+                                           behaviour::kSaveRefusalCases +
+                                               behaviour::kSaveRefusalCaseCount),
+                         CaseName());
 
 using behaviour::BaseDamageCase;
 

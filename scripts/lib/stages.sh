@@ -161,12 +161,14 @@ stages_counts() {
     /^clang-tidy: [0-9]+ sources/ { tidy = $2 }
     /^clang-format: [0-9]+ sources/ { formatted = $2 }
     / executions, / { fuzzed += $2; targets++ }
+    /^the same in every build: / { sequences = $(NF - 3) " sequences, " $(NF - 1) " operations alike" }
     END {
       out = ""
       if (runs) out = sprintf("%d tests, %d failed, %d skipped", total, failed, skipped)
       if (builds) out = out (out ? "; " : "") builds " builds"
       if (tidy) out = out (out ? "; " : "") tidy " sources analysed, " formatted " formatted"
       if (targets) out = out (out ? "; " : "") targets " targets, " fuzzed " executions"
+      if (sequences) out = out (out ? "; " : "") sequences
       if (out == "" && step) out = "last build step " step
       print (out == "" ? "-" : out)
     }' "$log"

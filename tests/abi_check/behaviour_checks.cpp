@@ -12,6 +12,7 @@
 #include "channel/material_channel.h"
 #include "host/guids.h"
 #include "plugin/module_guids.h"
+#include "hostlib/load_group.h"
 #include "tests/abi_check/check.h"
 #include "tests/abi_check/slot_call.h"
 #include "tests/behaviour/behaviour_tables.h"
@@ -73,12 +74,20 @@ void SetUp(const Context& context, Checker& checker) {
                     world.channel->LinkChild(slot, nullptr);
                 }
             }
-            const D3DMATERIAL8 before = Material(world).material;
+            Mev_DX8_MaterialChannel& channel = Material(world);
+            channel.material = DistinctMaterial();
+            channel.alphaDiffuse = behaviour::kStoredAlphaDiffuse;
+            channel.textureBlendFactor = behaviour::kStoredTextureBlendFactor;
+            const D3DMATERIAL8 before = channel.material;
             world.host.Calls().Start();
             world.channel->OneTimeInitialize();
             ExpectJournal(checker, world.host.Calls(), setUp.journal, nullptr);
-            checker.Expect(SameBytes(&Material(world).material, &before, sizeof before),
+            checker.Expect(SameBytes(&channel.material, &before, sizeof before),
                            "the material changed");
+            checker.Expect(SameBytes(&channel.alphaDiffuse, &behaviour::kStoredAlphaDiffuse, 4) &&
+                               SameBytes(&channel.textureBlendFactor,
+                                         &behaviour::kStoredTextureBlendFactor, 4),
+                           "alphaDiffuse or textureBlendFactor changed");
         });
     }
     checker.InCase("InputsOfAnotherKind");
@@ -191,6 +200,13 @@ void FromStoredValues(const Context& context, Checker& checker) {
                 world.channel->LinkChild(0, &world.power);
                 world.channel->LinkChild(3, &world.emissive);
             }
+            Qor_Channel* const inputs[6] = {&world.diffuse, &world.emissive, &world.specular,
+                                            &world.power,   &world.alpha,    &world.factor};
+            for (int slot = 0; slot < 6; ++slot) {
+                checker.Expect(inputs[slot]->SetTypeRecord(behaviour::RecordUnder(
+                                   stored.records, slot, inputs[slot]->TypeRecord())),
+                               "no storage for an input's type record");
+            }
             Material(world).material = DistinctMaterial();
             Material(world).alphaDiffuse = behaviour::kStoredEvaluationAlpha;
             Material(world).textureBlendFactor = behaviour::kStoredEvaluationFactor;
@@ -252,6 +268,55 @@ void SecondRequestWithoutDevice(const Context& context, Checker& checker) {
     });
 }
 
+// Answers one device to the first request and another to the second.
+class AnotherDeviceOnSecondRequest : public hostlib::DeviceGraphicsChannel {
+public:
+    AnotherDeviceOnSecondRequest(IDirect3DDevice8* first, IDirect3DDevice8* second)
+        : hostlib::DeviceGraphicsChannel(first), requests(0), first_(first), second_(second) {}
+    IDirect3DDevice8* GetDevice() override {
+        UseDevice(requests++ == 0 ? first_ : second_);
+        return hostlib::DeviceGraphicsChannel::GetDevice();
+    }
+    int requests;
+
+private:
+    IDirect3DDevice8* first_;
+    IDirect3DDevice8* second_;
+};
+
+void SecondRequestAnotherDevice(const Context& context, Checker& checker) {
+    const behaviour::AnotherDeviceCase& expected = behaviour::kSecondRequestAnotherDevice;
+    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+        world.Hold(behaviour::kEvaluationInputs);
+        hostlib::RecordingDevice* second = new (std::nothrow) hostlib::RecordingDevice(&world.host);
+        AnotherDeviceOnSecondRequest* graphics =
+            second != nullptr ? new (std::nothrow)
+                                    AnotherDeviceOnSecondRequest(&world.recorder, second)
+                              : nullptr;
+        if (checker.Expect(graphics != nullptr, "no graphics channel")) {
+            const unsigned firstBefore = world.recorder.MaterialCount();
+            Material(world).graphics = graphics;
+            world.channel->CallChannel();
+            Material(world).graphics = &world.graphics;
+            checker.Expect(graphics->requests == expected.requests,
+                           TextLine()
+                               .Add("the device was asked for ")
+                               .AddInt(graphics->requests)
+                               .Add(" times"));
+            checker.Expect(
+                world.recorder.MaterialCount() - firstBefore == expected.materialsToFirst &&
+                    second->MaterialCount() == expected.materialsToSecond,
+                TextLine()
+                    .Add("materials to the first device ")
+                    .AddInt(static_cast<std::int32_t>(world.recorder.MaterialCount() - firstBefore))
+                    .Add(", to the second ")
+                    .AddInt(static_cast<std::int32_t>(second->MaterialCount())));
+        }
+        delete graphics;
+        delete second;
+    });
+}
+
 void SpecularSwitch(const Context& context, Checker& checker) {
     for (int c = 0; c < behaviour::kSpecularCaseCount; ++c) {
         const behaviour::SpecularCase& specular = behaviour::kSpecularCases[c];
@@ -272,27 +337,263 @@ void SpecularSwitch(const Context& context, Checker& checker) {
     }
 }
 
+// Each answer is the case's byte with the product exact or in single
+// precision, and the module keeps to one choice on both paths and in every
+// case (the choice is the module's).
 void TextureFactor(const Context& context, Checker& checker) {
+    behaviour::FactorChoice choice;
     for (int c = 0; c < behaviour::kFactorCaseCount; ++c) {
         const behaviour::FactorCase& factor = behaviour::kFactorCases[c];
         checker.InCase(factor.name);
-        const std::uint32_t expected = factor.alphaByte << 24;
         WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+            const auto judge = [&](const char* path) {
+                DWORD onDevice = 0;
+                context.device->GetRenderState(D3DRS_TEXTUREFACTOR, &onDevice);
+                const behaviour::FactorChoice::Verdict verdict =
+                    choice.Take(factor, onDevice >> 24, path);
+                TextLine line;
+                line.Add(path).Add(", D3DRS_TEXTUREFACTOR 0x").AddHex(onDevice, 8);
+                if (verdict == behaviour::FactorChoice::Verdict::kMixed) {
+                    line.Add(": only the exact product explains ")
+                        .Add(choice.ExactCase())
+                        .Add(" (")
+                        .Add(choice.ExactPath())
+                        .Add("), only the single-precision one ")
+                        .Add(choice.SingleCase())
+                        .Add(" (")
+                        .Add(choice.SinglePath())
+                        .Add(")");
+                } else {
+                    line.Add(", expected alpha 0x")
+                        .AddHex(factor.alphaByte, 2)
+                        .Add(" or 0x")
+                        .AddHex(factor.singleAlphaByte, 2);
+                }
+                checker.Expect((onDevice & 0x00FFFFFFu) == 0 &&
+                                   verdict == behaviour::FactorChoice::Verdict::kAgrees,
+                               line);
+            };
             // Once from the input, once from the stored factor with the slot empty.
             world.factor.SetValue(FromBits(factor.factor));
             context.device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678);
             world.channel->CallChannel();
-            DWORD onDevice = 0;
-            context.device->GetRenderState(D3DRS_TEXTUREFACTOR, &onDevice);
-            checker.Expect(onDevice == expected,
-                           Number("from the input, D3DRS_TEXTUREFACTOR", onDevice, expected));
+            judge("from the input");
             world.channel->LinkChild(5, nullptr);
             std::memcpy(&Material(world).textureBlendFactor, &factor.factor, 4);
             context.device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678);
             world.channel->CallChannel();
-            context.device->GetRenderState(D3DRS_TEXTUREFACTOR, &onDevice);
-            checker.Expect(onDevice == expected,
-                           Number("stored, D3DRS_TEXTUREFACTOR", onDevice, expected));
+            judge("stored");
+        });
+    }
+}
+
+// ---- Signalling NaNs ----
+
+std::uint32_t BitsOf(const float& value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+void SetBits(float& target, std::uint32_t bits) { std::memcpy(&target, &bits, sizeof bits); }
+
+struct VectorBits {
+    std::uint32_t x, y, z;
+};
+
+VectorBits SignallingVector(int first) {
+    return {behaviour::SignallingBits(first), behaviour::SignallingBits(first + 1),
+            behaviour::SignallingBits(first + 2)};
+}
+
+// The float at index (0..16 the material, Diffuse r .. Power; 17
+// alphaDiffuse; 18 textureBlendFactor) against SignallingBits(expected).
+void ExpectSignalling(Checker& checker, const Mev_DX8_MaterialChannel& channel, int index,
+                      int expected) {
+    const float* value = index < 17    ? &channel.material.Diffuse.r + index
+                         : index == 17 ? &channel.alphaDiffuse
+                                       : &channel.textureBlendFactor;
+    checker.Expect(BitsOf(*value) == behaviour::SignallingBits(expected),
+                   TextLine()
+                       .Add("float ")
+                       .AddInt(index)
+                       .Add(" is 0x")
+                       .AddHex(BitsOf(*value), 8)
+                       .Add(", expected 0x")
+                       .AddHex(behaviour::SignallingBits(expected), 8));
+}
+
+// Material float index of each value number (Diffuse r .. Power, then
+// alphaDiffuse as 17 and textureBlendFactor as 18).
+constexpr int kNumberIndex[12] = {0, 1, 2, 12, 13, 14, 8, 9, 10, 16, 17, 18};
+
+void StoreSignalling(Mev_DX8_MaterialChannel& channel) {
+    for (int number = 0; number < 12; ++number) {
+        CallSlot<void, int, std::uint32_t>(&channel, 18, number, behaviour::SignallingBits(number));
+    }
+    SetBits(channel.material.Diffuse.a, behaviour::SignallingBits(12));
+    SetBits(channel.material.Emissive.a, behaviour::SignallingBits(13));
+}
+
+void ExpectStoredSignalling(Checker& checker, const Mev_DX8_MaterialChannel& channel) {
+    for (int number = 0; number < 12; ++number) {
+        ExpectSignalling(checker, channel, kNumberIndex[number], number);
+    }
+    ExpectSignalling(checker, channel, 3, 12);   // Diffuse a
+    ExpectSignalling(checker, channel, 15, 13);  // Emissive a
+}
+
+// Storage for a second channel, made by the module's exported copy
+// constructor (or default constructor) and ended by its deleting destructor.
+Mev_DX8_MaterialChannel* MakeChannel(const Context& context, const Mev_DX8_MaterialChannel* from) {
+    FARPROC constructor =
+        GetProcAddress(context.module, from != nullptr ? "??0Mev_DX8_MaterialChannel@@QAE@ABV0@@Z"
+                                                       : "??0Mev_DX8_MaterialChannel@@QAE@XZ");
+    void* storage = ::operator new(sizeof(Mev_DX8_MaterialChannel), std::nothrow);
+    if (constructor == nullptr || storage == nullptr) {
+        ::operator delete(storage);
+        return nullptr;
+    }
+    void* address = nullptr;
+    std::memcpy(&address, &constructor, sizeof address);
+    if (from != nullptr) {
+        CallMember<void*, const Mev_DX8_MaterialChannel&>(storage, address, *from);
+    } else {
+        CallMember<void*>(storage, address);
+    }
+    return static_cast<Mev_DX8_MaterialChannel*>(storage);
+}
+
+void EndChannel(Mev_DX8_MaterialChannel* channel) {
+    if (channel != nullptr) {
+        CallSlot<void*, unsigned>(channel, 0, 1u);
+    }
+}
+
+void SignallingNaNs(const Context& context, Checker& checker) {
+    for (int c = 0; c < behaviour::kSignallingCaseCount; ++c) {
+        const behaviour::SignallingCase& signalling = behaviour::kSignallingCases[c];
+        checker.InCase(signalling.name);
+        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+            Mev_DX8_MaterialChannel& channel = Material(world);
+            switch (signalling.path) {
+                case behaviour::SignallingPath::kStoredValues:
+                    for (int number = 0; number < 12; ++number) {
+                        CallSlot<void, int, std::uint32_t>(&channel, 18, number,
+                                                           behaviour::SignallingBits(number));
+                        ExpectSignalling(checker, channel, kNumberIndex[number], number);
+                    }
+                    break;
+                case behaviour::SignallingPath::kMaterialStruct:
+                    // The floats as their bits in the same stack slots, so
+                    // that this program's own float loads cannot quiet them.
+                    CallSlot<void, VectorBits, VectorBits, VectorBits, std::uint32_t>(
+                        &channel, 14, SignallingVector(0), SignallingVector(3), SignallingVector(6),
+                        behaviour::SignallingBits(9));
+                    for (int i = 0; i < 3; ++i) {
+                        ExpectSignalling(checker, channel, i, i);           // Diffuse
+                        ExpectSignalling(checker, channel, 12 + i, 3 + i);  // Emissive
+                        ExpectSignalling(checker, channel, 8 + i, 6 + i);   // Specular
+                    }
+                    ExpectSignalling(checker, channel, 16, 9);
+                    break;
+                case behaviour::SignallingPath::kVectorInputs: {
+                    hostlib::HeldVector* const inputs[3] = {&world.diffuse, &world.emissive,
+                                                            &world.specular};
+                    const int firsts[3] = {0, 12, 8};
+                    for (int v = 0; v < 3; ++v) {
+                        const VectorBits bits = SignallingVector(3 * v);
+                        D3DXVECTOR3 vector;
+                        std::memcpy(&vector, &bits, sizeof vector);
+                        inputs[v]->Hold(vector);
+                    }
+                    channel.CallChannel();
+                    for (int v = 0; v < 3; ++v) {
+                        for (int i = 0; i < 3; ++i) {
+                            ExpectSignalling(checker, channel, firsts[v] + i, 3 * v + i);
+                        }
+                    }
+                    break;
+                }
+                case behaviour::SignallingPath::kStoredAlpha:
+                    channel.LinkChild(4, nullptr);
+                    SetBits(channel.alphaDiffuse, behaviour::SignallingBits(9));
+                    channel.CallChannel();
+                    ExpectSignalling(checker, channel, 3, 9);
+                    break;
+                case behaviour::SignallingPath::kCopy: {
+                    StoreSignalling(channel);
+                    Mev_DX8_MaterialChannel* copy = MakeChannel(context, &channel);
+                    if (checker.Expect(copy != nullptr, "no copy could be made")) {
+                        ExpectStoredSignalling(checker, *copy);
+                    }
+                    EndChannel(copy);
+                    break;
+                }
+                case behaviour::SignallingPath::kAssignment: {
+                    StoreSignalling(channel);
+                    Mev_DX8_MaterialChannel* assigned = MakeChannel(context, nullptr);
+                    FARPROC assign = GetProcAddress(context.module,
+                                                    "??4Mev_DX8_MaterialChannel@@QAEAAV0@ABV0@@Z");
+                    if (checker.Expect(assigned != nullptr && assign != nullptr,
+                                       "no channel to assign to, or no assignment exported")) {
+                        void* address = nullptr;
+                        std::memcpy(&address, &assign, sizeof address);
+                        CallMember<void*, const Mev_DX8_MaterialChannel&>(assigned, address,
+                                                                          channel);
+                        ExpectStoredSignalling(checker, *assigned);
+                    }
+                    EndChannel(assigned);
+                    break;
+                }
+                case behaviour::SignallingPath::kSaveAndLoad: {
+                    float* floats = &channel.material.Diffuse.r;
+                    for (int i = 0; i < 17; ++i) {
+                        SetBits(floats[i], behaviour::SignallingBits(i));
+                    }
+                    SetBits(channel.alphaDiffuse, behaviour::SignallingBits(17));
+                    SetBits(channel.textureBlendFactor, behaviour::SignallingBits(18));
+                    hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
+                    Mev_DX8_MaterialChannel* loaded = MakeChannel(context, nullptr);
+                    hostlib::BlockLoader* loader = nullptr;
+                    if (checker.Expect(saver != nullptr && loaded != nullptr, "no storage") &&
+                        checker.Expect(channel.SaveChannel(*saver), "SaveChannel answered false")) {
+                        loader = LoaderOf(*saver);
+                        TextLine why;
+                        if (checker.Expect(
+                                loader != nullptr && LoadRefusingMisfits(*loader, *loaded, &why),
+                                why)) {
+                            for (int i = 0; i < 19; ++i) {
+                                ExpectSignalling(checker, *loaded, i, i);
+                            }
+                        }
+                    }
+                    delete loader;
+                    EndChannel(loaded);
+                    delete saver;
+                    break;
+                }
+                case behaviour::SignallingPath::kReturnedValues:
+                    channel.LinkChild(1, nullptr);
+                    for (int number = 0; number < 12; ++number) {
+                        const std::uint32_t expected = behaviour::SignallingBits(number);
+                        CallSlot<void, int, std::uint32_t>(&channel, 18, number, expected);
+                        const float internal = CallSlot<float, int>(&channel, 19, number);
+                        const float value = CallSlot<float, int>(&channel, 16, number);
+                        checker.Expect(behaviour::ReturnedBitsAllowed(BitsOf(internal), expected) &&
+                                           behaviour::ReturnedBitsAllowed(BitsOf(value), expected),
+                                       TextLine()
+                                           .Add("number ")
+                                           .AddInt(number)
+                                           .Add(" answered 0x")
+                                           .AddHex(BitsOf(internal), 8)
+                                           .Add(" and 0x")
+                                           .AddHex(BitsOf(value), 8)
+                                           .Add(", stored 0x")
+                                           .AddHex(expected, 8));
+                    }
+                    break;
+            }
         });
     }
 }
@@ -643,6 +944,29 @@ void SaveJournal(const Context& context, Checker& checker) {
     delete saver;
 }
 
+// A saver refusing its writes from one on: the channel's answer and every
+// call the saver receives.
+void SaveRefusals(const Context& context, Checker& checker) {
+    for (int c = 0; c < behaviour::kSaveRefusalCaseCount; ++c) {
+        const behaviour::SaveRefusalCase& refusal = behaviour::kSaveRefusalCases[c];
+        checker.InCase(refusal.name);
+        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
+            hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver(&world.host);
+            if (!checker.Expect(saver != nullptr, "no saver")) {
+                return;
+            }
+            saver->RefuseWritesAfter(refusal.writesTaken);
+            world.host.Calls().Start();
+            const bool answer = world.channel->SaveChannel(*saver);
+            world.host.Calls().Stop();
+            checker.Expect(answer == refusal.answer, refusal.answer ? "SaveChannel answered false"
+                                                                    : "SaveChannel answered true");
+            ExpectJournal(checker, world.host.Calls(), refusal.journal, nullptr);
+            delete saver;
+        });
+    }
+}
+
 // A whole save loaded into a new channel: what the load asks, and every bit.
 void LoadJournal(const Context& context, Checker& checker) {
     hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
@@ -661,8 +985,13 @@ void LoadJournal(const Context& context, Checker& checker) {
                                     &world.host);
         world.host.Calls().Clear();
         world.host.Calls().Start();
-        checker.Expect(fresh->LoadChannel(loader, nullptr), "LoadChannel answered false");
+        // A group of the host's own, which the channel passes on to its base.
+        int groupMarker = 0;
+        Qor_ChannelGroup* group = reinterpret_cast<Qor_ChannelGroup*>(&groupMarker);
+        checker.Expect(fresh->LoadChannel(loader, group), "LoadChannel answered false");
         world.host.Calls().Stop();
+        checker.Expect(hostlib::LastBaseLoadGroup() == group,
+                       "the base's LoadChannel was not handed the host's group");
         ExpectJournalFrom(checker, world.host.Calls(), 0, behaviour::kBaseLoadJournal,
                           behaviour::kLoadOfAllBlocks);
         const Persisted saved = PersistedOf(Material(world));
@@ -882,8 +1211,10 @@ const NamedCheck kBehaviourChecks[] = {
     {"Behaviour.Evaluation.GetMaterialWithoutADevice", GetMaterialWithoutADevice},
     {"Behaviour.Evaluation.FromStoredValues", FromStoredValues},
     {"Behaviour.Evaluation.SecondRequestWithoutDevice", SecondRequestWithoutDevice},
+    {"Behaviour.Evaluation.SecondRequestAnotherDevice", SecondRequestAnotherDevice},
     {"Behaviour.Evaluation.SpecularSwitch", SpecularSwitch},
     {"Behaviour.Evaluation.TextureFactor", TextureFactor},
+    {"Behaviour.SignallingNaNs.KeepTheirBitsOnEveryPath", SignallingNaNs},
     {"Behaviour.Values.FromTheInputs", ValuesFromInputs},
     {"Behaviour.Values.Stored", StoredValues},
     {"Behaviour.Values.SettingRoutesThroughSlot1", RoutedSet},
@@ -894,6 +1225,7 @@ const NamedCheck kBehaviourChecks[] = {
     {"Behaviour.Values.SettingTheMaterialStruct", SettingTheMaterialStruct},
     {"Behaviour.Persistence.BlocksInOrderAfterTheBase", SavedBlocks},
     {"Behaviour.Persistence.TheSaveJournal", SaveJournal},
+    {"Behaviour.Persistence.ASaverThatRefusesWrites", SaveRefusals},
     {"Behaviour.Persistence.TheLoadJournalAndEveryBit", LoadJournal},
     {"Behaviour.Persistence.PartialAndDamagedBlocks", PartialAndDamagedBlocks},
     {"Behaviour.Persistence.DamagedBaseData", DamagedBaseData},

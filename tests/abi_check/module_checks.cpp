@@ -2,6 +2,9 @@
 // the copy operations reached through their exported names, a subclass in
 // another module, and deletion through the host's base class.
 
+#include <windows.h>
+#include <winternl.h>
+
 #include <cstring>
 #include <new>
 
@@ -122,8 +125,10 @@ void ExpectConstructedValues(Checker& checker, const Mev_DX8_MaterialChannel& ch
     checker.Expect(SameBytes(&channel.material, behaviour::kConstructedMaterial,
                              sizeof behaviour::kConstructedMaterial),
                    "the material is not zero with a white ambient");
-    checker.Expect(channel.textureBlendFactor == 0.0f && channel.alphaDiffuse == 0.0f,
-                   "the stored floats are not 0");
+    checker.Expect(
+        SameBytes(&channel.textureBlendFactor, &behaviour::kConstructedStoredFloats[0], 4) &&
+            SameBytes(&channel.alphaDiffuse, &behaviour::kConstructedStoredFloats[1], 4),
+        "the stored floats are not +0.0 bit for bit");
 }
 
 void ConstructionWithGraphics(const Context& context, Checker& checker) {
@@ -327,6 +332,28 @@ void TypeInformation(const Context& context, Checker& checker) {
     delete world;
 }
 
+// The module turns off the loader's thread notifications when it is
+// loaded (it has nothing to do for a thread), which the loader notes in the
+// module's entry of its list as LDR_NO_DLL_CALLS.
+void ThreadNotificationsOff(const Context& context, Checker& checker) {
+    const PEB* peb = NtCurrentTeb()->Peb;
+    const LIST_ENTRY* head = &peb->LdrData->InLoadOrderModuleList;
+    const LDR_DATA_TABLE_ENTRY* found = nullptr;
+    for (const LIST_ENTRY* link = head->Flink; link != head && found == nullptr;
+         link = link->Flink) {
+        const LDR_DATA_TABLE_ENTRY* entry =
+            CONTAINING_RECORD(link, LDR_DATA_TABLE_ENTRY, InLoadOrderLinks);
+        if (entry->DllBase == static_cast<void*>(context.module)) {
+            found = entry;
+        }
+    }
+    if (checker.Expect(found != nullptr, "the module is not in the loader's list")) {
+        checker.Expect((found->Flags & LDR_NO_DLL_CALLS) != 0,
+                       "the module's DllMain did not turn thread notifications off "
+                       "(DisableThreadLibraryCalls)");
+    }
+}
+
 }  // namespace
 
 const NamedCheck kLayoutChecks[] = {
@@ -343,6 +370,7 @@ const NamedCheck kModuleChecks[] = {
     {"Subclass.ReplacedCallChannelReachedBySetMaterialAndGetMaterial", SubclassInAnotherModule},
     {"Deletion.ThroughAQorChannelPointer", DeletionThroughBase},
     {"TypeInformation.TheTableLeadsToTheClassAndItsBases", TypeInformation},
+    {"Loading.ThreadNotificationsAreOff", ThreadNotificationsOff},
     {nullptr, nullptr},
 };
 

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "host/channel_type.h"
+#include "host/guids.h"
+#include "host/platform/guid.h"
+
 namespace behaviour {
 
 // Journal lines in order. lines: static, count of them.
@@ -40,8 +44,13 @@ extern const Journal kConstructionWithGraphics;
 extern const Journal kConstructionWithoutGraphics;
 // The 17 floats of the material construction leaves, Diffuse r .. Power, as bits.
 extern const std::uint32_t kConstructedMaterial[17];
+// textureBlendFactor and alphaDiffuse as construction leaves them, as bits.
+extern const std::uint32_t kConstructedStoredFloats[2];
 
 // ---- Set-up (OneTimeInitialize): the defaults written into the inputs present ----
+// The channel's own stored values stay as they were, bit for bit: started
+// from DistinctMaterial() with kStoredAlphaDiffuse and
+// kStoredTextureBlendFactor, it keeps all three.
 
 struct SetUpCase {
     const char* name;
@@ -81,16 +90,36 @@ extern const int kNoDeviceCaseCount;
 // kStoredEvaluationFactor, its inputs holding kEvaluationInputs. A slot
 // without its input, or with an input of another kind, leaves the stored
 // values it stands for, all four of a colour.
+// What the inputs' type records name. The kind test reads kindGuid alone:
+// an input of its slot's kind registered under another type is read, and one
+// whose record names the other kind is passed over, whatever its class.
+enum class InputRecords {
+    kAsMade,     // as the host made them: typeGuid and kindGuid both the kind's
+    kOtherType,  // typeGuid another type's, kindGuid the slot's kind
+    kOtherKind   // typeGuid the slot's kind, kindGuid the other kind
+};
 struct StoredEvaluationCase {
     const char* name;
     unsigned filledSlots;         // bit n: slot n holds its input
     bool otherKinds;              // slot 0 holds the "Power" input, slot 3 the "Emmisive" one
+    InputRecords records;         // of the six inputs
     float material[17];           // the material after CallChannel, Diffuse r .. Power
     std::uint32_t textureFactor;  // D3DRS_TEXTUREFACTOR
     const char* unasked[2];       // journal lines that must not appear (null: none)
 };
 extern const float kStoredEvaluationAlpha;
 extern const float kStoredEvaluationFactor;
+// The type the inputs of InputRecords::kOtherType are registered under.
+extern const GUID kOtherInputType;
+// The record the input in slot bears under records, from the record it was made with.
+inline ChannelType RecordUnder(InputRecords records, int slot, ChannelType record) {
+    if (records == InputRecords::kOtherType) {
+        record.typeGuid = kOtherInputType;
+    } else if (records == InputRecords::kOtherKind) {
+        record.kindGuid = slot < 3 ? kValueChannelGuid : kValueVectorChannelGuid;
+    }
+    return record;
+}
 extern const StoredEvaluationCase kStoredEvaluationCases[];
 extern const int kStoredEvaluationCaseCount;
 
@@ -106,6 +135,16 @@ struct SecondRequestCase {
 };
 extern const SecondRequestCase kSecondRequestWithoutDevice;
 
+// A graphics channel that answers one device to the evaluation's first
+// request and another to its second: the material goes to the device the
+// second request answered, the one asked right before the call.
+struct AnotherDeviceCase {
+    int requests;
+    unsigned materialsToFirst;
+    unsigned materialsToSecond;
+};
+extern const AnotherDeviceCase kSecondRequestAnotherDevice;
+
 // The specular switch: on when any component compares greater than zero.
 struct SpecularCase {
     const char* name;
@@ -115,19 +154,56 @@ struct SpecularCase {
 extern const SpecularCase kSpecularCases[];
 extern const int kSpecularCaseCount;
 
-// The texture factor: the product with 255, formed in double and truncated
-// toward zero, in the alpha byte; 0 where the product is NaN or out of the
-// 64-bit range.
+// The texture factor: the product with 255, truncated toward zero, in the
+// alpha byte; 0 where the product is NaN or out of the 64-bit range. Whether
+// the product is formed exactly (in double) or rounded to single precision
+// first is the module's choice; each case gives the byte of each, and a
+// module must keep to one choice on every path (JudgeFactor).
 struct FactorCase {
     const char* name;
-    std::uint32_t factor;  // as bits
-    std::uint32_t alphaByte;
-    // The product formed in single precision would round to the next
-    // integer and leave another byte.
-    bool singleProductDiffers;
+    std::uint32_t factor;           // as bits
+    std::uint32_t alphaByte;        // the product exact
+    std::uint32_t singleAlphaByte;  // the product rounded to single precision
 };
 extern const FactorCase kFactorCases[];
 extern const int kFactorCaseCount;
+
+// What the alpha bytes a module answered for the factor cases show of its
+// choice. Take each answer; an answer that is neither byte of its case is a
+// fault at once, and so is a second answer that needs the other choice.
+class FactorChoice {
+public:
+    enum class Verdict { kAgrees, kNeitherByte, kMixed };
+    // answer: the alpha byte seen; path names where (for the message).
+    Verdict Take(const FactorCase& factorCase, std::uint32_t answer, const char* path) {
+        const bool exact = answer == factorCase.alphaByte;
+        const bool single = answer == factorCase.singleAlphaByte;
+        if (!exact && !single) {
+            return Verdict::kNeitherByte;
+        }
+        if (!single && exactCase_ == nullptr) {
+            exactCase_ = factorCase.name;
+            exactPath_ = path;
+        }
+        if (!exact && singleCase_ == nullptr) {
+            singleCase_ = factorCase.name;
+            singlePath_ = path;
+        }
+        return exactCase_ != nullptr && singleCase_ != nullptr ? Verdict::kMixed : Verdict::kAgrees;
+    }
+    // The first case (and its path) that only the exact product explains,
+    // and the first that only the single-precision one does; null: none yet.
+    const char* ExactCase() const { return exactCase_; }
+    const char* ExactPath() const { return exactPath_; }
+    const char* SingleCase() const { return singleCase_; }
+    const char* SinglePath() const { return singlePath_; }
+
+private:
+    const char* exactCase_ = nullptr;
+    const char* exactPath_ = nullptr;
+    const char* singleCase_ = nullptr;
+    const char* singlePath_ = nullptr;
+};
 
 // ---- Value access by number ----
 
@@ -236,6 +312,21 @@ extern const Journal kLoadOfAllBlocks;
 extern const Journal kBaseSaveJournal;
 extern const Journal kBaseLoadJournal;
 
+// A saver that takes writesTaken writes (SaveTag, SaveBlockSize and
+// SaveDataToFile calls, the base's first) and refuses every one after.
+// While the base's own writes are refused, the base answers false and the
+// channel writes nothing of its own; once the base is saved, the channel
+// writes all three blocks whatever the saver answers, and answers true. The
+// journal is every call the saver receives.
+struct SaveRefusalCase {
+    const char* name;
+    unsigned writesTaken;
+    bool answer;
+    Journal journal;
+};
+extern const SaveRefusalCase kSaveRefusalCases[];
+extern const int kSaveRefusalCaseCount;
+
 // The bytes of one block of a loading case.
 enum class Payload {
     kMaterial,  // kFileMaterialBits
@@ -291,6 +382,57 @@ struct BaseDamageCase {
 };
 extern const BaseDamageCase kBaseDamageCases[];
 extern const int kBaseDamageCaseCount;
+
+// ---- Signalling NaNs ----
+
+// The paths on which the channel only moves a value through memory, so that
+// a signalling NaN (SignallingBits(i): quiet bit clear, payload i + 1, each
+// distinct) keeps every bit in every build, the 32-bit ones included, where
+// a float copy through the x87 unit would quiet it. After each, the floats
+// named are compared as bits.
+enum class SignallingPath {
+    // SetInternalMaterialValue(n, SignallingBits(n)) for n 0..11: each
+    // number's stored value.
+    kStoredValues,
+    // SetMaterialStruct(diffuse 0..2, emissive 3..5, specular 6..8, power
+    // 9): the material's colours and power.
+    kMaterialStruct,
+    // The three vector inputs hold 0..2, 3..5 and 6..8; the first
+    // evaluation copies them into Diffuse, Emissive and Specular.
+    kVectorInputs,
+    // Slot 4 empty and alphaDiffuse 9: the evaluation copies it into Diffuse a.
+    kStoredAlpha,
+    // The stored values 0..11, Diffuse a 12 and Emissive a 13 into a copy
+    // made by the copy constructor, and into another channel by assignment.
+    kCopy,
+    kAssignment,
+    // The 17 floats of the material 0..16, alphaDiffuse 17 and
+    // textureBlendFactor 18 saved, then loaded into another channel.
+    kSaveAndLoad,
+    // The stored values 0..11 answered by GetInternalMaterialValue, and by
+    // GetMaterialValue with slot 1 empty: a float returned by value. On
+    // 32-bit x86 it comes back in an x87 register, whose load quiets it;
+    // there, and only there, the quiet NaN of the same payload is allowed
+    // (ReturnedBitsAllowed).
+    kReturnedValues,
+};
+// Whether bits, returned by value for SignallingBits(i), are what this build may answer.
+inline bool ReturnedBitsAllowed(std::uint32_t bits, std::uint32_t expected) {
+#if defined(__i386__) || defined(_M_IX86)
+    return bits == expected || bits == (expected | 0x00400000u);
+#else
+    return bits == expected;
+#endif
+}
+struct SignallingCase {
+    const char* name;
+    SignallingPath path;
+};
+extern const SignallingCase kSignallingCases[];
+extern const int kSignallingCaseCount;
+constexpr std::uint32_t SignallingBits(int i) {
+    return 0x7FA00000u + static_cast<std::uint32_t>(i) + 1u;
+}
 
 // ---- Virtual dispatch ----
 

@@ -102,6 +102,8 @@ const std::uint32_t kConstructedMaterial[17] = {
     0, 0, 0, 0, 0x3F800000u, 0x3F800000u, 0x3F800000u, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
+const std::uint32_t kConstructedStoredFloats[2] = {0, 0};
+
 const SetUpCase kSetUpCases[] = {
     {"All", 0x3Fu, JournalOf(kSetUpAll)},
     {"None", 0x00u, JournalOf(kSetUpNone)},

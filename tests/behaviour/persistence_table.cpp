@@ -20,6 +20,14 @@ const char* const kBaseSave[] = {
     "SaveTag(\"LINK\")", "SaveBlockSize(24)", "SaveDataToFile(24)",
 };
 
+const char* const kWholeSave[] = {
+    "SaveTag(\"TYPE\")",  "SaveBlockSize(16)",  "SaveDataToFile(16)", "SaveTag(\"NAME\")",
+    "SaveBlockSize(13)",  "SaveDataToFile(13)", "SaveTag(\"LINK\")",  "SaveBlockSize(24)",
+    "SaveDataToFile(24)", "SaveTag(\"MATV\")",  "SaveBlockSize(68)",  "SaveDataToFile(68)",
+    "SaveTag(\"MATF\")",  "SaveBlockSize(4)",   "SaveDataToFile(4)",  "SaveTag(\"MADA\")",
+    "SaveBlockSize(4)",   "SaveDataToFile(4)",
+};
+
 const char* const kBaseLoad[] = {
     "GetInfoIfTag(\"NAME\")",
     "CopyTagDataToPointer",
@@ -52,6 +60,16 @@ const int kSavedBlockCount = sizeof kSavedBlocks / sizeof kSavedBlocks[0];
 const Journal kLoadOfAllBlocks = JournalOf(kLoadAll);
 const Journal kBaseSaveJournal = JournalOf(kBaseSave);
 const Journal kBaseLoadJournal = JournalOf(kBaseLoad);
+
+const SaveRefusalCase kSaveRefusalCases[] = {
+    {"TheBasesFirstWrite", 0, false, JournalOf(kBaseSave)},
+    {"TheBasesLastWrite", 8, false, JournalOf(kBaseSave)},
+    {"TheChannelsFirstWrite", 9, true, JournalOf(kWholeSave)},
+    {"TheFactorsTag", 12, true, JournalOf(kWholeSave)},
+    {"TheChannelsLastWrite", 17, true, JournalOf(kWholeSave)},
+    {"None", 18, true, JournalOf(kWholeSave)},
+};
+const int kSaveRefusalCaseCount = sizeof kSaveRefusalCases / sizeof kSaveRefusalCases[0];
 
 // 100 to 116 as floats.
 const std::uint32_t kFileMaterialBits[17] = {

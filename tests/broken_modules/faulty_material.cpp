@@ -13,6 +13,7 @@
 #include "host/guids.h"
 #include "host/platform/export.h"
 #include "plugin/module_guids.h"
+#include "host/value_channels.h"
 
 namespace {
 
@@ -35,6 +36,34 @@ public:
             // A real access violation, as a careless module would make.
             volatile int* volatile nowhere = nullptr;
             *nowhere = 1;
+        }
+#endif
+#if defined(FAULT_SINGLE_PRECISION_FACTOR) || defined(FAULT_MIXED_PRECISION_FACTOR)
+        // The texture factor's product rounded to single precision before it
+        // is truncated: the other choice the rule allows, kept throughout,
+        // or (the fault) only for negative factors, a mixture of the two.
+        if (graphics != nullptr && graphics->GetDevice() != nullptr) {
+            Qor_Channel* input = GetChild(5);
+            const float factor =
+                input != nullptr && SameGuid(input->GetChannelType().kindGuid, kValueChannelGuid)
+                    ? static_cast<ValueChannel*>(input)->GetValue()
+                    : textureBlendFactor;
+#if defined(FAULT_MIXED_PRECISION_FACTOR)
+            const bool single = factor < 0.0f;
+#else
+            const bool single = true;
+#endif
+            volatile float product = factor * 255.0f;
+            const double truncated =
+                single ? static_cast<double>(product) : static_cast<double>(factor) * 255.0;
+            std::uint32_t colour = 0;
+            if (truncated >= -0x1p63 && truncated < 0x1p63) {
+                colour =
+                    static_cast<std::uint32_t>(
+                        static_cast<std::uint64_t>(static_cast<std::int64_t>(truncated)) & 0xFFu)
+                    << 24;
+            }
+            graphics->SetRenderState(D3DRS_TEXTUREFACTOR, colour);
         }
 #endif
 #if defined(FAULT_SPECULAR_FROM_ZERO)
