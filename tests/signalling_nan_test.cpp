@@ -15,6 +15,7 @@
 #include "hostlib/block_loader.h"
 #include "hostlib/block_saver.h"
 #include "hostlib/block_widths.h"
+#include "plugin/module_guids.h"
 #include "tests/behaviour/behaviour_tables.h"
 #include "tests/support/case_names.h"
 #include "tests/support/material_world.h"

@@ -11,8 +11,8 @@
 
 #include "channel/material_channel.h"
 #include "host/guids.h"
-#include "plugin/module_guids.h"
 #include "hostlib/load_group.h"
+#include "plugin/module_guids.h"
 #include "tests/abi_check/check.h"
 #include "tests/abi_check/slot_call.h"
 #include "tests/behaviour/behaviour_tables.h"

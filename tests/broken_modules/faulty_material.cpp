@@ -12,8 +12,8 @@
 #include "channel/material_channel.h"
 #include "host/guids.h"
 #include "host/platform/export.h"
-#include "plugin/module_guids.h"
 #include "host/value_channels.h"
+#include "plugin/module_guids.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "hostlib/type_records.h"
 #include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
+#include "plugin/module_guids.h"
 
 #if defined(_WIN32)
 #include <windows.h>
