@@ -55,6 +55,12 @@ ChildCreation SlotRecord(int slot) {
     return record;
 }
 
+// Every channel declares the same six records: they are made once, as the
+// module is loaded, and each constructor hands the host copies of them.
+const ChildCreation kSlotRecords[material_slots::kCount] = {
+    SlotRecord(0), SlotRecord(1), SlotRecord(2), SlotRecord(3), SlotRecord(4), SlotRecord(5),
+};
+
 }  // namespace
 
 Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel()
@@ -69,7 +75,7 @@ Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel()
 
     SetChildCreationCount(material_slots::kCount);
     for (int slot = 0; slot < material_slots::kCount; ++slot) {
-        SetChildCreateType(SlotRecord(slot), slot);
+        SetChildCreateType(kSlotRecords[slot], slot);
     }
     SetChannelName("DX8 Material");
 

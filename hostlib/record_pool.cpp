@@ -53,6 +53,7 @@ struct Table {
 };
 Table table;
 const Node* memos[kMemoCount];
+const Node* steps[kStepCount];  // each a pool record: its bytes are the step
 
 // Holds the pool's lock for its lifetime. The work under it is a few
 // compares, so a waiting thread spins.
@@ -196,5 +197,27 @@ const char* InternText(const char* text) {
 }
 
 const ChannelType* DefaultType() { return &defaultType; }
+
+bool SameRecord(const ChildCreation& kept, const ChildCreation& record) {
+    const auto* a = reinterpret_cast<const unsigned char*>(&kept);
+    const auto* b = reinterpret_cast<const unsigned char*>(&record);
+    constexpr std::size_t kRest = sizeof(ChannelType);
+    return std::memcmp(a + kRest, b + kRest, sizeof(ChildCreation) - kRest) == 0 &&
+           std::memcmp(a, b, kTypeBytes) == 0;
+}
+
+bool SameRecord(const ChannelType& kept, const ChannelType& record) {
+    return std::memcmp(&kept, &record, kTypeBytes) == 0;
+}
+
+const void* Recall(unsigned memo) {
+    const Node* step = LoadMemo(steps[memo % kStepCount]);
+    return step != nullptr ? step->Bytes() : nullptr;
+}
+
+void Remember(unsigned memo, const void* step) {
+    StoreMemo(steps[memo % kStepCount],
+              step != nullptr ? static_cast<const Node*>(step) - 1 : nullptr);
+}
 
 }  // namespace hostlib::record_pool

@@ -26,6 +26,7 @@ enum Memo : unsigned {
     kSlotCountMemo = 24,
     kTypeTableMemo = 25,
     kNameMemo = 26,
+    kStepRecordMemo = 27,
     kMemoCount = 32
 };
 
@@ -47,5 +48,26 @@ const char* InternText(const char* text);
 
 // The record of a channel that was never given a type: ChannelType().
 const ChannelType* DefaultType();
+
+// Whether kept (a copy the pool made) holds what record holds, compared as
+// Intern compares them: the padding after a ChannelType's hostFlag is not.
+bool SameRecord(const ChildCreation& kept, const ChildCreation& record);
+bool SameRecord(const ChannelType& kept, const ChannelType& record);
+
+// One-entry memos of steps between shared records, so that what every
+// channel of a type does in turn (its constructor declaring its slots one
+// after another) is looked up once per type and then only recognised: a
+// step is a record of the pool, never changed, that its maker reads as it
+// wrote it. Recall answers the step remembered under memo, or null;
+// Remember publishes step (null forgets). memo: below kStepCount.
+enum StepMemo : unsigned {
+    kSlotStep = 0,  // + the slot index, 0 to 7
+    kSlotCountStep = 8,
+    kTypeStep = 9,
+    kNameStep = 10,
+    kStepCount = 16
+};
+const void* Recall(unsigned memo);
+void Remember(unsigned memo, const void* step);
 
 }  // namespace hostlib::record_pool
