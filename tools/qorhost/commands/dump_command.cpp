@@ -45,7 +45,7 @@ void AddFloatLine(DumpOutput& out, const char* name, const std::uint8_t* data) {
     out.AddSpaces(16);
     out.AddLeft(name, 12);
     out.Add(' ');
-    out.AddLeft(FormatFloat(FloatFromBits(bits)), 14);
+    out.AddFloatLeft(bits, 14);
     out.Add(' ');
     out.AddBits(bits);
     out.Add('\n');

@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "tools/qorhost/material/float_text.h"
+
 namespace qorhost {
 
-void DumpOutput::AddSpaces(std::size_t count) {
+void DumpOutput::AddManySpaces(std::size_t count) {
     while (count > 0) {
         Room(1);
         const std::size_t now = count < kCapacity - size_ ? count : kCapacity - size_;
@@ -37,14 +39,30 @@ void DumpOutput::AddRight(std::uint64_t value, std::size_t width) {
     Add(digits, size);
 }
 
+void DumpOutput::AddFloatLeft(std::uint32_t bits, std::size_t width) {
+    FormattedFloat& entry = formatted_[((bits * 2654435761u) >> 24) % kFormattedFloats];
+    if (entry.size == 0 || entry.bits != bits) {
+        const std::string text = FormatFloat(FloatFromBits(bits));
+        if (text.size() > sizeof entry.text) {
+            AddLeft(text, width);  // never so long; kept as it is
+            return;
+        }
+        entry.bits = bits;
+        entry.size = static_cast<std::uint8_t>(text.size());
+        std::memcpy(entry.text, text.data(), text.size());
+    }
+    AddLeft(entry.text, entry.size, width);
+}
+
 void DumpOutput::AddHex(std::uint32_t value, int digits) {
     static const char kDigits[] = "0123456789ABCDEF";
-    char text[8] = {};
+    Room(static_cast<std::size_t>(digits));
+    char* text = buffer_.get() + size_;
     for (int i = digits - 1; i >= 0; --i) {
         text[i] = kDigits[value & 0xF];
         value >>= 4;
     }
-    Add(text, static_cast<std::size_t>(digits));
+    size_ += static_cast<std::size_t>(digits);
 }
 
 void DumpOutput::AddBits(std::uint32_t bits) {

@@ -34,13 +34,30 @@ public:
     void Add(const char* text) { Add(text, std::strlen(text)); }
     void Add(const std::string& text) { Add(text.data(), text.size()); }
     // text, then spaces up to width characters in all (as "%-*s" pads).
-    void AddLeft(const std::string& text, std::size_t width) {
-        Add(text);
-        if (text.size() < width) {
-            AddSpaces(width - text.size());
+    void AddLeft(const char* text, std::size_t size, std::size_t width) {
+        Add(text, size);
+        if (size < width) {
+            AddSpaces(width - size);
         }
     }
-    void AddSpaces(std::size_t count);
+    void AddLeft(const std::string& text, std::size_t width) {
+        AddLeft(text.data(), text.size(), width);
+    }
+    void AddLeft(const char* text, std::size_t width) {
+        AddLeft(text, std::strlen(text), width);
+    }
+    void AddSpaces(std::size_t count) {
+        if (count <= kCapacity - size_) {
+            std::memset(buffer_.get() + size_, ' ', count);
+            size_ += count;
+            return;
+        }
+        AddManySpaces(count);
+    }
+    // The float with these bits as FormatFloat writes it, padded as AddLeft
+    // pads. A scene holds few distinct values, so each is formatted once
+    // and then copied.
+    void AddFloatLeft(std::uint32_t bits, std::size_t width);
     void AddNumber(std::uint64_t value);
     void AddNumber(std::int64_t value);
     // The number right-aligned in width characters (as "%*lu" pads).
@@ -71,7 +88,17 @@ private:
         }
     }
     void AddLong(const char* text, std::size_t size);
+    void AddManySpaces(std::size_t count);
     void AddHex(std::uint32_t value, int digits);
+
+    // The floats formatted last, by their bits' hash: size 0 for none.
+    struct FormattedFloat {
+        std::uint32_t bits;
+        std::uint8_t size;
+        char text[23];
+    };
+    static constexpr std::size_t kFormattedFloats = 256;
+    std::unique_ptr<FormattedFloat[]> formatted_{new FormattedFloat[kFormattedFloats]()};
 
     std::unique_ptr<char[]> buffer_;
     std::size_t size_ = 0;
