@@ -62,8 +62,8 @@ const ChannelDeclarations* StepFrom(unsigned memo, const ChannelDeclarations* fr
 // Without storage for the step it is simply not remembered.
 void RememberStep(unsigned memo, const ChannelDeclarations* from, const ChannelDeclarations* to) {
     const Step step = {from, to};
-    if (const void* kept = hostlib::record_pool::InternBytes(&step, sizeof step,
-                                                             hostlib::record_pool::kStepRecordMemo)) {
+    if (const void* kept = hostlib::record_pool::InternBytes(
+            &step, sizeof step, hostlib::record_pool::kStepRecordMemo)) {
         hostlib::record_pool::Remember(memo, kept);
     }
 }

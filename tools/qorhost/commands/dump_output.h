@@ -43,9 +43,7 @@ public:
     void AddLeft(const std::string& text, std::size_t width) {
         AddLeft(text.data(), text.size(), width);
     }
-    void AddLeft(const char* text, std::size_t width) {
-        AddLeft(text, std::strlen(text), width);
-    }
+    void AddLeft(const char* text, std::size_t width) { AddLeft(text, std::strlen(text), width); }
     void AddSpaces(std::size_t count) {
         if (count <= kCapacity - size_) {
             std::memset(buffer_.get() + size_, ' ', count);
