@@ -75,43 +75,10 @@ ChannelDeclarations CopyOf(const ChannelDeclarations* declarations) {
     return copy;
 }
 
-// Whether kept (at most 79 characters) is name as a channel keeps it.
-bool SameName(const char* kept, const char* name) {
-    if (name == nullptr) {
-        return kept[0] == '\0';
-    }
-    for (std::size_t i = 0;; ++i) {
-        if (i + 1 == 80) {
-            return kept[i] == '\0';
-        }
-        if (kept[i] != name[i]) {
-            return false;
-        }
-        if (name[i] == '\0') {
-            return true;
-        }
-    }
-}
-
-// The name as a channel keeps it: at most 79 characters; null is "". The
-// last name shared is recognised without a copy: channels of a type mostly
-// bear one name.
-const char* SharedName(const char* name) {
-    const auto* last =
-        static_cast<const char*>(hostlib::record_pool::Recall(hostlib::record_pool::kNameStep));
-    if (last != nullptr && SameName(last, name)) {
-        return last;
-    }
-    char text[80] = {};
-    for (std::size_t i = 0; name != nullptr && name[i] != '\0' && i + 1 < sizeof text; ++i) {
-        text[i] = name[i];
-    }
-    const char* kept = hostlib::record_pool::InternText(text);
-    // "" is no record of the pool.
-    if (kept != nullptr && kept[0] != '\0') {
-        hostlib::record_pool::Remember(hostlib::record_pool::kNameStep, kept);
-    }
-    return kept;
+// The pool of the names of host's channels: the host's own, or the shared
+// one for a channel made while no host was current.
+hostlib::record_pool::Pool* NamesOf(const ChannelHost* host) {
+    return host != nullptr ? HostObject::Of(host)->Names() : nullptr;
 }
 
 bool ValidSlot(int slot, int count) { return slot >= 0 && slot < count; }
@@ -219,7 +186,7 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* /*group*/
         loader.CopyTagDataToPointer(links);
     }
 
-    const char* const kept = SharedName(name);
+    const char* const kept = hostlib::record_pool::InternName(NamesOf(host), name);
     if (kept == nullptr) {
         return false;
     }
@@ -366,7 +333,7 @@ Qor_Channel* Qor_Channel::LinkedChild(int slot) const {
 const char* Qor_Channel::ChannelName() const { return name_; }
 
 bool Qor_Channel::AssignName(const char* name) {
-    const char* kept = SharedName(name);
+    const char* kept = hostlib::record_pool::InternName(NamesOf(host), name);
     if (kept == nullptr) {
         return false;
     }
