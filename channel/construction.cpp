@@ -31,11 +31,11 @@ constexpr SlotDeclaration kSlots[material_slots::kCount] = {
 
 // Texts are written with their NUL and nothing behind it.
 template <std::size_t N>
-void WriteText(char (&field)[N], const char* text) {
+void WriteText(char (&field)[N], const char* text) noexcept {
     std::memcpy(field, text, std::strlen(text) + 1);
 }
 
-ChildCreation SlotRecord(int slot) {
+ChildCreation SlotRecord(int slot) noexcept {
     const SlotDeclaration& declaration = kSlots[slot];
     // Cleared first, so that no byte the record carries to the host (padding,
     // the rest of a text field) is left indeterminate.
