@@ -28,16 +28,18 @@ using Bytes = std::vector<std::uint8_t>;
 
 double Megabytes(long long bytes) { return static_cast<double>(bytes) / 1e6; }
 
-// A scene of count material channels named prefix0, prefix1, ..., whose
-// last channel links slot 0 to a channel that does not exist.
-Bytes RefusedScene(const std::string& prefix, long count) {
+// A scene of count material channels whose names this process has never
+// seen: the channels are saved with placeholders, whose bytes are then
+// written over, so that nothing interns the scene's names before the load.
+// Its last channel links slot 0 to a channel that does not exist.
+Bytes RefusedScene(int attempt, long count) {
     Bytes bytes;
     {
         refhost::Host host;
         host.RegisterType(*GetType(), [] { return InitDLL(); });
         for (long i = 0; i < count; ++i) {
             Qor_Channel* channel = host.Create(GetType()->typeGuid, nullptr);
-            if (channel == nullptr || !channel->AssignName((prefix + std::to_string(i)).c_str())) {
+            if (channel == nullptr || !channel->AssignName("placeholder")) {
                 std::fprintf(stderr, "error: channel %ld could not be made\n", i);
                 std::exit(1);
             }
@@ -53,6 +55,17 @@ Bytes RefusedScene(const std::string& prefix, long count) {
     if (!refhost::ListScene(bytes.data(), bytes.size(), nullptr, chunks, &error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         std::exit(1);
+    }
+    long named = 0;
+    for (const refhost::SceneChunk& chunk : chunks) {
+        for (const refhost::SceneBlock& block : chunk.blocks) {
+            if (block.tag == "NAME" && block.size == sizeof "placeholder") {
+                // "rA nnnnnnnn": the attempt and the channel, in as many bytes.
+                char name[32];
+                std::snprintf(name, sizeof name, "r%d %08ld", attempt % 10, named++ % 100000000);
+                std::memcpy(&bytes[block.offset], name, sizeof "placeholder");
+            }
+        }
     }
     for (const refhost::SceneBlock& block : chunks.back().blocks) {
         if (block.tag == "LINK" && block.size >= 4) {
@@ -92,7 +105,7 @@ int main(int argc, char** argv) {
     host.RegisterType(*GetType(), [] { return InitDLL(); });
     long long grown = 0;
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        const Bytes scene = RefusedScene("refused " + std::to_string(attempt) + " ", count);
+        const Bytes scene = RefusedScene(attempt, count);
         const long long start = counting_allocator::LiveBytes();
         std::string error;
         if (refhost::DecodeScene(host, scene.data(), scene.size(), &error)) {
