@@ -30,28 +30,78 @@ void DumpOutput::AddNumber(std::int64_t value) {
 }
 
 void DumpOutput::AddRight(std::uint64_t value, std::size_t width) {
-    char digits[24] = {};
-    const auto size =
-        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    // Two digits at a time, from the right, out of a table of every pair.
+    static const struct Pairs {
+        char text[200];
+        constexpr Pairs() : text() {
+            for (int i = 0; i < 100; ++i) {
+                text[2 * i] = static_cast<char>('0' + i / 10);
+                text[2 * i + 1] = static_cast<char>('0' + i % 10);
+            }
+        }
+    } kPairs;
+    char digits[20];
+    char* at = digits + sizeof digits;
+    while (value >= 100) {
+        const auto pair = static_cast<std::size_t>(value % 100) * 2;
+        value /= 100;
+        *--at = kPairs.text[pair + 1];
+        *--at = kPairs.text[pair];
+    }
+    if (value >= 10) {
+        const auto pair = static_cast<std::size_t>(value) * 2;
+        *--at = kPairs.text[pair + 1];
+        *--at = kPairs.text[pair];
+    } else {
+        *--at = static_cast<char>('0' + value);
+    }
+    const auto size = static_cast<std::size_t>(digits + sizeof digits - at);
     if (size < width) {
         AddSpaces(width - size);
     }
-    Add(digits, size);
+    Add(at, size);
 }
 
-void DumpOutput::AddFloatLeft(std::uint32_t bits, std::size_t width) {
+const DumpOutput::FormattedFloat& DumpOutput::Formatted(std::uint32_t bits) {
     FormattedFloat& entry = formatted_[((bits * 2654435761u) >> 24) % kFormattedFloats];
-    if (entry.size == 0 || entry.bits != bits) {
-        const std::string text = FormatFloat(FloatFromBits(bits));
-        if (text.size() > sizeof entry.text) {
-            AddLeft(text, width);  // never so long; kept as it is
-            return;
-        }
-        entry.bits = bits;
-        entry.size = static_cast<std::uint8_t>(text.size());
-        std::memcpy(entry.text, text.data(), text.size());
+    if (entry.size != 0 && entry.bits == bits) {
+        return entry;
     }
-    AddLeft(entry.text, entry.size, width);
+    // FormatFloat writes at most 16 characters ("-1.17549435e-38").
+    const std::string text = FormatFloat(FloatFromBits(bits));
+    const std::size_t width = text.size() < 14 ? 14 : text.size();
+    std::memset(entry.text, ' ', sizeof entry.text);
+    std::memcpy(entry.text, text.data(), text.size() < 31 ? text.size() : 31);
+    char* at = entry.text + (width < 31 ? width : 31) + 1;
+    *at++ = '0';
+    *at++ = 'x';
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int i = 7; i >= 0; --i) {
+        at[i] = kDigits[(bits >> (4 * (7 - i))) & 0xF];
+    }
+    entry.bits = bits;
+    entry.size = static_cast<std::uint8_t>(at + 8 - entry.text);
+    return entry;
+}
+
+void DumpOutput::AddFloatLine(const char* name, std::uint32_t bits) {
+    const FormattedFloat& value = Formatted(bits);
+    const std::size_t nameSize = std::strlen(name);
+    const std::size_t nameWidth = nameSize < 12 ? 12 : nameSize;
+    const std::size_t lineSize = 16 + nameWidth + 1 + value.size + 1;
+    Room(lineSize);
+    if (lineSize > kCapacity - size_) {
+        return;  // past any room a flush gives; no name or value is so long
+    }
+    char* at = buffer_.get() + size_;
+    std::memset(at, ' ', 16 + 12 + 1);
+    std::memcpy(at + 16, name, nameSize);
+    at += 16 + nameWidth;
+    *at++ = ' ';
+    std::memcpy(at, value.text, value.size);
+    at += value.size;
+    *at++ = '\n';
+    size_ = static_cast<std::size_t>(at - buffer_.get());
 }
 
 void DumpOutput::AddHex(std::uint32_t value, int digits) {

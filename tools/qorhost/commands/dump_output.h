@@ -52,10 +52,11 @@ public:
         }
         AddManySpaces(count);
     }
-    // The float with these bits as FormatFloat writes it, padded as AddLeft
-    // pads. A scene holds few distinct values, so each is formatted once
-    // and then copied.
-    void AddFloatLeft(std::uint32_t bits, std::size_t width);
+    // One float of a block: indented 16, name padded to 12, the float as
+    // FormatFloat writes it padded to 14, its bits, each after a space; the
+    // line ended. A scene holds few distinct values, so each is formatted
+    // once and then copied.
+    void AddFloatLine(const char* name, std::uint32_t bits);
     void AddNumber(std::uint64_t value);
     void AddNumber(std::int64_t value);
     // The number right-aligned in width characters (as "%*lu" pads).
@@ -89,13 +90,15 @@ private:
     void AddManySpaces(std::size_t count);
     void AddHex(std::uint32_t value, int digits);
 
-    // The floats formatted last, by their bits' hash: size 0 for none.
+    // The floats formatted last, by their bits' hash, as AddFloatLine ends
+    // their lines: the float padded to 14, a space and the bits. Size 0 for none.
     struct FormattedFloat {
         std::uint32_t bits;
         std::uint8_t size;
-        char text[23];
+        char text[43];
     };
     static constexpr std::size_t kFormattedFloats = 256;
+    const FormattedFloat& Formatted(std::uint32_t bits);
     std::unique_ptr<FormattedFloat[]> formatted_{new FormattedFloat[kFormattedFloats]()};
 
     std::unique_ptr<char[]> buffer_;
