@@ -97,7 +97,7 @@ private:
         std::uint8_t size;
         char text[43];
     };
-    static constexpr std::size_t kFormattedFloats = 256;
+    static constexpr std::size_t kFormattedFloats = 64;
     const FormattedFloat& Formatted(std::uint32_t bits);
     std::unique_ptr<FormattedFloat[]> formatted_{new FormattedFloat[kFormattedFloats]()};
 
