@@ -11,24 +11,6 @@
 
 namespace {
 
-struct SlotDeclaration {
-    const char* displayName;
-    bool isVector;
-    D3DXVECTOR3 defaultVector;
-    float defaultValue;
-};
-
-// clang-format off
-constexpr SlotDeclaration kSlots[material_slots::kCount] = {
-    {"Diffuse",              true,  {1.0f, 1.0f, 1.0f}, 0.0f},
-    {"Emmisive",             true,  {0.0f, 0.0f, 0.0f}, 0.0f},
-    {"Specular",             true,  {0.0f, 0.0f, 0.0f}, 0.0f},
-    {"Power",                false, {},                 20.0f},
-    {"Alpha Diffuse",        false, {},                 0.0f},
-    {"Texture Blend Factor", false, {},                 0.0f},
-};
-// clang-format on
-
 // Texts are written with their NUL and nothing behind it.
 template <std::size_t N>
 void WriteText(char (&field)[N], const char* text) noexcept {
@@ -36,7 +18,7 @@ void WriteText(char (&field)[N], const char* text) noexcept {
 }
 
 ChildCreation SlotRecord(int slot) noexcept {
-    const SlotDeclaration& declaration = kSlots[slot];
+    const material_slots::Declaration& declaration = material_slots::kDeclarations[slot];
     // Cleared first, so that no byte the record carries to the host (padding,
     // the rest of a text field) is left indeterminate.
     ChildCreation record;
@@ -93,7 +75,7 @@ Mev_DX8_MaterialChannel::~Mev_DX8_MaterialChannel() = default;
 
 void Mev_DX8_MaterialChannel::OneTimeInitialize() {
     for (int slot = 0; slot < material_slots::kCount; ++slot) {
-        const SlotDeclaration& declaration = kSlots[slot];
+        const material_slots::Declaration& declaration = material_slots::kDeclarations[slot];
         if (declaration.isVector) {
             if (ValueVectorChannel* input = material_slots::VectorInput(*this, slot)) {
                 input->SetVector(declaration.defaultVector);
