@@ -10,6 +10,7 @@
 #include "host/qor_channel.h"
 #include "hostlib/block_io.h"
 #include "hostlib/call_journal.h"
+#include "hostlib/host_journal.h"
 #include "hostlib/record_pool.h"
 
 namespace {

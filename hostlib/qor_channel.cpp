@@ -15,6 +15,7 @@
 #include "hostlib/block_io.h"
 #include "hostlib/call_journal.h"
 #include "hostlib/dependency_list.h"
+#include "hostlib/host_journal.h"
 #include "hostlib/host_object.h"
 #include "hostlib/record_pool.h"
 
