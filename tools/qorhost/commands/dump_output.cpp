@@ -84,24 +84,44 @@ const DumpOutput::FormattedFloat& DumpOutput::Formatted(std::uint32_t bits) {
     return entry;
 }
 
-void DumpOutput::AddFloatLine(const char* name, std::uint32_t bits) {
+std::size_t DumpOutput::MakeFloatLine(const char* name, std::uint32_t bits, char* text) {
     const FormattedFloat& value = Formatted(bits);
     const std::size_t nameSize = std::strlen(name);
     const std::size_t nameWidth = nameSize < 12 ? 12 : nameSize;
     const std::size_t lineSize = 16 + nameWidth + 1 + value.size + 1;
-    Room(lineSize);
-    if (lineSize > kCapacity - size_) {
-        return;  // past any room a flush gives; no name or value is so long
+    if (lineSize > sizeof FormattedLine::text) {
+        return 0;
     }
-    char* at = buffer_.get() + size_;
-    std::memset(at, ' ', 16 + 12 + 1);
-    std::memcpy(at + 16, name, nameSize);
-    at += 16 + nameWidth;
+    std::memset(text, ' ', 16 + 12 + 1);
+    std::memcpy(text + 16, name, nameSize);
+    char* at = text + 16 + nameWidth;
     *at++ = ' ';
     std::memcpy(at, value.text, value.size);
-    at += value.size;
-    *at++ = '\n';
-    size_ = static_cast<std::size_t>(at - buffer_.get());
+    at[value.size] = '\n';
+    return lineSize;
+}
+
+void DumpOutput::AddFloatLine(const char* name, std::uint32_t bits) {
+    const auto key = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(name)) ^ bits;
+    FormattedLine& line = lines_[((key * 2654435761u) >> 24) % kFormattedLines];
+    if (line.size == 0 || line.name != name || line.bits != bits) {
+        const std::size_t size = MakeFloatLine(name, bits, line.text);
+        if (size == 0) {
+            // No name or float is so long; written as it is all the same.
+            const FormattedFloat& value = Formatted(bits);
+            AddSpaces(16);
+            AddLeft(name, 12);
+            Add(' ');
+            Add(value.text, value.size);
+            Add('\n');
+            line.size = 0;
+            return;
+        }
+        line.name = name;
+        line.bits = bits;
+        line.size = static_cast<std::uint8_t>(size);
+    }
+    Add(line.text, line.size);
 }
 
 void DumpOutput::AddHex(std::uint32_t value, int digits) {

@@ -90,8 +90,17 @@ private:
     void AddManySpaces(std::size_t count);
     void AddHex(std::uint32_t value, int digits);
 
-    // The floats formatted last, by their bits' hash, as AddFloatLine ends
-    // their lines: the float padded to 14, a space and the bits. Size 0 for none.
+    // The float lines made last, by their name's address and bits: a
+    // material's lines repeat from channel to channel. Size 0 for none.
+    struct FormattedLine {
+        const char* name;
+        std::uint32_t bits;
+        std::uint8_t size;
+        char text[64];
+    };
+    static constexpr std::size_t kFormattedLines = 64;
+    // The float formatted last with these bits, by their hash, as a float
+    // line ends: padded to 14, a space and the bits. Size 0 for none.
     struct FormattedFloat {
         std::uint32_t bits;
         std::uint8_t size;
@@ -99,7 +108,10 @@ private:
     };
     static constexpr std::size_t kFormattedFloats = 64;
     const FormattedFloat& Formatted(std::uint32_t bits);
+    // Writes the line into text (room for 64 bytes); its size, 0 when longer.
+    std::size_t MakeFloatLine(const char* name, std::uint32_t bits, char* text);
     std::unique_ptr<FormattedFloat[]> formatted_{new FormattedFloat[kFormattedFloats]()};
+    std::unique_ptr<FormattedLine[]> lines_{new FormattedLine[kFormattedLines]()};
 
     std::unique_ptr<char[]> buffer_;
     std::size_t size_ = 0;
