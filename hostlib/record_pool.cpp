@@ -114,17 +114,13 @@ const Node** SlotFor(Pool& pool, const void* bytes, std::size_t size, std::uint3
     }
 }
 
-// Gives the table capacity slots (a power of two, room for every record
-// at most half full; 0 only for a pool without records). False when no
-// storage can be had: the table stays as it was.
-bool Resize(Pool& pool, std::size_t capacity) {
-    if (capacity == 0) {
-        delete[] pool.slots;
-        pool.bytes -= pool.capacity * sizeof(const Node*);
-        pool.slots = nullptr;
-        pool.capacity = 0;
-        return true;
-    }
+// What a slot of the table takes: one pointer.
+constexpr std::size_t kSlotSize = sizeof(void*);
+
+// Gives the table capacity slots (a power of two, above 0, room for every
+// record at most half full). False when no storage can be had: the table
+// stays as it was.
+bool Rehash(Pool& pool, std::size_t capacity) {
     auto** slots = new (std::nothrow) const Node*[capacity];
     if (slots == nullptr) {
         return false;
@@ -133,7 +129,7 @@ bool Resize(Pool& pool, std::size_t capacity) {
         slots[i] = nullptr;
     }
     const Node** old = pool.slots;
-    pool.bytes = pool.bytes + capacity * sizeof(const Node*) - pool.capacity * sizeof(const Node*);
+    pool.bytes = pool.bytes + capacity * kSlotSize - pool.capacity * kSlotSize;
     pool.slots = slots;
     pool.capacity = capacity;
     for (const Node* node = pool.newest; node != nullptr; node = node->older) {
@@ -144,7 +140,20 @@ bool Resize(Pool& pool, std::size_t capacity) {
 }
 
 // Doubles the table (or makes its first one). False when no storage can be had.
-bool Grow(Pool& pool) { return Resize(pool, pool.capacity == 0 ? 256 : pool.capacity * 2); }
+bool Grow(Pool& pool) {
+    if (pool.capacity > static_cast<std::size_t>(-1) / 4 / kSlotSize) {
+        return false;
+    }
+    return Rehash(pool, pool.capacity == 0 ? 256 : pool.capacity * 2);
+}
+
+// Frees the table of a pool that holds no records.
+void FreeTable(Pool& pool) {
+    delete[] pool.slots;
+    pool.bytes -= pool.capacity * kSlotSize;
+    pool.slots = nullptr;
+    pool.capacity = 0;
+}
 
 const Node* InternNode(Pool& pool, const void* bytes, std::size_t size) {
     // Records are small; a size past 32 bits is no record.
@@ -307,13 +316,16 @@ Mark MarkOf(Pool* pool) {
 void Rollback(Pool* pool, Mark mark) {
     Pool& of = PoolOf(pool);
     const Locked locked(of);
-    while (of.newest != nullptr && of.newest != mark.newest) {
+    // A pool with records has a table.
+    while (of.newest != nullptr && of.newest != mark.newest && of.slots != nullptr) {
         const Node* node = of.newest;
         of.newest = node->older;
         Remove(of, node);
     }
-    if (mark.capacity < of.capacity) {
-        Resize(of, mark.capacity);
+    if (mark.capacity == 0 && of.newest == nullptr) {
+        FreeTable(of);
+    } else if (mark.capacity > 0 && mark.capacity < of.capacity) {
+        Rehash(of, mark.capacity);
     }
     // A memo may name a record just freed.
     for (const Node*& memo : of.memos) {

@@ -34,7 +34,7 @@ void DumpOutput::AddRight(std::uint64_t value, std::size_t width) {
     static const struct Pairs {
         char text[200];
         constexpr Pairs() : text() {
-            for (int i = 0; i < 100; ++i) {
+            for (std::size_t i = 0; i < 100; ++i) {
                 text[2 * i] = static_cast<char>('0' + i / 10);
                 text[2 * i + 1] = static_cast<char>('0' + i % 10);
             }
@@ -93,7 +93,9 @@ std::size_t DumpOutput::MakeFloatLine(const char* name, std::uint32_t bits, char
         return 0;
     }
     std::memset(text, ' ', 16 + 12 + 1);
-    std::memcpy(text + 16, name, nameSize);
+    for (std::size_t i = 0; i < nameSize; ++i) {
+        text[16 + i] = name[i];
+    }
     char* at = text + 16 + nameWidth;
     *at++ = ' ';
     std::memcpy(at, value.text, value.size);
