@@ -286,7 +286,7 @@ const char* InternName(Pool* pool, const char* name) {
     }
     char text[kLongestName + 1] = {};
     std::size_t length = 0;
-    for (; name[length] != '\0' && length < kLongestName; ++length) {
+    for (; length < kLongestName && name[length] != '\0'; ++length) {
         text[length] = name[length];
     }
     return static_cast<const char*>(InternInto(into, text, length + 1, kNameMemo));

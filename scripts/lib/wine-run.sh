@@ -38,14 +38,20 @@ export LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
 
 if [ "$1" = --prepare ]; then
   # Wine writes .update-timestamp once wineboot has made (or brought up to
-  # date) the prefix, and its registry into system.reg.
-  if [ -f "$WINEPREFIX/.update-timestamp" ] && [ -f "$WINEPREFIX/system.reg" ]; then
+  # date) the prefix; the registry's files may follow later, when the
+  # wineserver writes them.
+  if [ -f "$WINEPREFIX/.update-timestamp" ]; then
     echo "wine-run: the prefix $WINEPREFIX is made already"
     exit 0
   fi
   mkdir -p "$WINEPREFIX"
-  wineboot --init </dev/null 2>&1
+  # Into a file, as every program below: the helpers wineboot starts keep
+  # what they inherit open, and CTest would wait for them on its pipe.
+  log=$(mktemp "${TMPDIR:-/tmp}/wine-run-prepare.XXXXXX")
+  wineboot --init >"$log" 2>&1 </dev/null
   status=$?
+  cat "$log"
+  rm -f "$log"
   if [ "$status" -ne 0 ] || [ ! -f "$WINEPREFIX/.update-timestamp" ]; then
     echo "wine-run: wineboot could not make the prefix $WINEPREFIX (exit status $status)" >&2
     exit 1
