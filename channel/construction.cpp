@@ -13,41 +13,14 @@
 
 namespace {
 
-// The default vector as three floats of its own: a host's D3DXVECTOR3 may
-// have constructors (the Direct3D helper header's has), which a constant
-// table cannot hold.
-struct DefaultVector {
-    float x;
-    float y;
-    float z;
-};
-
-struct SlotDeclaration {
-    const char* displayName;
-    bool isVector;
-    DefaultVector defaultVector;
-    float defaultValue;
-};
-
-// clang-format off
-constexpr SlotDeclaration kSlots[material_slots::kCount] = {
-    {"Diffuse",              true,  {1.0f, 1.0f, 1.0f}, 0.0f},
-    {"Emmisive",             true,  {0.0f, 0.0f, 0.0f}, 0.0f},
-    {"Specular",             true,  {0.0f, 0.0f, 0.0f}, 0.0f},
-    {"Power",                false, {},                 20.0f},
-    {"Alpha Diffuse",        false, {},                 0.0f},
-    {"Texture Blend Factor", false, {},                 0.0f},
-};
-// clang-format on
-
 // Texts are written with their NUL and nothing behind it.
 template <std::size_t N>
-void WriteText(char (&field)[N], const char* text) {
+void WriteText(char (&field)[N], const char* text) noexcept {
     std::memcpy(field, text, std::strlen(text) + 1);
 }
 
-ChildCreation SlotRecord(int slot) {
-    const SlotDeclaration& declaration = kSlots[slot];
+ChildCreation SlotRecord(int slot) noexcept {
+    const material_slots::Declaration& declaration = material_slots::kDeclarations[slot];
     // Cleared first, so that no byte the record carries to the host (padding,
     // the rest of a text field) is left indeterminate.
     ChildCreation record;
@@ -131,7 +104,7 @@ Mev_DX8_MaterialChannel::~Mev_DX8_MaterialChannel() = default;
 
 void Mev_DX8_MaterialChannel::OneTimeInitialize() {
     for (int slot = 0; slot < material_slots::kCount; ++slot) {
-        const SlotDeclaration& declaration = kSlots[slot];
+        const material_slots::Declaration& declaration = material_slots::kDeclarations[slot];
         if (declaration.isVector) {
             if (ValueVectorChannel* input = material_slots::VectorInput(*this, slot)) {
                 D3DXVECTOR3 vector;

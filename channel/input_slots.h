@@ -24,6 +24,36 @@ enum Slot : int {
 
 inline constexpr int kCount = 6;
 
+// What construction declares for each slot, and the value OneTimeInitialize
+// writes into its input (SetNewMaterial hands the values of kPower to
+// kTextureBlendFactor to numbers 9 to 11).
+// The default vector as three floats of its own: a host's D3DXVECTOR3 may
+// have constructors (the Direct3D helper header's has), which a constant
+// table cannot hold.
+struct DefaultVector {
+    float x;
+    float y;
+    float z;
+};
+
+struct Declaration {
+    const char* displayName;
+    bool isVector;
+    DefaultVector defaultVector;
+    float defaultValue;
+};
+
+// clang-format off
+inline constexpr Declaration kDeclarations[kCount] = {
+    {"Diffuse",              true,  {1.0f, 1.0f, 1.0f}, 0.0f},
+    {"Emmisive",             true,  {0.0f, 0.0f, 0.0f}, 0.0f},
+    {"Specular",             true,  {0.0f, 0.0f, 0.0f}, 0.0f},
+    {"Power",                false, {},                 20.0f},
+    {"Alpha Diffuse",        false, {},                 0.0f},
+    {"Texture Blend Factor", false, {},                 0.0f},
+};
+// clang-format on
+
 // True when input's type record names the kind that slot declares. An input
 // of another kind is treated as absent, so it never receives an operation
 // of the wrong type.

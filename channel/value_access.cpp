@@ -85,6 +85,7 @@ void Mev_DX8_MaterialChannel::SetNewMaterial(D3DMATERIAL8 newMaterial) {
     material = newMaterial;
     // The defaults that OneTimeInitialize writes, not the argument's power
     // and alpha, go to numbers 9 to 11.
+    using material_slots::kDeclarations;
     const float values[material_values::kCount] = {
         newMaterial.Diffuse.r,
         newMaterial.Diffuse.g,
@@ -95,9 +96,9 @@ void Mev_DX8_MaterialChannel::SetNewMaterial(D3DMATERIAL8 newMaterial) {
         newMaterial.Specular.r,
         newMaterial.Specular.g,
         newMaterial.Specular.b,
-        20.0f,
-        0.0f,
-        0.0f,
+        kDeclarations[material_slots::kPower].defaultValue,
+        kDeclarations[material_slots::kAlphaDiffuse].defaultValue,
+        kDeclarations[material_slots::kTextureBlendFactor].defaultValue,
     };
     for (int number = 0; number < material_values::kCount; ++number) {
         SetMaterialValue(number, values[number]);

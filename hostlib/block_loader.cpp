@@ -4,6 +4,7 @@
 #include <new>
 
 #include "hostlib/call_journal.h"
+#include "hostlib/host_journal.h"
 
 namespace hostlib {
 

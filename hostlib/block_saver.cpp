@@ -4,6 +4,7 @@
 #include <new>
 
 #include "hostlib/call_journal.h"
+#include "hostlib/host_journal.h"
 
 namespace hostlib {
 
@@ -50,9 +51,11 @@ int BlockSaver::WriteTag(const char* tag) {
         return Fail(
             TextLine().Add("SaveTag with a tag that is not four printable ASCII characters"));
     }
-    if (!Append(tag, kTagSize)) {
+    std::uint8_t* at = Reserve(kTagSize);
+    if (at == nullptr) {
         return 0;
     }
+    std::memcpy(at, tag, kTagSize);
     std::memcpy(openTag_, tag, kTagSize);
     tagOpened_ = true;
     expecting_ = Expecting::kSize;
@@ -76,11 +79,11 @@ int BlockSaver::WriteBlockSize(unsigned long size) {
         AddOpenBlock(what).Add(" of ").AddUnsigned(size).Add(" bytes does not fit in 32 bits");
         return Fail(what);
     }
-    std::uint8_t encoded[4];
-    WriteU32(encoded, static_cast<std::uint32_t>(size));
-    if (!Append(encoded, sizeof encoded)) {
+    std::uint8_t* at = Reserve(4);
+    if (at == nullptr) {
         return 0;
     }
+    WriteU32(at, static_cast<std::uint32_t>(size));
     remaining_ = static_cast<std::uint32_t>(size);
     expecting_ = remaining_ == 0 ? Expecting::kTag : Expecting::kData;
     return 1;
@@ -130,7 +133,7 @@ void BlockSaver::Restart() {
     remaining_ = 0;
 }
 
-bool BlockSaver::Stopped() {
+bool BlockSaver::RecordStop() {
     if (refusingAfter_) {
         if (writesLeft_ == 0) {
             refusing_ = true;
@@ -151,44 +154,38 @@ int BlockSaver::Fail(const TextLine& what) {
     return 0;
 }
 
-bool BlockSaver::Append(const void* data, std::size_t count) {
-    if (countOnly_) {
-        if (count > static_cast<std::size_t>(-1) - size_) {
-            TextLine what;
-            Fail(what.Add("more bytes than a size holds"));
-            return false;
-        }
-        size_ += count;
-        return true;
-    }
-    if (count > capacity_ - size_) {
-        // Doubling keeps a channel's many small writes linear in its bytes.
-        std::size_t wanted = capacity_ > 0 ? capacity_ : kFirstCapacity;
-        while (wanted - size_ < count) {
-            if (wanted > static_cast<std::size_t>(-1) / 2) {
-                wanted = size_ + count;
-                break;
-            }
-            wanted *= 2;
-        }
-        auto* grown = wanted >= size_ + count ? new (std::nothrow) std::uint8_t[wanted] : nullptr;
-        if (grown == nullptr) {
-            TextLine what;
-            what.Add("no memory for ").AddUnsigned(size_).Add(" bytes and ");
-            Fail(what.AddUnsigned(count).Add(" more"));
-            return false;
-        }
-        if (size_ > 0) {
-            std::memcpy(grown, bytes_, size_);
-        }
-        delete[] bytes_;
-        bytes_ = grown;
-        capacity_ = wanted;
-    }
-    if (count > 0) {
-        std::memcpy(bytes_ + size_, data, count);
+std::uint8_t* BlockSaver::Count(std::size_t count) {
+    if (count > static_cast<std::size_t>(-1) - size_) {
+        Fail(TextLine().Add("more bytes than a size holds"));
+        return nullptr;
     }
     size_ += count;
+    return scratch_;
+}
+
+bool BlockSaver::Grow(std::size_t count) {
+    // Doubling keeps a channel's many small writes linear in its bytes.
+    std::size_t wanted = capacity_ > 0 ? capacity_ : kFirstCapacity;
+    while (wanted - size_ < count) {
+        if (wanted > static_cast<std::size_t>(-1) / 2) {
+            wanted = size_ + count;
+            break;
+        }
+        wanted *= 2;
+    }
+    auto* grown = wanted >= size_ + count ? new (std::nothrow) std::uint8_t[wanted] : nullptr;
+    if (grown == nullptr) {
+        TextLine what;
+        what.Add("no memory for ").AddUnsigned(size_).Add(" bytes and ");
+        Fail(what.AddUnsigned(count).Add(" more"));
+        return false;
+    }
+    if (size_ > 0) {
+        std::memcpy(grown, bytes_, size_);
+    }
+    delete[] bytes_;
+    bytes_ = grown;
+    capacity_ = wanted;
     return true;
 }
 

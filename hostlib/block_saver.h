@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "host/channel_host.h"
 #include "host/file_io.h"
@@ -93,11 +94,41 @@ private:
 
     // True when a write must not go on: the saver refuses writes (recorded
     // as its fault) or an earlier write failed.
-    bool Stopped();
+    bool Stopped() { return (refusing_ || refusingAfter_ || !Intact()) && RecordStop(); }
+    // Stopped's rarer half: spends one of the writes RefuseWritesAfter
+    // allows, records a refusal as the fault; true when the write must stop.
+    bool RecordStop();
     // Records the first fault; answers 0 for the caller to return.
     int Fail(const TextLine& what);
     // Appends count bytes; false, recording the fault, when no room can be had.
-    bool Append(const void* data, std::size_t count);
+    bool Append(const void* data, std::size_t count) {
+        std::uint8_t* at = Reserve(count);
+        if (at == nullptr) {
+            return false;
+        }
+        if (count > 0 && !countOnly_) {
+            std::memcpy(at, data, count);
+        }
+        return true;
+    }
+    // Room for count more bytes at the end, which it then counts as written:
+    // where to write them. Null, recording the fault, when no room can be had.
+    std::uint8_t* Reserve(std::size_t count) {
+        if (countOnly_) {
+            return Count(count);
+        }
+        if (count > capacity_ - size_ && !Grow(count)) {
+            return nullptr;
+        }
+        std::uint8_t* at = bytes_ + size_;
+        size_ += count;
+        return at;
+    }
+    // Reserve while counting only: counts the bytes and answers scratch room,
+    // which holds a tag or a size; Append copies nothing into it.
+    std::uint8_t* Count(std::size_t count);
+    // Makes room for count more bytes; false, recording the fault, when none can be had.
+    bool Grow(std::size_t count);
     // "block "TAG"" of the open block.
     TextLine& AddOpenBlock(TextLine& line) const;
 
@@ -113,6 +144,7 @@ private:
     std::uint32_t remaining_;
     bool refusing_;
     bool countOnly_;
+    std::uint8_t scratch_[kTagSize] = {};
     bool refusingAfter_ = false;
     unsigned writesLeft_ = 0;
 };

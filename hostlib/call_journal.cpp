@@ -4,49 +4,6 @@
 
 namespace {
 
-// The powers of ten an unsigned 64-bit number has digits for, largest first.
-constexpr unsigned long long kPowersOfTen[] = {10000000000000000000ull,
-                                               1000000000000000000ull,
-                                               100000000000000000ull,
-                                               10000000000000000ull,
-                                               1000000000000000ull,
-                                               100000000000000ull,
-                                               10000000000000ull,
-                                               1000000000000ull,
-                                               100000000000ull,
-                                               10000000000ull,
-                                               1000000000ull,
-                                               100000000ull,
-                                               10000000ull,
-                                               1000000ull,
-                                               100000ull,
-                                               10000ull,
-                                               1000ull,
-                                               100ull,
-                                               10ull,
-                                               1ull};
-
-// value in decimal, without division, which on 32-bit x86 would need the C
-// runtime's 64-bit helpers: digits by subtracting powers of ten.
-void AddDecimal(TextLine& line, unsigned long long value) {
-    char digits[24];
-    int count = 0;
-    bool leading = true;
-    for (const unsigned long long power : kPowersOfTen) {
-        char digit = '0';
-        while (value >= power) {
-            value -= power;
-            ++digit;
-        }
-        if (digit != '0' || !leading || power == 1u) {
-            digits[count++] = digit;
-            leading = false;
-        }
-    }
-    digits[count] = '\0';
-    line.Add(digits);
-}
-
 // One directive's number padded to width (with zeros when zeroPad).
 void AddPadded(TextLine& line, const TextLine& number, int width, bool zeroPad) {
     for (int i = static_cast<int>(number.Length()); i < width; ++i) {
@@ -96,12 +53,12 @@ bool AddArgument(TextLine& line, const Directive& directive, va_list& arguments)
             if (value < 0) {
                 number.Add("-");
             }
-            AddDecimal(number, value < 0 ? 0ull - static_cast<unsigned long long>(value)
+            number.AddUnsigned(value < 0 ? 0ull - static_cast<unsigned long long>(value)
                                          : static_cast<unsigned long long>(value));
             break;
         }
         case 'u':
-            AddDecimal(number, directive.isLong ? va_arg(arguments, unsigned long)
+            number.AddUnsigned(directive.isLong ? va_arg(arguments, unsigned long)
                                                 : va_arg(arguments, unsigned));
             break;
         case 'X': number.AddHex(static_cast<std::uint32_t>(va_arg(arguments, unsigned)), 1); break;

@@ -11,7 +11,6 @@
 #include "host/channel_host.h"
 #include "host/platform/export.h"
 #include "host/platform/guid.h"
-#include "hostlib/host_object.h"
 #include "hostlib/text_line.h"
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -58,12 +57,6 @@ private:
     JournalSink* sink_;
     bool recording_;
 };
-
-// The journal of host when it is recording, else null.
-inline CallJournal* RecordingJournal(const ChannelHost* host) {
-    CallJournal* journal = host != nullptr ? HostObject::Of(host)->Journal() : nullptr;
-    return journal != nullptr && journal->IsRecording() ? journal : nullptr;
-}
 
 // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, upper case: how the journal and
 // the host's messages write a GUID.

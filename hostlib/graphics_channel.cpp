@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "hostlib/call_journal.h"
+#include "hostlib/host_journal.h"
 #include "hostlib/type_records.h"
 
 namespace hostlib {

@@ -10,6 +10,8 @@
 #include "host/qor_channel.h"
 #include "hostlib/block_io.h"
 #include "hostlib/call_journal.h"
+#include "hostlib/host_journal.h"
+#include "hostlib/record_pool.h"
 
 namespace {
 
@@ -30,12 +32,19 @@ void ShowDebugMessage::operator()(const char* text) {
 
 ChannelHost::ChannelHost(HostObject* self) : debugMessage(self) {}
 
-HostObject::HostObject() : ChannelHost(this), journal_(nullptr), frameNumber_(1) {}
+HostObject::HostObject()
+    : ChannelHost(this),
+      journal_(nullptr),
+      frameNumber_(1),
+      names_(hostlib::record_pool::NewPool()) {}
 
+// Every channel of the host is gone by now (the derived host deletes those
+// it owns), and with them every use of its names.
 HostObject::~HostObject() {
     if (currentHost == this) {
         currentHost = nullptr;
     }
+    hostlib::record_pool::DeletePool(names_);
 }
 
 Qor_Channel* HostObject::GetChannelByGuid(GUID type, int index) {

@@ -9,6 +9,9 @@
 #include "host/platform/export.h"
 
 class CallJournal;  // the host's record of the calls it receives
+namespace hostlib::record_pool {
+struct Pool;  // the names of a host's channels (hostlib/record_pool.h)
+}  // namespace hostlib::record_pool
 
 class QOR_HOST_API HostObject : public ChannelHost {
 public:
@@ -28,6 +31,10 @@ public:
 
     // Null when the host keeps no journal.
     CallJournal* Journal() const { return journal_; }
+    // The names of the channels made while this host was current: they go
+    // with the host. Null when no storage could be had for the pool; the
+    // names then go into the shared pool.
+    hostlib::record_pool::Pool* Names() const { return names_; }
     // Counts the host's frames, modulo 2^32 on every platform, so that a
     // channel's stamp and its last frame, which are 32 bits wide, compare
     // with it alike everywhere; CheckRenderCount compares with it.
@@ -49,4 +56,7 @@ protected:
 
     CallJournal* journal_;
     unsigned long frameNumber_;
+
+private:
+    hostlib::record_pool::Pool* names_;
 };

@@ -15,6 +15,7 @@
 #include "hostlib/block_io.h"
 #include "hostlib/call_journal.h"
 #include "hostlib/dependency_list.h"
+#include "hostlib/host_journal.h"
 #include "hostlib/host_object.h"
 #include "hostlib/load_group.h"
 #include "hostlib/record_pool.h"
@@ -46,6 +47,29 @@ const ChannelDeclarations* Shared(const ChannelDeclarations& declarations, unsig
         hostlib::record_pool::InternBytes(&declarations, sizeof declarations, memo));
 }
 
+// A step from one shared table to the next, as every channel of a type takes
+// it in turn: remembered once, then recognised by its starting table and
+// what it sets (hostlib::record_pool::Recall).
+struct Step {
+    const ChannelDeclarations* from;
+    const ChannelDeclarations* to;
+};
+
+// The table the step remembered under memo leads to from `from`, or null.
+const ChannelDeclarations* StepFrom(unsigned memo, const ChannelDeclarations* from) {
+    const auto* step = static_cast<const Step*>(hostlib::record_pool::Recall(memo));
+    return step != nullptr && step->from == from ? step->to : nullptr;
+}
+
+// Without storage for the step it is simply not remembered.
+void RememberStep(unsigned memo, const ChannelDeclarations* from, const ChannelDeclarations* to) {
+    const Step step = {from, to};
+    if (const void* kept = hostlib::record_pool::InternBytes(
+            &step, sizeof step, hostlib::record_pool::kStepRecordMemo)) {
+        hostlib::record_pool::Remember(memo, kept);
+    }
+}
+
 // A copy of declarations to change and share again.
 ChannelDeclarations CopyOf(const ChannelDeclarations* declarations) {
     ChannelDeclarations copy;
@@ -53,13 +77,10 @@ ChannelDeclarations CopyOf(const ChannelDeclarations* declarations) {
     return copy;
 }
 
-// The name as a channel keeps it: at most 79 characters; null is "".
-const char* SharedName(const char* name) {
-    char text[80] = {};
-    for (std::size_t i = 0; name != nullptr && name[i] != '\0' && i + 1 < sizeof text; ++i) {
-        text[i] = name[i];
-    }
-    return hostlib::record_pool::InternText(text);
+// The pool of the names of host's channels: the host's own, or the shared
+// one for a channel made while no host was current.
+hostlib::record_pool::Pool* NamesOf(const ChannelHost* host) {
+    return host != nullptr ? HostObject::Of(host)->Names() : nullptr;
 }
 
 bool ValidSlot(int slot, int count) { return slot >= 0 && slot < count; }
@@ -174,7 +195,7 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
         loader.CopyTagDataToPointer(links);
     }
 
-    const char* const kept = hostlib::record_pool::InternText(name);
+    const char* const kept = hostlib::record_pool::InternName(NamesOf(host), name);
     if (kept == nullptr) {
         return false;
     }
@@ -217,10 +238,18 @@ void Qor_Channel::SetChildCreationCount(int count) {
     if (CallJournal* journal = RecordingJournal(host)) {
         journal->Record("SetChildCreationCount(%d)", count);
     }
+    const int slotCount = count < 0 ? 0 : count > kMaxChildSlots ? kMaxChildSlots : count;
+    const unsigned step = hostlib::record_pool::kSlotCountStep;
+    const ChannelDeclarations* next = StepFrom(step, declared_);
+    if (next != nullptr && next->slotCount == slotCount) {
+        declared_ = next;
+        return;
+    }
     ChannelDeclarations changed = CopyOf(declared_);
-    changed.slotCount = count < 0 ? 0 : count > kMaxChildSlots ? kMaxChildSlots : count;
+    changed.slotCount = slotCount;
     // Without storage for the new table the channel keeps its slots.
     if (const ChannelDeclarations* shared = Shared(changed, hostlib::record_pool::kSlotCountMemo)) {
+        RememberStep(step, declared_, shared);
         declared_ = shared;
     }
 }
@@ -234,6 +263,13 @@ void Qor_Channel::SetChildCreateType(ChildCreation record, int slot) {
     if (!ValidSlot(slot, declared_->slotCount)) {
         return;
     }
+    const unsigned step = hostlib::record_pool::kSlotStep + static_cast<unsigned>(slot);
+    const ChannelDeclarations* next = StepFrom(step, declared_);
+    if (next != nullptr && next->slots[slot] != nullptr &&
+        hostlib::record_pool::SameRecord(*next->slots[slot], record)) {
+        declared_ = next;
+        return;
+    }
     // Without storage for the record or the new table the slot keeps what
     // it had (undeclared, which the host's lookups then report).
     const ChildCreation* kept = hostlib::record_pool::Intern(record);
@@ -244,6 +280,7 @@ void Qor_Channel::SetChildCreateType(ChildCreation record, int slot) {
     changed.slots[slot] = kept;
     const unsigned memo = hostlib::record_pool::kSlotTableMemo + static_cast<unsigned>(slot);
     if (const ChannelDeclarations* shared = Shared(changed, memo)) {
+        RememberStep(step, declared_, shared);
         declared_ = shared;
     }
 }
@@ -305,7 +342,7 @@ Qor_Channel* Qor_Channel::LinkedChild(int slot) const {
 const char* Qor_Channel::ChannelName() const { return name_; }
 
 bool Qor_Channel::AssignName(const char* name) {
-    const char* kept = SharedName(name);
+    const char* kept = hostlib::record_pool::InternName(NamesOf(host), name);
     if (kept == nullptr) {
         return false;
     }
@@ -314,6 +351,13 @@ bool Qor_Channel::AssignName(const char* name) {
 }
 
 bool Qor_Channel::SetTypeRecord(const ChannelType& type) {
+    const unsigned step = hostlib::record_pool::kTypeStep;
+    const ChannelDeclarations* next = StepFrom(step, declared_);
+    if (next != nullptr && next->type != nullptr &&
+        hostlib::record_pool::SameRecord(*next->type, type)) {
+        declared_ = next;
+        return true;
+    }
     const ChannelType* kept = hostlib::record_pool::Intern(type);
     if (kept == nullptr) {
         return false;
@@ -324,6 +368,7 @@ bool Qor_Channel::SetTypeRecord(const ChannelType& type) {
     if (shared == nullptr) {
         return false;
     }
+    RememberStep(step, declared_, shared);
     declared_ = shared;
     return true;
 }

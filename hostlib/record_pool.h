@@ -2,17 +2,27 @@
 // records, slot declarations, the tables that gather a channel's type and
 // slots, and channel names. Every channel of a type declares the same
 // slots and most bear one of a few names, so a channel keeps pointers into
-// this pool instead of records of its own (264 bytes a slot, 132 for the
-// type, 80 for a name). Records are never changed and never freed while the
-// process runs, so a memberwise copy of a channel may share them. Internal
-// to the host library; free of the C++ standard library. Safe to call from
-// any thread.
+// a pool instead of records of its own (264 bytes a slot, 132 for the
+// type, 80 for a name). Records are never changed, so a memberwise copy of
+// a channel may share them.
+//
+// Declarations, type records and their tables are few, whatever a scene
+// holds: they live in the process's shared pool and are never freed. Names
+// are as many as a scene has channels: each host keeps its own pool of
+// names (HostObject::Names), which goes with the host, and a refused load
+// gives back what it added (Rollback). A pool is never searched for records
+// that no channel uses: the copies a channel's implicit copy operations
+// make are not seen by the host, so no count of a record's users could be
+// trusted, and a copy may outlive the channel it was made from. Internal to
+// the host library; free of the C++ standard library. Safe to call from any
+// thread.
 #pragma once
 
 #include <cstddef>
 
 #include "host/channel_type.h"
 #include "host/child_creation.h"
+#include "host/platform/export.h"
 
 namespace hostlib::record_pool {
 
@@ -26,6 +36,7 @@ enum Memo : unsigned {
     kSlotCountMemo = 24,
     kTypeTableMemo = 25,
     kNameMemo = 26,
+    kStepRecordMemo = 27,
     kMemoCount = 32
 };
 
@@ -41,11 +52,80 @@ const void* InternBytes(const void* bytes, std::size_t size, unsigned memo);
 const ChildCreation* Intern(const ChildCreation& record);
 const ChannelType* Intern(const ChannelType& record);
 
-// The pool's copy of the NUL-terminated text; "" is answered without
-// storage. Null when no storage can be had.
-const char* InternText(const char* text);
+// The longest name a channel keeps, in characters.
+inline constexpr unsigned kLongestName = 79;
+
+// A pool of names, one host's; opaque.
+struct Pool;
+// A new, empty pool; null when no storage can be had.
+Pool* NewPool();
+// Frees pool (may be null) and every record in it: nothing may use them after.
+void DeletePool(Pool* pool);
+
+// pool's copy of the name as a channel keeps it: at most kLongestName of
+// its characters; null and "" are "", answered without storage. pool null:
+// the shared pool. Null when no storage can be had.
+const char* InternName(Pool* pool, const char* name);
+
+// What pool holds now, to give back to with Rollback.
+struct Mark {
+    const void* newest;    // the newest record then
+    std::size_t capacity;  // of its table then
+};
+Mark MarkOf(Pool* pool);
+// Frees every record pool made since mark and gives its table back the size
+// it had (unless no storage can be had for that smaller table: then the
+// larger one stays). Only for what nothing uses: the names a refused load
+// gave the channels it made and has deleted, while no other thread names
+// channels of the pool's host. Never throws.
+void Rollback(Pool* pool, Mark mark);
+
+// Gives back, unless kept, the names pool made during its life: a load
+// declares one before what undoes its channels, so that it runs after them.
+// Does nothing for the shared pool, which other records share.
+class NamesSince {
+public:
+    explicit NamesSince(Pool* pool) : pool_(pool), mark_(pool != nullptr ? MarkOf(pool) : Mark{}) {}
+    NamesSince(const NamesSince&) = delete;
+    NamesSince& operator=(const NamesSince&) = delete;
+    ~NamesSince() {
+        if (pool_ != nullptr) {
+            Rollback(pool_, mark_);
+        }
+    }
+    void Keep() { pool_ = nullptr; }
+
+private:
+    Pool* pool_;
+    Mark mark_;
+};
+
+// The bytes pool holds (its records and its table) and its records (pool
+// null: the shared pool's), for tests and measurements.
+QOR_HOST_API std::size_t HeldBytes(const Pool* pool);
+QOR_HOST_API std::size_t RecordCount(const Pool* pool);
 
 // The record of a channel that was never given a type: ChannelType().
 const ChannelType* DefaultType();
+
+// Whether kept (a copy the pool made) holds what record holds, compared as
+// Intern compares them: the padding after a ChannelType's hostFlag is not.
+bool SameRecord(const ChildCreation& kept, const ChildCreation& record);
+bool SameRecord(const ChannelType& kept, const ChannelType& record);
+
+// One-entry memos of steps between shared records, so that what every
+// channel of a type does in turn (its constructor declaring its slots one
+// after another) is looked up once per type and then only recognised: a
+// step is a record of the pool, never changed, that its maker reads as it
+// wrote it. Recall answers the step remembered under memo, or null;
+// Remember publishes step (null forgets). memo: below kStepCount.
+enum StepMemo : unsigned {
+    kSlotStep = 0,  // + the slot index, 0 to 7
+    kSlotCountStep = 8,
+    kTypeStep = 9,
+    kStepCount = 16
+};
+const void* Recall(unsigned memo);
+void Remember(unsigned memo, const void* step);
 
 }  // namespace hostlib::record_pool

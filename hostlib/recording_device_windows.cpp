@@ -1,4 +1,5 @@
 #include "hostlib/call_journal.h"
+#include "hostlib/host_journal.h"
 #include "hostlib/recording_device.h"
 
 namespace hostlib {

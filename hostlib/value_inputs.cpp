@@ -5,6 +5,7 @@
 #include "host/file_io.h"
 #include "hostlib/block_io.h"
 #include "hostlib/call_journal.h"
+#include "hostlib/host_journal.h"
 #include "hostlib/type_records.h"
 
 namespace hostlib {

@@ -12,6 +12,7 @@
 #include "hostlib/block_loader.h"
 #include "hostlib/block_saver.h"
 #include "hostlib/block_widths.h"
+#include "hostlib/record_pool.h"
 #include "refhost/block_layout.h"
 #include "refhost/channel_indices.h"
 #include "refhost/scene_chunks.h"
@@ -435,6 +436,8 @@ bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
     }
     const std::size_t count = structure.channelCount;
     host.ReserveChannels(count);
+    // Before the pending load, so that a refused load's names go after its channels.
+    hostlib::record_pool::NamesSince names(host.Names());
     PendingLoad pending(host);
     SceneChannels channels(host, pending.FirstNew(), count);
     scene_structure::ChannelPass pass(source, count);
@@ -466,6 +469,7 @@ bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
         return false;
     }
     pending.Commit();
+    names.Keep();
     return true;
 }
 

@@ -49,8 +49,8 @@ stage sanitize cmake --workflow --preset sanitize
 stage windows scripts/test-windows.sh
 stage lint scripts/lint.sh
 stage native cmake --workflow --preset native
-stage msvc scripts/test-msvc.sh
-stage clang-cl scripts/test-clang-cl.sh
+stage msvc scripts/test-windows.sh windows-msvc
+stage clang-cl scripts/test-windows.sh windows-clang-cl
 stage fuzz scripts/fuzz.sh
 status=0
 stages_wait || status=1

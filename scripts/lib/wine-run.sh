@@ -3,6 +3,12 @@
 # build. The prefix is the build's own, so nothing outside the build folder is
 # touched; Wine's own diagnostics are off, so a test prints only what it says.
 # Usage: wine-run.sh [--launcher LAUNCHER] PREFIX PROGRAM [ARGUMENT...]
+#        wine-run.sh [--launcher LAUNCHER] PREFIX --prepare
+#
+# --prepare makes the prefix, unless it is made already, and runs nothing:
+# the build's tests do this once before the first of them runs (the CTest
+# fixture dx8_wine_prefix), so that none waits while Wine makes its prefix
+# and none finds Wine's first-run lines in its output.
 #
 # With a LAUNCHER that exists (the build's wine_exit_status.exe,
 # tests/wine_run/), the program runs through it, and its exit status survives
@@ -29,6 +35,30 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # processors, 4 with this). The tests draw small pictures, and each thread
 # more is one more for Wine to end when the program exits.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
+
+if [ "$1" = --prepare ]; then
+  # Wine writes .update-timestamp once wineboot has made (or brought up to
+  # date) the prefix; the registry's files may follow later, when the
+  # wineserver writes them.
+  if [ -f "$WINEPREFIX/.update-timestamp" ]; then
+    echo "wine-run: the prefix $WINEPREFIX is made already"
+    exit 0
+  fi
+  mkdir -p "$WINEPREFIX"
+  # Into a file, as every program below: the helpers wineboot starts keep
+  # what they inherit open, and CTest would wait for them on its pipe.
+  log=$(mktemp "${TMPDIR:-/tmp}/wine-run-prepare.XXXXXX")
+  wineboot --init >"$log" 2>&1 </dev/null
+  status=$?
+  cat "$log"
+  rm -f "$log"
+  if [ "$status" -ne 0 ] || [ ! -f "$WINEPREFIX/.update-timestamp" ]; then
+    echo "wine-run: wineboot could not make the prefix $WINEPREFIX (exit status $status)" >&2
+    exit 1
+  fi
+  echo "wine-run: made the prefix $WINEPREFIX"
+  exit 0
+fi
 
 # A Unix path as the Windows side names it: the prefix's drive Z: is /.
 windows_path() {

@@ -54,7 +54,14 @@ if(NOT output MATCHES "${OUTPUT}")
   string(APPEND faults "no line matches \"${OUTPUT}\"\n")
 endif()
 if(DEFINED FIRST_LINE)
-  string(REGEX MATCH "^[^\n]*" first "${output}")
+  # The program's first line: Wine's own lines as it makes or updates its
+  # prefix ("wine: created the configuration directory ...", "wine:
+  # configuration in ... has been updated.") may stand before it.
+  set(own "${output}")
+  while(own MATCHES "^wine: [^\n]*\n")
+    string(REGEX REPLACE "^wine: [^\n]*\n" "" own "${own}")
+  endwhile()
+  string(REGEX MATCH "^[^\n]*" first "${own}")
   if(NOT first MATCHES "${FIRST_LINE}")
     string(APPEND faults "the first line \"${first}\" does not match \"${FIRST_LINE}\"\n")
   endif()

@@ -10,6 +10,11 @@
 # At the end of the folder the tests added with add_test() are labelled;
 # those GoogleTest discovers at build time are labelled when CTest reads
 # them (label_discovered_tests.cmake, after GoogleTest's own lists).
+#
+# In a Windows build every one of them also requires the fixture
+# dx8_wine_prefix (cmake/wine_prefix.cmake): Wine's prefix is made once,
+# before the first program runs, rather than by whichever tests start
+# first, which would each wait for it.
 include(${CMAKE_CURRENT_LIST_DIR}/label_rules.cmake)
 
 function(dx8_label_folder_tests folder_label)
@@ -22,6 +27,9 @@ function(_dx8_label_folder_tests_now folder_label)
   foreach(test IN LISTS tests)
     dx8_test_labels_for("${test}" ${folder_label} labels)
     set_property(TEST "${test}" APPEND PROPERTY LABELS ${labels})
+    if(WIN32)
+      set_property(TEST "${test}" APPEND PROPERTY FIXTURES_REQUIRED dx8_wine_prefix)
+    endif()
   endforeach()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/dx8_test_labels.cmake)
   file(WRITE ${include_file}.new "set(DX8_FOLDER_LABEL ${folder_label})\n"

@@ -41,14 +41,7 @@ void AddPrintable(DumpOutput& out, const char* text, std::size_t size) {
 
 // A float of the file, printed from its bits as they stand there.
 void AddFloatLine(DumpOutput& out, const char* name, const std::uint8_t* data) {
-    const std::uint32_t bits = ReadU32(data);
-    out.AddSpaces(16);
-    out.AddLeft(name, 12);
-    out.Add(' ');
-    out.AddLeft(FormatFloat(FloatFromBits(bits)), 14);
-    out.Add(' ');
-    out.AddBits(bits);
-    out.Add('\n');
+    out.AddFloatLine(name, ReadU32(data));
 }
 
 void AddWrongSizeLine(DumpOutput& out, std::uint32_t expected) {

@@ -34,13 +34,29 @@ public:
     void Add(const char* text) { Add(text, std::strlen(text)); }
     void Add(const std::string& text) { Add(text.data(), text.size()); }
     // text, then spaces up to width characters in all (as "%-*s" pads).
-    void AddLeft(const std::string& text, std::size_t width) {
-        Add(text);
-        if (text.size() < width) {
-            AddSpaces(width - text.size());
+    void AddLeft(const char* text, std::size_t size, std::size_t width) {
+        Add(text, size);
+        if (size < width) {
+            AddSpaces(width - size);
         }
     }
-    void AddSpaces(std::size_t count);
+    void AddLeft(const std::string& text, std::size_t width) {
+        AddLeft(text.data(), text.size(), width);
+    }
+    void AddLeft(const char* text, std::size_t width) { AddLeft(text, std::strlen(text), width); }
+    void AddSpaces(std::size_t count) {
+        if (count <= kCapacity - size_) {
+            std::memset(buffer_.get() + size_, ' ', count);
+            size_ += count;
+            return;
+        }
+        AddManySpaces(count);
+    }
+    // One float of a block: indented 16, name padded to 12, the float as
+    // FormatFloat writes it padded to 14, its bits, each after a space; the
+    // line ended. A scene holds few distinct values, so each is formatted
+    // once and then copied.
+    void AddFloatLine(const char* name, std::uint32_t bits);
     void AddNumber(std::uint64_t value);
     void AddNumber(std::int64_t value);
     // The number right-aligned in width characters (as "%*lu" pads).
@@ -71,7 +87,31 @@ private:
         }
     }
     void AddLong(const char* text, std::size_t size);
+    void AddManySpaces(std::size_t count);
     void AddHex(std::uint32_t value, int digits);
+
+    // The float lines made last, by their name's address and bits: a
+    // material's lines repeat from channel to channel. Size 0 for none.
+    struct FormattedLine {
+        const char* name;
+        std::uint32_t bits;
+        std::uint8_t size;
+        char text[64];
+    };
+    static constexpr std::size_t kFormattedLines = 64;
+    // The float formatted last with these bits, by their hash, as a float
+    // line ends: padded to 14, a space and the bits. Size 0 for none.
+    struct FormattedFloat {
+        std::uint32_t bits;
+        std::uint8_t size;
+        char text[43];
+    };
+    static constexpr std::size_t kFormattedFloats = 64;
+    const FormattedFloat& Formatted(std::uint32_t bits);
+    // Writes the line into text (room for 64 bytes); its size, 0 when longer.
+    std::size_t MakeFloatLine(const char* name, std::uint32_t bits, char* text);
+    std::unique_ptr<FormattedFloat[]> formatted_{new FormattedFloat[kFormattedFloats]()};
+    std::unique_ptr<FormattedLine[]> lines_{new FormattedLine[kFormattedLines]()};
 
     std::unique_ptr<char[]> buffer_;
     std::size_t size_ = 0;
