@@ -64,9 +64,15 @@ public:
         return slot >= 0 && slot < kMostLinks ? links_[slot] : -1;
     }
 
+    // Told by the base's LoadChannel when it answers false for want of
+    // memory, not for the bytes it read, so that the host can say which.
+    void NoteOutOfRoom() { outOfRoom_ = true; }
+    bool RanOutOfRoom() const { return outOfRoom_; }
+
 protected:
-    BlockSource() : links_{-1, -1, -1, -1, -1, -1, -1, -1} {}
+    BlockSource() : links_{-1, -1, -1, -1, -1, -1, -1, -1}, outOfRoom_(false) {}
 
 private:
     std::int32_t links_[kMostLinks];
+    bool outOfRoom_;
 };

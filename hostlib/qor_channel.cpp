@@ -197,6 +197,7 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
 
     const char* const kept = hostlib::record_pool::InternName(NamesOf(host), name);
     if (kept == nullptr) {
+        loader.Source().NoteOutOfRoom();
         return false;
     }
     name_ = kept;

@@ -192,6 +192,10 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
     if (loader.Intact() && loaded) {
         return true;
     }
+    if (loader.RanOutOfRoom()) {
+        // Undone and told as any other load that ran out of room.
+        throw std::bad_alloc();
+    }
     const std::string where =
         Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset());
     if (!loader.Intact()) {
