@@ -18,47 +18,19 @@
 #include "host/guids.h"
 #include "plugin/entry_points.h"
 #include "refhost/scene_file.h"
+#include "tests/support/scene_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using dx8_test::Bytes;
 
 enum SceneKind : std::int64_t { kMaterials, kDefaultMix, kValues, kBareMaterials, kBareValues };
-
-void AppendU32(Bytes& bytes, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-void AppendTagged(Bytes& bytes, const char* tag, std::uint32_t size) {
-    bytes.insert(bytes.end(), tag, tag + 4);
-    AppendU32(bytes, size);
-}
-
-// The least a channel of type may be in a file, 49 bytes: its type, an
-// empty name and no links, none of its own blocks.
-Bytes BareSceneOf(const GUID& type, std::int64_t count) {
-    Bytes bytes;
-    AppendTagged(bytes, "QSCN", 8);
-    AppendU32(bytes, 1);
-    AppendU32(bytes, static_cast<std::uint32_t>(count));
-    for (std::int64_t i = 0; i < count; ++i) {
-        AppendTagged(bytes, "CHAN", 8 + sizeof type + 8 + 1 + 8);
-        AppendTagged(bytes, "TYPE", sizeof type);
-        const auto* raw = reinterpret_cast<const std::uint8_t*>(&type);
-        bytes.insert(bytes.end(), raw, raw + sizeof type);
-        AppendTagged(bytes, "NAME", 1);
-        bytes.push_back(0);
-        AppendTagged(bytes, "LINK", 0);
-    }
-    return bytes;
-}
 
 // A host holding `count` channels of the kind besides its graphics channel.
 Bytes SceneOf(SceneKind kind, std::int64_t count) {
     if (kind == kBareMaterials || kind == kBareValues) {
-        return BareSceneOf(kind == kBareMaterials ? GetType()->typeGuid : kValueChannelGuid, count);
+        return dx8_test::BareScene(kind == kBareMaterials ? GetType()->typeGuid : kValueChannelGuid,
+                                   count);
     }
     refhost::Host host;
     host.RegisterType(*GetType(), [] { return InitDLL(); });

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "refhost/file_replacement.h"
+#include "refhost/file_replacement_output.h"
 #include "refhost/interrupted_calls.h"
 #include "refhost/system_reason.h"
 #include "refhost/temporary_name.h"
@@ -147,9 +148,10 @@ private:
     std::string name_;
 };
 
-// Writes all of data; false with errno set. A write that takes nothing
-// would do the same again: the device has no room (ENOSPC).
-bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size) {
+// Writes all of data; 0, or the errno of the write that failed. A write
+// that takes nothing would do the same again: the device has no room
+// (ENOSPC).
+int WriteAll(int descriptor, const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t written = ::write(descriptor, data + done, size - done);
@@ -157,15 +159,14 @@ bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return errno != 0 ? errno : EIO;
         }
         if (written == 0) {
-            errno = ENOSPC;
-            return false;
+            return ENOSPC;
         }
         done += static_cast<std::size_t>(written);
     }
-    return true;
+    return 0;
 }
 
 // The file a save of path replaces: path itself, or the end of its links.
@@ -248,38 +249,6 @@ bool KeepOwner(int descriptor, const struct stat& status) {
     }
     return false;
 }
-
-// The temporary as a replacement's output: writes go straight to it, and
-// its first bytes are kept, for telling other saves' temporaries by them.
-class DescriptorOutput : public ContentOutput {
-public:
-    explicit DescriptorOutput(int descriptor) : descriptor_(descriptor) {}
-
-    bool Write(const std::uint8_t* data, std::size_t size) override {
-        if (errno_ != 0) {
-            return false;
-        }
-        for (std::size_t at = 0; at < size && headSize_ < sizeof head_; ++at) {
-            head_[headSize_++] = static_cast<char>(data[at]);
-        }
-        if (!WriteAll(descriptor_, data, size)) {
-            errno_ = errno != 0 ? errno : EIO;
-            return false;
-        }
-        return true;
-    }
-
-    // The errno of the write that failed; 0 while none did.
-    int Errno() const { return errno_; }
-    // The first bytes written, at most four.
-    std::string Head() const { return std::string(head_, headSize_); }
-
-private:
-    int descriptor_;
-    int errno_ = 0;
-    char head_[4] = {};
-    std::size_t headSize_ = 0;
-};
 
 // Renames from to to unless to exists; never replaces a file. False with
 // errno set; EINVAL or ENOSYS where the file system or the system cannot
@@ -429,17 +398,14 @@ bool ReplaceFileContents(const std::string& path, const ContentProducer& produce
          RetryInterrupted([&] { return ::fchmod(descriptor, status.st_mode & 07777); }) != 0)) {
         return Refuse(error, "cannot write " + path + ": " + ErrnoReason(errno));
     }
-    DescriptorOutput output(descriptor);
-    std::string why;
-    if (!produce(output, &why)) {
-        return Refuse(error, output.Errno() != 0
-                                 ? "cannot write " + path + ": " + ErrnoReason(output.Errno())
-                                 : why);
+    TemporaryOutput output(descriptor, WriteAll);
+    if (!output.Fill(produce, path, ErrnoReason, error)) {
+        return false;
     }
     if (RetryInterrupted([descriptor] { return ::fsync(descriptor); }) != 0) {
         return Refuse(error, "cannot write " + path + ": " + ErrnoReason(errno));
     }
-    const std::string signature = output.Head();
+    const std::string signature = output.Signature();
     if (RetryInterrupted([&] { return ::rename(temporary.Name().c_str(), target.c_str()); }) != 0) {
         return Refuse(error, "cannot replace " + path + ": " + ErrnoReason(errno) +
                                  FolderCause(folder, errno));
@@ -450,8 +416,7 @@ bool ReplaceFileContents(const std::string& path, const ContentProducer& produce
     if (!temporary.Close()) {
         return Refuse(error, path + " was replaced, but closing it failed: " + ErrnoReason(errno));
     }
-    constexpr std::size_t kSignatureSize = 4;
-    if (signature.size() >= kSignatureSize) {
+    if (!signature.empty()) {
         RemoveStaleTemporaries(folder, base, limit, signature);
     }
     // The rename lives in the folder: flushed, it survives a power cut.

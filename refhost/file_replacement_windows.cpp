@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "refhost/file_replacement.h"
+#include "refhost/file_replacement_output.h"
 #include "refhost/system_reason.h"
 #include "refhost/temporary_name.h"
 
@@ -54,25 +55,24 @@ bool Lock(HANDLE file, DWORD flags) {
     return LockFileEx(file, flags, 0, 1, 0, &at) != 0;
 }
 
-// Writes all of data; false with *failure set. A write that takes nothing
-// would do the same again: the disk has no room.
-bool WriteAll(HANDLE file, const std::uint8_t* data, std::size_t size, DWORD* failure) {
+// Writes all of data; 0, or the code of the write that failed. A write
+// that takes nothing would do the same again: the disk has no room.
+DWORD WriteAll(HANDLE file, const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const std::size_t left = size - done;
         const DWORD piece = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
         DWORD written = 0;
         if (WriteFile(file, data + done, piece, &written, nullptr) == 0) {
-            *failure = GetLastError();
-            return false;
+            const DWORD failure = GetLastError();
+            return failure != 0 ? failure : ERROR_WRITE_FAULT;
         }
         if (written == 0) {
-            *failure = ERROR_DISK_FULL;
-            return false;
+            return ERROR_DISK_FULL;
         }
         done += written;
     }
-    return true;
+    return 0;
 }
 
 // Why the existing target at path may not be replaced; empty when it may.
@@ -330,37 +330,6 @@ bool HeldOpenElsewhere(const std::string& path) {
     return false;
 }
 
-// The temporary as a replacement's output; its first bytes are kept, for
-// telling other saves' temporaries by them.
-class HandleOutput : public ContentOutput {
-public:
-    explicit HandleOutput(HANDLE file) : file_(file) {}
-
-    bool Write(const std::uint8_t* data, std::size_t size) override {
-        if (failure_ != 0) {
-            return false;
-        }
-        for (std::size_t at = 0; at < size && headSize_ < sizeof head_; ++at) {
-            head_[headSize_++] = static_cast<char>(data[at]);
-        }
-        DWORD failure = 0;
-        if (!WriteAll(file_, data, size, &failure)) {
-            failure_ = failure != 0 ? failure : ERROR_WRITE_FAULT;
-            return false;
-        }
-        return true;
-    }
-
-    DWORD Failure() const { return failure_; }
-    std::string Head() const { return std::string(head_, headSize_); }
-
-private:
-    HANDLE file_;
-    DWORD failure_ = 0;
-    char head_[4] = {};
-    std::size_t headSize_ = 0;
-};
-
 }  // namespace
 
 bool ReplaceFileContents(const std::string& path, const ContentProducer& produce,
@@ -381,12 +350,9 @@ bool ReplaceFileContents(const std::string& path, const ContentProducer& produce
     if (!temporary.Create(folder, base, &failure)) {
         return Refuse(error, "cannot write " + path + ": " + WindowsReason(failure));
     }
-    HandleOutput output(temporary.File());
-    std::string why;
-    if (!produce(output, &why)) {
-        return Refuse(error, output.Failure() != 0
-                                 ? "cannot write " + path + ": " + WindowsReason(output.Failure())
-                                 : why);
+    TemporaryOutput output(temporary.File(), WriteAll);
+    if (!output.Fill(produce, path, WindowsReason, error)) {
+        return false;
     }
     if (FlushFileBuffers(temporary.File()) == 0) {
         return Refuse(error, "cannot write " + path + ": " + WindowsReason(GetLastError()));
@@ -423,9 +389,8 @@ bool ReplaceFileContents(const std::string& path, const ContentProducer& produce
         return Refuse(error, "cannot replace " + path + ": " + WindowsReason(failure));
     }
     temporary.Moved();
-    constexpr std::size_t kSignatureSize = 4;
-    const std::string signature = output.Head();
-    if (signature.size() >= kSignatureSize) {
+    const std::string signature = output.Signature();
+    if (!signature.empty()) {
         RemoveStaleTemporaries(folder, base, signature);
     }
     return true;

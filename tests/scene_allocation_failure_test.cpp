@@ -17,6 +17,7 @@
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
 #include "tests/support/counting_allocator.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/material_world.h"
 #include "tests/support/scratch_directory.h"
 
@@ -24,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using dx8_test::FileBytes;
+using dx8_test::NamesIn;
 
 // What a host holds, as far as a load may change it: its channels in
 // order, their names and links.
@@ -47,27 +50,6 @@ Held HeldBy(const refhost::Host& host) {
         }
     }
     return held;
-}
-
-Bytes FileBytes(const fs::path& path) {
-    Bytes bytes;
-    if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
-        int byte;
-        while ((byte = std::fgetc(file)) != EOF) {
-            bytes.push_back(static_cast<std::uint8_t>(byte));
-        }
-        static_cast<void>(std::fclose(file));
-    }
-    return bytes;
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Ends the failing however the test leaves.
@@ -168,7 +150,7 @@ TEST_P(SceneAllocationFailures, ASaveLeavesTheFileAsItWasAndNoTemporary) {
     ASSERT_TRUE(refhost::EncodeScene(target.host, earlier, nullptr));
     std::string error;
     ASSERT_TRUE(refhost::SaveScene(target.host, path.string(), &error)) << error;
-    const std::vector<std::string> names = Names(folder);
+    const std::vector<std::string> names = NamesIn(folder);
     const std::string file = path.string();
     long failures = 0;
     bool saved = false;
@@ -191,11 +173,11 @@ TEST_P(SceneAllocationFailures, ASaveLeavesTheFileAsItWasAndNoTemporary) {
         EXPECT_LE(counting_allocator::LiveBytes() - liveBefore,
                   static_cast<long long>(error.capacity()) + 1);
         ASSERT_EQ(FileBytes(path), earlier) << error;
-        ASSERT_EQ(Names(folder), names) << error;
+        ASSERT_EQ(NamesIn(folder), names) << error;
     }
     ASSERT_TRUE(saved);
     EXPECT_EQ(FileBytes(path), scene);
-    EXPECT_EQ(Names(folder), names);
+    EXPECT_EQ(NamesIn(folder), names);
     EXPECT_GT(failures, 5) << "a save of eight channels made fewer allocations than expected";
     std::printf("[ sweep    ] a save: %ld allocations failed in turn\n", failures);
 }

@@ -19,25 +19,13 @@
 #include "tests/support/block_results.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/material_world.h"
+#include "tests/support/scene_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void AppendU32(Bytes& bytes, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-void AppendPiece(Bytes& bytes, const char* tag, std::uint32_t size) {
-    // One byte at a time: g++ 12 at -O3 takes a range insert into a
-    // vector that has just grown for a write past its end (-Wstringop-overflow).
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<std::uint8_t>(tag[i]));
-    }
-    AppendU32(bytes, size);
-}
+using dx8_test::AppendPiece;
+using dx8_test::AppendU32;
+using dx8_test::Bytes;
 
 bool Mentions(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

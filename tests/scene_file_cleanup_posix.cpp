@@ -21,6 +21,7 @@
 #include "refhost/file_replacement.h"
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/material_world.h"
 #include "tests/support/scratch_directory.h"
 
@@ -47,27 +48,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes FileBytes(const fs::path& path) {
-    Bytes bytes;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        int byte;
-        while ((byte = std::fgetc(file)) != EOF) {
-            bytes.push_back(static_cast<std::uint8_t>(byte));
-        }
-        static_cast<void>(std::fclose(file));
-    }
-    return bytes;
-}
-
-bool WriteBytes(const fs::path& path, const Bytes& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
+using dx8_test::FileBytes;
+using dx8_test::WriteBytes;
 
 // Untouched for two hours, longer than any save lasts.
 void Age(const fs::path& path) {

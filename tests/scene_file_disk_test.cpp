@@ -19,6 +19,7 @@
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
 #include "tests/support/counting_allocator.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/material_world.h"
 #include "tests/support/scratch_directory.h"
 
@@ -40,45 +41,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using dx8_test::FileBytes;
+using dx8_test::NamesIn;
+using dx8_test::WriteBytes;
 
 bool Mentions(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-[[maybe_unused]] Bytes FileBytes(const fs::path& path) {
-    Bytes bytes;
-    if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(file)) != EOF) {
-            bytes.push_back(static_cast<std::uint8_t>(c));
-        }
-        static_cast<void>(std::fclose(file));
-    }
-    return bytes;
-}
-
 // Makes path look untouched for two hours, longer than any save lasts.
 void Age(const fs::path& path) {
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
-}
-
-bool WriteBytes(const fs::path& path, const Bytes& bytes) {
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
-// The names in folder, so that a test sees every file a save left behind.
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A folder of its own for each test, removed with everything in it. The
@@ -227,7 +200,7 @@ TEST_F(SceneFileSaving, ALinkPlantedWhereATemporaryMightGoIsNeverFollowed) {
     EXPECT_EQ(FileBytes(path), scene);
     EXPECT_EQ(FileBytes(victim), (Bytes{'k', 'e', 'e', 'p'}));
     EXPECT_TRUE(fs::is_symlink(path + ".tmp"));
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"scene.qsc", "scene.qsc.tmp", "victim"}));
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"scene.qsc", "scene.qsc.tmp", "victim"}));
 }
 
 TEST_F(SceneFileSaving, ASymbolicLinkIsKeptAndTheFileItLeadsToReplaced) {
@@ -239,7 +212,7 @@ TEST_F(SceneFileSaving, ASymbolicLinkIsKeptAndTheFileItLeadsToReplaced) {
     ASSERT_TRUE(refhost::SaveScene(world.host, link, &error)) << error;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(FileBytes(real), scene);
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"link.qsc", "real.qsc"}));
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"link.qsc", "real.qsc"}));
 
     // A link that leads nowhere is refused: where it points is not known to
     // be a place the user meant to write.
@@ -269,7 +242,7 @@ TEST_F(SceneFileSaving, ASymbolicLinkIsKeptAndTheFileItLeadsToReplaced) {
     ASSERT_TRUE(refhost::SaveScene(world.host, link, &error)) << error;
     EXPECT_NE(GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
     EXPECT_EQ(FileBytes(real), scene);
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"link.qsc", "real.qsc"}));
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"link.qsc", "real.qsc"}));
 }
 
 // A reader opens a scene so that a save may replace it. Where the system
@@ -294,7 +267,7 @@ TEST_F(SceneFileSaving, AFileAnotherProgramHoldsOpenIsReplacedOrTheSaveSaysSo) {
                              "there and save again)");
         EXPECT_EQ(FileBytes(path), earlier);
     }
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"busy.qsc"}));
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"busy.qsc"}));
     ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
     EXPECT_EQ(FileBytes(path), scene);
 }
@@ -323,14 +296,14 @@ TEST_F(SceneFileSaving, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::vector<std::string> before = Names(folder);
+        const std::vector<std::string> before = NamesIn(folder);
         std::string error;
         EXPECT_FALSE(refhost::SaveScene(world.host, c.path, &error));
         EXPECT_TRUE(Mentions(error, c.path)) << error;
         EXPECT_TRUE(Mentions(error, std::string("it is ") + c.kind + ", not a regular file"))
             << error;
         EXPECT_EQ(fs::symlink_status(c.path).type(), c.type);
-        EXPECT_EQ(Names(folder), before) << "a temporary was left behind";
+        EXPECT_EQ(NamesIn(folder), before) << "a temporary was left behind";
     }
 }
 
@@ -442,12 +415,12 @@ TEST_F(SceneFileSaving, ATargetThatMayNotBeReplacedIsRefusedAndLeftAsItWas) {
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::vector<std::string> before = Names(folder);
+        const std::vector<std::string> before = NamesIn(folder);
         std::string error;
         EXPECT_FALSE(refhost::SaveScene(world.host, c.path, &error));
         EXPECT_EQ(error, c.message);
         EXPECT_EQ(FileBytes(c.path), earlier);
-        EXPECT_EQ(Names(folder), before);
+        EXPECT_EQ(NamesIn(folder), before);
     }
     EXPECT_EQ(FileBytes(Path("h2.qsc")), earlier);
 #if defined(_WIN32)
@@ -491,7 +464,7 @@ TEST_F(SceneFileSaving, TheTemporaryOfAKilledSaveIsRemovedByTheNextSave) {
         ASSERT_EQ(::kill(saver, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(saver, &status, 0), saver);
-        for (const std::string& name : Names(folder)) {
+        for (const std::string& name : NamesIn(folder)) {
             leftOne = leftOne || (name != "scene.qsc" && fs::file_size(folder / name) > 0);
         }
     }
@@ -502,14 +475,14 @@ TEST_F(SceneFileSaving, TheTemporaryOfAKilledSaveIsRemovedByTheNextSave) {
     // Left for longer than any save lasts, as a killed save's temporary is
     // when a later save comes; one the moment before could be a live save's
     // on a file system whose locks do nothing.
-    for (const std::string& name : Names(folder)) {
+    for (const std::string& name : NamesIn(folder)) {
         Age(folder / name);
     }
     ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
     // A save killed before it wrote its first byte left an empty file,
     // which cannot be told from one a live save has only just created: it
     // stays. Any other is gone.
-    for (const std::string& name : Names(folder)) {
+    for (const std::string& name : NamesIn(folder)) {
         if (name != "scene.qsc") {
             EXPECT_EQ(fs::file_size(folder / name), 0u) << name;
         }
@@ -549,7 +522,7 @@ TEST_F(SceneFileSaving, EveryLegalNameSavesUpToTheLongest) {
             ASSERT_TRUE(refhost::SaveScene(world.host, path, &error)) << error;
         }
         EXPECT_EQ(FileBytes(path), scene);
-        EXPECT_EQ(Names(folder), std::vector<std::string>{name});
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{name});
         fs::remove(path);
     }
 }
@@ -571,7 +544,7 @@ TEST_F(SceneFileSaving, AFailedWriteKeepsTheEarlierFileAndRemovesTheTemporary) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(error, "cannot write " + path + ": file too large");
     EXPECT_EQ(FileBytes(path), earlier);
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"scene.qsc"});
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"scene.qsc"});
 }
 #endif
 
@@ -643,7 +616,7 @@ TEST_F(SceneFileSaving, ConcurrentSavesAllSucceedAndAReaderSeesOnlyWholeScenes) 
     // refuses an open while the file is being replaced, which is no torn read.
     EXPECT_EQ(unopened.load(), 0);
 #endif
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"scene.qsc"});
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"scene.qsc"});
 }
 
 }  // namespace

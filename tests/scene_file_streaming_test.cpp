@@ -18,11 +18,12 @@
 #include "refhost/host.h"
 #include "refhost/scene_file.h"
 #include "tests/support/counting_allocator.h"
+#include "tests/support/scene_bytes.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using dx8_test::Bytes;
 
 // The window a file is read through, and room for what a load or a walk
 // takes besides it: one channel's loader, a message, the host's bookkeeping.
@@ -115,36 +116,6 @@ TEST(SceneFileStreaming, ALoadFromAFileHoldsItsChannelsAndOneWindowOfTheFile) {
     }
 }
 
-void AppendU32(Bytes& bytes, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-void AppendTagged(Bytes& bytes, const char* tag, std::uint32_t size) {
-    bytes.insert(bytes.end(), tag, tag + 4);
-    AppendU32(bytes, size);
-}
-
-// count channels of type as the least a file may hold of each: 49 bytes,
-// its type, an empty name and no links, none of the type's own blocks.
-Bytes BareScene(const GUID& type, int count) {
-    Bytes bytes;
-    AppendTagged(bytes, "QSCN", 8);
-    AppendU32(bytes, 1);
-    AppendU32(bytes, static_cast<std::uint32_t>(count));
-    for (int i = 0; i < count; ++i) {
-        AppendTagged(bytes, "CHAN", 8 + sizeof type + 8 + 1 + 8);
-        AppendTagged(bytes, "TYPE", sizeof type);
-        const auto* raw = reinterpret_cast<const std::uint8_t*>(&type);
-        bytes.insert(bytes.end(), raw, raw + sizeof type);
-        AppendTagged(bytes, "NAME", 1);
-        bytes.push_back(0);
-        AppendTagged(bytes, "LINK", 0);
-    }
-    return bytes;
-}
-
 // The least a file can hold of a channel takes a load at most four times
 // its bytes for a "Value" channel. A material channel's object is larger
 // than four times its 49 bytes less the host's pointer to it: 200 bytes as
@@ -169,7 +140,7 @@ TEST(SceneFileStreaming, ALoadOfTheLeastAFileHoldsOfAChannelStaysWithinItsBound)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dx8_test::ScratchDirectory() + "bare.qsc";
-        const Bytes bytes = BareScene(c.type, kChannels);
+        const Bytes bytes = dx8_test::BareScene(c.type, kChannels);
         WriteFile(path, bytes);
         long long made = 0;
         {

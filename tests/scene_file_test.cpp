@@ -27,6 +27,7 @@
 #include "refhost/host.h"
 #include "tests/support/block_results.h"
 #include "tests/support/case_names.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
 #include "tests/support/scratch_directory.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using dx8_test::FileBytes;
 
 void StoreU32(Bytes& bytes, std::size_t position, std::uint32_t value) {
     for (std::size_t i = 0; i < 4; ++i) {
@@ -749,18 +751,6 @@ public:
 private:
     bool leaveBlockShort_;
 };
-
-Bytes FileBytes(const std::string& path) {
-    Bytes bytes;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(file)) != EOF) {
-            bytes.push_back(static_cast<std::uint8_t>(c));
-        }
-        std::fclose(file);
-    }
-    return bytes;
-}
 
 bool FileExists(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
