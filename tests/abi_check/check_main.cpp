@@ -25,50 +25,6 @@ namespace {
 
 using abi_check::PrintLine;
 
-const char kDerivedModuleFile[] = "derived_channel.dll";
-
-const abi_check::NamedCheck* const kGroups[] = {abi_check::kModuleChecks, abi_check::kTableChecks,
-                                                abi_check::kDeviceChecks,
-                                                abi_check::kBehaviourChecks};
-
-template <typename Function>
-bool Find(HMODULE module, const char* name, Function* function) {
-    FARPROC address = GetProcAddress(module, name);
-    std::memcpy(function, &address, sizeof address);
-    return address != nullptr;
-}
-
-// The derived module, linked against the module by its file name, is only
-// bound to the module checked when that one is the module of that name
-// already loaded; otherwise the checks that need it are skipped.
-void LoadDerivedModule(abi_check::Context* context) {
-    abi_check::Path folder;
-    abi_check::Path path;
-    if (GetModuleHandleA(abi_check::kModuleFileName) != context->module) {
-        context->derivedMissing =
-            "derived_channel.dll binds to the module by the file name "
-            "376A9C13-8D66-49EC-BAE5-D59BE13BC519.dll, and the file checked has another name";
-        return;
-    }
-    const std::size_t length = std::strlen(kDerivedModuleFile);
-    if (!abi_check::ProgramFolder(&folder) ||
-        std::strlen(folder.text) + length >= sizeof path.text) {
-        context->derivedMissing = "the folder of this program could not be found";
-        return;
-    }
-    std::memcpy(path.text, folder.text, std::strlen(folder.text) + 1);
-    std::memcpy(path.text + std::strlen(folder.text), kDerivedModuleFile, length + 1);
-    HMODULE derived = LoadLibraryExA(path.text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (derived == nullptr || !Find(derived, "MakeDerivedChannel", &context->makeDerived) ||
-        !Find(derived, "DerivedChannelCalls", &context->derivedCalls) ||
-        !Find(derived, "DerivedChannelNoted", &context->derivedNoted) ||
-        !Find(derived, "DerivedChannelRun", &context->derivedRun)) {
-        context->makeDerived = nullptr;
-        context->derivedMissing =
-            "derived_channel.dll, beside this program, did not load with its four functions";
-    }
-}
-
 // The check running now, so that a crash can be told as its failure.
 const char* runningCheck = "loading the modules";
 int passedSoFar = 0;
@@ -119,8 +75,9 @@ void RunGroup(const abi_check::NamedCheck* checks, const abi_check::Context& con
 }
 
 void ListChecks() {
-    for (const abi_check::NamedCheck* group : kGroups) {
-        for (const abi_check::NamedCheck* check = group; check->name != nullptr; ++check) {
+    for (int group = 0; group < abi_check::kCheckGroupCount; ++group) {
+        for (const abi_check::NamedCheck* check = abi_check::kCheckGroups[group];
+             check->name != nullptr; ++check) {
             PrintLine(check->name);
         }
     }
@@ -166,11 +123,16 @@ int msvc_runtime::ProgramMain() {
                          ? abi_check::LoadModule(path.text, *file)
                          : nullptr;
     delete file;
-    if (context.module == nullptr || !Find(context.module, "GetType", &context.getType) ||
-        !Find(context.module, "InitDLL", &context.initDll)) {
+    if (context.module == nullptr || !abi_check::FindExport(context.module, "GetType", &context.getType) ||
+        !abi_check::FindExport(context.module, "InitDLL", &context.initDll)) {
         return 2;
     }
-    LoadDerivedModule(&context);
+    abi_check::Path folder;
+    if (abi_check::ProgramFolder(&folder)) {
+        abi_check::LoadDerivedModule(folder.text, &context);
+    } else {
+        context.derivedMissing = "the folder of this program could not be found";
+    }
 
     // The device only takes what the module hands it; 64 pixels square is enough.
     hostlib::WindowsDevice* device = new (std::nothrow) hostlib::WindowsDevice();
@@ -182,8 +144,8 @@ int msvc_runtime::ProgramMain() {
     context.device = device->Device();
 
     Tally tally;
-    for (const abi_check::NamedCheck* group : kGroups) {
-        RunGroup(group, context, &tally);
+    for (int group = 0; group < abi_check::kCheckGroupCount; ++group) {
+        RunGroup(abi_check::kCheckGroups[group], context, &tally);
     }
     PrintLine(abi_check::Number(tally.passed), " passed, ", abi_check::Number(tally.failed),
               " failed, ", abi_check::Number(tally.skipped), " skipped");

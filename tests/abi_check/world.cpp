@@ -8,6 +8,10 @@
 
 namespace abi_check {
 
+const NamedCheck* const kCheckGroups[] = {kModuleChecks, kTableChecks, kDeviceChecks,
+                                          kBehaviourChecks};
+const int kCheckGroupCount = sizeof kCheckGroups / sizeof kCheckGroups[0];
+
 bool Checker::Expect(bool holds, const TextLine& what) {
     if (!holds) {
         if (faults_ == 0) {

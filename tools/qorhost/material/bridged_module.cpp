@@ -1,0 +1,242 @@
+#include "tools/qorhost/material/bridged_module.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <utility>
+
+#include "host/guids.h"
+#include "hostlib/type_records.h"
+#include "refhost/module_file_kind.h"
+#include "refhost/module_library.h"
+#include "tools/qorhost/commands/commands.h"
+#include "tools/qorhost/commands/command_line.h"
+#include "tools/qorhost/material/frame_loop.h"
+#include "tools/qorhost/material/material_module.h"
+#include "tools/qorhost/system/crash_reporting.h"
+
+namespace qorhost {
+
+namespace {
+
+// The bridge's error lines are at most this long.
+constexpr int kErrorRoom = 512;
+// The lines of its journal the bridge keeps between two flushes.
+constexpr int kKeptCalls = 64;
+// The back buffer of render's device: it only takes what the module hands it.
+constexpr int kRenderDeviceSize = 64;
+
+bool FileExists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::string::size_type slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Where the bridge is for the module at modulePath: beside the module, as
+// the windows-msvc build leaves it, else beside qorhost. Empty when neither
+// holds it; *tried then names both.
+std::string FindBridge(const std::string& modulePath, std::string* tried) {
+    const std::string beside = FolderOf(modulePath) + QOR_BRIDGE_FILE_NAME;
+    const std::string own = refhost::PathBesideExecutable(QOR_BRIDGE_FILE_NAME);
+    for (const std::string& candidate : {beside, own}) {
+        if (FileExists(candidate)) {
+            return candidate;
+        }
+    }
+    *tried = beside + " or " + own;
+    return std::string();
+}
+
+}  // namespace
+
+bool RunsThroughBridge(const std::string& path) {
+    refhost::ModuleFileKind kind;
+    std::string unread;
+    return kBuildHasBridge && refhost::ReadModuleFileKind(path, &kind, &unread) &&
+           kind.format == refhost::ModuleFileKind::Format::kPe && kind.dll &&
+           kind.machine == "32-bit x86" && kind.abi == refhost::ModuleFileKind::Abi::kMsvc;
+}
+
+BridgedModule::BridgedModule(std::string path, std::string bridgePath, void* library,
+                             const QorBridgeTable* table, QorBridgeModule* module)
+    : path_(std::move(path)),
+      bridgePath_(std::move(bridgePath)),
+      library_(library),
+      table_(table),
+      module_(module) {}
+
+BridgedModule::~BridgedModule() {
+    table_->closeModule(module_);
+    UnloadBridge(library_);
+}
+
+std::unique_ptr<BridgedModule> BridgedModule::Open(const std::string& path, std::string* error) {
+    std::string tried;
+    const std::string bridgePath = FindBridge(path, &tried);
+    if (bridgePath.empty()) {
+        *error = path + ": a module of the MSVC C++ ABI runs through " + QOR_BRIDGE_FILE_NAME +
+                 ", which is not at " + tried +
+                 " (the windows-msvc build makes it beside the module)";
+        return nullptr;
+    }
+    const QorBridgeTable* table = nullptr;
+    std::string why;
+    void* library = LoadBridge(bridgePath, &table, &why);
+    if (library == nullptr) {
+        *error = path + ": the bridge " + bridgePath + " does not load: " + why;
+        return nullptr;
+    }
+    if (table == nullptr || table->version != kQorBridgeVersion) {
+        UnloadBridge(library);
+        *error = path + ": the bridge " + bridgePath + " is of another version than this qorhost (" +
+                 std::to_string(table == nullptr ? 0 : table->version) + ", not " +
+                 std::to_string(kQorBridgeVersion) + "); take both from one build";
+        return nullptr;
+    }
+    char text[kErrorRoom] = {};
+    QorBridgeModule* module = table->openModule(path.c_str(), text, sizeof text);
+    if (module == nullptr) {
+        const std::string missing = refhost::MissingImportReason(path);
+        *error = path + ": " + (missing.empty() ? std::string(text) : "cannot be loaded: " + missing);
+        UnloadBridge(library);
+        return nullptr;
+    }
+    std::unique_ptr<BridgedModule> bridged(
+        new BridgedModule(path, bridgePath, library, table, module));
+    const std::string fault = DescriptorFault(table->moduleType(module));
+    if (!fault.empty()) {
+        *error = path + ": " + fault;
+        return nullptr;
+    }
+    return bridged;
+}
+
+std::unique_ptr<BridgedScene> BridgedScene::Make(const BridgedModule& module,
+                                                 IDirect3DDevice8* device, std::uint32_t options,
+                                                 std::string* error) {
+    char text[kErrorRoom] = {};
+    QorBridgeScene* scene =
+        module.Bridge().newScene(module.Handle(), device, options, text, sizeof text);
+    if (scene == nullptr) {
+        *error = module.Path() + ": " + text;
+        return nullptr;
+    }
+    return std::unique_ptr<BridgedScene>(new BridgedScene(module.Bridge(), scene));
+}
+
+BridgedScene::~BridgedScene() { bridge_.deleteScene(scene_); }
+
+std::vector<const ChildCreation*> BridgedScene::Declarations() const {
+    std::vector<const ChildCreation*> slots;
+    const int count = bridge_.slotCount(scene_);
+    for (int slot = 0; slot < count; ++slot) {
+        slots.push_back(bridge_.slotDeclaration(scene_, slot));
+    }
+    return slots;
+}
+
+bool BridgedScene::WriteInputs(const MaterialInputs& values, std::string* error) {
+    std::string unwritten;
+    const auto write = [&](const char* name, int count, const float* components) {
+        if (bridge_.holdInput(scene_, name, count, components) == 0 && unwritten.empty()) {
+            const ChannelType type = count == 3 ? hostlib::ValueVectorChannelType()
+                                                : hostlib::ValueChannelType();
+            unwritten = std::string("the channel declares no input \"") + name + "\" of type \"" +
+                        type.name + "\" that the host made";
+        }
+    };
+    const auto vector = [&](const char* name, const std::optional<D3DXVECTOR3>& value) {
+        if (value) {
+            const float components[3] = {value->x, value->y, value->z};
+            write(name, 3, components);
+        }
+    };
+    const auto single = [&](const char* name, const std::optional<float>& value) {
+        if (value) {
+            write(name, 1, &*value);
+        }
+    };
+    vector("Diffuse", values.diffuse);
+    vector("Emmisive", values.emissive);
+    vector("Specular", values.specular);
+    single("Power", values.power);
+    single("Alpha Diffuse", values.alpha);
+    single("Texture Blend Factor", values.textureFactor);
+    if (!unwritten.empty()) {
+        *error = unwritten;
+        return false;
+    }
+    return true;
+}
+
+DeviceReport BridgedScene::ReadDevice() const {
+    QorBridgeDeviceReport bridged{};
+    bridge_.readDevice(scene_, &bridged);
+    DeviceReport report;
+    report.hasDevice = bridged.hasDevice != 0;
+    report.materialSet = bridged.materialSet != 0;
+    report.material = bridged.material;
+    report.specularEnable = bridged.specularEnable;
+    report.textureFactor = bridged.textureFactor;
+    return report;
+}
+
+void BridgedScene::FlushCalls(std::FILE* out, std::FILE* messages) {
+    const int count = bridge_.callCount(scene_);
+    for (int index = 0; index < count && index < kKeptCalls; ++index) {
+        static_cast<void>(std::fprintf(out, "%s\n", bridge_.callLine(scene_, index)));
+    }
+    if (count > kKeptCalls) {
+        static_cast<void>(std::fprintf(out, "(%d more calls, which the bridge does not keep)\n",
+                                       count - kKeptCalls));
+    }
+    bridge_.clearCalls(scene_);
+    const int shown = bridge_.messageCount(scene_);
+    if (shown > messagesSeen_) {
+        static_cast<void>(std::fprintf(messages, "%s\n", bridge_.lastMessage(scene_)));
+        messagesSeen_ = shown;
+    }
+}
+
+int RenderThroughBridge(const std::string& path, const MaterialInputs& values, long frames,
+                        bool trace, bool quiet) {
+    std::string error;
+    std::unique_ptr<BridgedModule> module = BridgedModule::Open(path, &error);
+    if (module == nullptr) {
+        return Failure(error);
+    }
+    ReportCrashesOf(path, "render");
+    // As the host's own: the recorder takes every call alone when no real
+    // device can be had.
+    std::string noDevice;
+    const std::shared_ptr<IDirect3DDevice8> device = OpenRealDevice(kRenderDeviceSize, &noDevice);
+    std::FILE* messages = trace ? stdout : stderr;
+    std::uint32_t options = kQorBridgeGraphics | kQorBridgeRecorder | kQorBridgeInputs;
+    if (trace) {
+        options |= kQorBridgeRecordCalls;
+    }
+    std::unique_ptr<BridgedScene> scene = BridgedScene::Make(*module, device.get(), options, &error);
+    if (scene == nullptr) {
+        return Failure(error);
+    }
+    scene->FlushCalls(stdout, messages);
+    if (!scene->WriteInputs(values, &error)) {
+        return Failure(error);
+    }
+    const QorBridgeTable& bridge = scene->Bridge();
+    QorBridgeScene* handle = scene->Handle();
+    const FrameSteps steps{[&] { bridge.nextFrame(handle); },
+                           [&] {
+                               bridge.callChannel(handle);
+                               scene->FlushCalls(stdout, messages);
+                           },
+                           [&] { return scene->ReadDevice(); }, [] {}};
+    RenderFrames(steps, frames, quiet, stdout);
+    return kExitSuccess;
+}
+
+}  // namespace qorhost
