@@ -8,6 +8,7 @@
 #include "refhost/host.h"
 #include "refhost/module_library.h"
 #include "refhost/windows_device.h"
+#include "tools/qorhost/material/bridged_module.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/preview/preview_drawing.h"
 #include "tools/qorhost/preview/preview_renderer.h"
@@ -35,18 +36,60 @@ private:
     int size_;
 };
 
-}  // namespace
+// The same pictures of a module of the MSVC C++ ABI: its channel made and
+// evaluated through the bridge, on this device.
+class BridgedPreviewRenderer final : public PreviewRenderer {
+public:
+    BridgedPreviewRenderer(std::unique_ptr<BridgedModule> module,
+                           std::unique_ptr<hostlib::WindowsDevice> device, int size)
+        : module_(std::move(module)), device_(std::move(device)), size_(size) {}
 
-std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& modulePath, int size,
-                                                       std::string* error) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(modulePath, error);
-    if (module == nullptr) {
-        return nullptr;
-    }
+    int Size() const override { return size_; }
+    bool Render(const MaterialSource& source, bool blend, std::vector<std::uint32_t>* pixels,
+                std::string* error, DeviceReport* reached) override;
+
+private:
+    std::unique_ptr<BridgedModule> module_;
+    std::unique_ptr<hostlib::WindowsDevice> device_;
+    int size_;
+};
+
+void ApplyBridgedMaterial(void* scene) {
+    BridgedScene& bridged = *static_cast<BridgedScene*>(scene);
+    bridged.Bridge().callChannel(bridged.Handle());
+}
+
+std::unique_ptr<hostlib::WindowsDevice> OpenDevice(int size, std::string* error) {
     std::string why;
     std::unique_ptr<hostlib::WindowsDevice> device = refhost::CreateWindowsDevice(size, size, &why);
     if (device == nullptr) {
         *error = "a preview needs a Direct3D 8 device: " + why;
+    }
+    return device;
+}
+
+}  // namespace
+
+std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& modulePath, int size,
+                                                       std::string* error) {
+    if (RunsThroughBridge(modulePath)) {
+        std::unique_ptr<BridgedModule> bridged = BridgedModule::Open(modulePath, error);
+        if (bridged == nullptr) {
+            return nullptr;
+        }
+        std::unique_ptr<hostlib::WindowsDevice> device = OpenDevice(size, error);
+        if (device == nullptr) {
+            return nullptr;
+        }
+        return std::make_unique<BridgedPreviewRenderer>(std::move(bridged), std::move(device),
+                                                        size);
+    }
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(modulePath, error);
+    if (module == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<hostlib::WindowsDevice> device = OpenDevice(size, error);
+    if (device == nullptr) {
         return nullptr;
     }
     return std::make_unique<DevicePreviewRenderer>(std::move(module), std::move(device), size);
@@ -71,6 +114,34 @@ bool DevicePreviewRenderer::Render(const MaterialSource& source, bool blend,
     }
     if (reached != nullptr) {
         *reached = ReadDevice(host);
+    }
+    return true;
+}
+
+bool BridgedPreviewRenderer::Render(const MaterialSource& source, bool blend,
+                                    std::vector<std::uint32_t>* pixels, std::string* error,
+                                    DeviceReport* reached) {
+    if (!source.scenePath.empty()) {
+        *error = source.scenePath + ": a module of the MSVC C++ ABI is previewed on the default "
+                                    "scene only; preview a scene file with the windows build's "
+                                    "own module";
+        return false;
+    }
+    // As DevicePreviewRenderer's host: the channel draws straight on this device.
+    std::unique_ptr<BridgedScene> scene =
+        BridgedScene::Make(*module_, device_->Device(), kQorBridgeGraphics | kQorBridgeInputs, error);
+    if (scene == nullptr || !scene->WriteInputs(source.values, error)) {
+        return false;
+    }
+    std::string why;
+    if (!DrawPreview(device_->Device(), size_, blend, ApplyBridgedMaterial, scene.get(), &why) ||
+        !refhost::ReadBackBuffer(*device_, pixels, &why)) {
+        *error = "preview: " + why;
+        return false;
+    }
+    scene->FlushCalls(stdout, stderr);
+    if (reached != nullptr) {
+        *reached = scene->ReadDevice();
     }
     return true;
 }
