@@ -202,6 +202,55 @@ void BridgedScene::FlushCalls(std::FILE* out, std::FILE* messages) {
     }
 }
 
+bool BridgedCheckNames(const std::string& path, std::vector<std::string>* names,
+                       std::string* error) {
+    std::unique_ptr<BridgedModule> module = BridgedModule::Open(path, error);
+    if (module == nullptr) {
+        return false;
+    }
+    names->clear();
+    const int count = module->Bridge().checkCount();
+    for (int index = 0; index < count; ++index) {
+        names->push_back(module->Bridge().checkName(index));
+    }
+    return true;
+}
+
+BridgedVerdict RunBridgedCheck(const std::string& path, const std::string& name,
+                               std::string* message) {
+    std::unique_ptr<BridgedModule> module = BridgedModule::Open(path, message);
+    if (module == nullptr) {
+        return BridgedVerdict::kFailed;
+    }
+    const QorBridgeTable& bridge = module->Bridge();
+    int index = 0;
+    while (index < bridge.checkCount() && name != bridge.checkName(index)) {
+        ++index;
+    }
+    if (index == bridge.checkCount()) {
+        *message = "the bridge has no check named \"" + name + "\"";
+        return BridgedVerdict::kFailed;
+    }
+    // The device only takes what the module hands it; 64 pixels square is enough.
+    std::string why;
+    const std::shared_ptr<IDirect3DDevice8> device = OpenRealDevice(kRenderDeviceSize, &why);
+    if (device == nullptr) {
+        *message = "no Direct3D 8 device to run the check on: " + why;
+        return BridgedVerdict::kFailed;
+    }
+    QorBridgeCheckResult result{};
+    bridge.runCheck(module->Handle(), device.get(), index, &result);
+    result.message[sizeof result.message - 1] = '\0';
+    *message = result.message;
+    if (result.status == kQorBridgeFailed) {
+        if (result.faults > 1) {
+            *message += " (and " + std::to_string(result.faults - 1) + " more)";
+        }
+        return BridgedVerdict::kFailed;
+    }
+    return result.status == kQorBridgeSkipped ? BridgedVerdict::kSkipped : BridgedVerdict::kPassed;
+}
+
 int RenderThroughBridge(const std::string& path, const MaterialInputs& values, long frames,
                         bool trace, bool quiet) {
     std::string error;

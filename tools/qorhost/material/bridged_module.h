@@ -112,4 +112,22 @@ private:
 int RenderThroughBridge(const std::string& path, const MaterialInputs& values, long frames,
                         bool trace, bool quiet);
 
+// ---- validate through the bridge: the checks of the ABI check program. ----
+
+// The summary each of them is listed with.
+inline constexpr const char* kBridgedCheckSummary = "run by the bridge";
+
+// The names of the bridge's checks, in the order they run. False, with
+// *error one line naming the module, when the module does not open through
+// the bridge.
+bool BridgedCheckNames(const std::string& path, std::vector<std::string>* names,
+                       std::string* error);
+
+enum class BridgedVerdict { kPassed, kFailed, kSkipped };
+// Runs the bridge's check name on the module at path, on a real device of
+// its own. *message: the first fault and how many more, or why the check was
+// skipped or could not run (a failure then).
+BridgedVerdict RunBridgedCheck(const std::string& path, const std::string& name,
+                               std::string* message);
+
 }  // namespace qorhost
