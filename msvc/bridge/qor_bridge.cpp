@@ -289,7 +289,7 @@ void QOR_BRIDGE_CALL NextFrame(QorBridgeScene* scene) { scene->host.NextFrame();
 void QOR_BRIDGE_CALL ReadDevice(QorBridgeScene* scene, QorBridgeDeviceReport* report) {
     std::memset(report, 0, sizeof *report);
     hostlib::DeviceGraphicsChannel& graphics = scene->graphics;
-    if (graphics.GetDevice() == nullptr) {
+    if (graphics.Device() == nullptr) {
         return;
     }
     report->hasDevice = 1;

@@ -87,7 +87,9 @@ std::unique_ptr<BridgedModule> BridgedModule::Open(const std::string& path, std:
     std::string why;
     void* library = LoadBridge(bridgePath, &table, &why);
     if (library == nullptr) {
-        *error = path + ": the bridge " + bridgePath + " does not load: " + why;
+        const std::string missing = refhost::MissingImportReason(bridgePath);
+        *error = path + ": the bridge " + bridgePath + " does not load: " +
+                 (missing.empty() ? why : missing);
         return nullptr;
     }
     if (table == nullptr || table->version != kQorBridgeVersion) {
@@ -188,7 +190,8 @@ DeviceReport BridgedScene::ReadDevice() const {
 void BridgedScene::FlushCalls(std::FILE* out, std::FILE* messages) {
     const int count = bridge_.callCount(scene_);
     for (int index = 0; index < count && index < kKeptCalls; ++index) {
-        static_cast<void>(std::fprintf(out, "%s\n", bridge_.callLine(scene_, index)));
+        // Indented as the host's own trace is.
+        static_cast<void>(std::fprintf(out, "  %s\n", bridge_.callLine(scene_, index)));
     }
     if (count > kKeptCalls) {
         static_cast<void>(std::fprintf(out, "(%d more calls, which the bridge does not keep)\n",
