@@ -305,15 +305,34 @@ bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::s
 
 }  // namespace
 
+namespace {
+
+// The header chunk of a scene of count channels.
+void AppendSceneHeader(std::vector<std::uint8_t>& encoded, std::size_t count) {
+    std::vector<std::uint8_t> header;
+    block_layout::AppendU32(header, scene_structure::kVersion);
+    block_layout::AppendU32(header, static_cast<std::uint32_t>(count));
+    AppendChunk(encoded, scene_structure::kHeaderTag, header.data(), header.size());
+}
+
+}  // namespace
+
+void EncodeSavedChannels(const std::vector<std::vector<std::uint8_t>>& channels,
+                         std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> encoded;
+    AppendSceneHeader(encoded, channels.size());
+    for (const std::vector<std::uint8_t>& channel : channels) {
+        AppendChunk(encoded, scene_structure::kChannelTag, channel.data(), channel.size());
+    }
+    bytes.swap(encoded);
+}
+
 bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* error) {
     const std::vector<Qor_Channel*>& channels = host.Channels();
     const SceneIndices indices(channels);
 
-    std::vector<std::uint8_t> header;
-    block_layout::AppendU32(header, scene_structure::kVersion);
-    block_layout::AppendU32(header, static_cast<std::uint32_t>(channels.size()));
     std::vector<std::uint8_t> encoded;
-    AppendChunk(encoded, scene_structure::kHeaderTag, header.data(), header.size());
+    AppendSceneHeader(encoded, channels.size());
 
     hostlib::BlockSaver saver(&host);
     saver.UseChannelIndices(&indices);

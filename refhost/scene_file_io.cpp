@@ -54,16 +54,29 @@ bool ReadSceneFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     }
 }
 
-bool SaveScene(Host& host, const std::string& path, std::string* error) {
-    std::vector<std::uint8_t> bytes;
-    if (!EncodeScene(host, bytes, error)) {
-        return false;
-    }
+namespace {
+
+bool WriteScene(const std::vector<std::uint8_t>& bytes, const std::string& path,
+                std::string* error) {
     std::string why;
     if (!ReplaceFileContents(path, bytes.data(), bytes.size(), &why)) {
         return Fail(error, why);
     }
     return true;
+}
+
+}  // namespace
+
+bool SaveSavedChannels(const std::vector<std::vector<std::uint8_t>>& channels,
+                       const std::string& path, std::string* error) {
+    std::vector<std::uint8_t> bytes;
+    EncodeSavedChannels(channels, bytes);
+    return WriteScene(bytes, path, error);
+}
+
+bool SaveScene(Host& host, const std::string& path, std::string* error) {
+    std::vector<std::uint8_t> bytes;
+    return EncodeScene(host, bytes, error) && WriteScene(bytes, path, error);
 }
 
 }  // namespace refhost

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "host/guids.h"
+#include "hostlib/block_saver.h"
 #include "hostlib/dependency_list.h"
 #include "hostlib/recording_device.h"
 #include "hostlib/text_line.h"
@@ -91,6 +92,7 @@ struct QorBridgeScene {
         : recorder(&host, device),
           graphics((options & kQorBridgeRecorder) != 0 ? &recorder : device),
           recording((options & kQorBridgeRecorder) != 0),
+          hasGraphics((options & kQorBridgeGraphics) != 0),
           inputCount(0),
           channel(nullptr) {
         host.UseGraphics((options & kQorBridgeGraphics) != 0 ? &graphics : nullptr);
@@ -110,6 +112,7 @@ struct QorBridgeScene {
     hostlib::RecordingDevice recorder;
     hostlib::DeviceGraphicsChannel graphics;
     bool recording;
+    bool hasGraphics;
     Qor_Channel* inputs[kMostInputs];
     int inputCount;
     Qor_Channel* channel;
@@ -323,6 +326,76 @@ const char* QOR_BRIDGE_CALL LastMessage(QorBridgeScene* scene) {
     return scene->host.LastMessage();
 }
 
+// The scene's channels in the order they are saved.
+int SceneChannels(QorBridgeScene& scene, Qor_Channel** channels) {
+    int count = 0;
+    if (scene.hasGraphics) {
+        channels[count++] = &scene.graphics;
+    }
+    channels[count++] = scene.channel;
+    for (int index = 0; index < scene.inputCount; ++index) {
+        channels[count++] = scene.inputs[index];
+    }
+    return count;
+}
+
+class ListedIndices final : public hostlib::ChannelIndices {
+public:
+    ListedIndices(Qor_Channel* const* channels, int count) : channels_(channels), count_(count) {}
+    std::int32_t IndexOf(const Qor_Channel* channel) const override {
+        for (int index = 0; index < count_; ++index) {
+            if (channels_[index] == channel) {
+                return index;
+            }
+        }
+        return -1;
+    }
+
+private:
+    Qor_Channel* const* channels_;
+    int count_;
+};
+
+TextLine& Described(TextLine& line, Qor_Channel& channel, int index) {
+    return line.Add("channel ").AddInt(index).Add(" (\"").Add(channel.ChannelName()).Add("\")");
+}
+
+int32_t QOR_BRIDGE_CALL SaveChannels(QorBridgeScene* scene, QorBridgeChannelSink sink,
+                                     void* context, char* error, int32_t errorSize) {
+    Qor_Channel* channels[kMostInputs + 2];
+    const int count = SceneChannels(*scene, channels);
+    const ListedIndices indices(channels, count);
+    hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver(&scene->host);
+    if (saver == nullptr) {
+        Tell("there is no storage to save the scene", error, errorSize);
+        return 0;
+    }
+    saver->UseChannelIndices(&indices);
+    for (int index = 0; index < count; ++index) {
+        saver->Restart();
+        const bool saved = channels[index]->SaveChannel(*saver);
+        TextLine why;
+        if (!saver->Intact()) {
+            Described(why, *channels[index], index).Add(" did not save: ").Add(saver->Error());
+        } else if (!saved) {
+            Described(why, *channels[index], index)
+                .Add(" did not save: its SaveChannel answered false");
+        } else if (!saver->BetweenBlocks()) {
+            Described(why, *channels[index], index)
+                .Add(" did not save: it left its last block short of its size");
+        } else if (sink(context, saver->Bytes(), static_cast<uint32_t>(saver->Size())) == 0) {
+            why.Add("the save was stopped");
+        }
+        if (why.Length() != 0) {
+            Tell(why, error, errorSize);
+            delete saver;
+            return 0;
+        }
+    }
+    delete saver;
+    return 1;
+}
+
 int32_t QOR_BRIDGE_CALL CheckCount() {
     int32_t count = 0;
     for (int group = 0; group < abi_check::kCheckGroupCount; ++group) {
@@ -385,7 +458,7 @@ const QorBridgeTable kTable = {
     kQorBridgeVersion, OpenModule,  CloseModule, ModuleType,   NewScene,   DeleteScene,
     ChannelName,       SlotCount,   SlotDeclaration, HoldInput, CallChannel, NextFrame,
     ReadDevice,        RecordCalls, CallCount,   CallLine,     ClearCalls, MessageCount,
-    LastMessage,       CheckCount,  CheckName,   RunCheck};
+    LastMessage,       SaveChannels, CheckCount, CheckName,   RunCheck};
 
 }  // namespace
 

@@ -69,6 +69,11 @@ struct QorBridgeCheckResult {
     char message[256];
 };
 
+// Takes what one channel saved (its blocks, as a channel chunk's payload
+// holds them); 0 to stop the save.
+typedef int32_t(QOR_BRIDGE_CALL* QorBridgeChannelSink)(void* context, const uint8_t* bytes,
+                                                       uint32_t size);
+
 typedef struct QorBridgeModule QorBridgeModule;
 typedef struct QorBridgeScene QorBridgeScene;
 
@@ -119,6 +124,14 @@ struct QorBridgeTable {
     // The messages the module showed through the host, and the last of them.
     int32_t(QOR_BRIDGE_CALL* messageCount)(QorBridgeScene* scene);
     const char*(QOR_BRIDGE_CALL* lastMessage)(QorBridgeScene* scene);
+
+    // Saves every channel of the scene, in the order a scene file holds them
+    // (the graphics channel, the module's channel, then the inputs in slot
+    // order), each into memory with the others' scene indices, and hands
+    // each channel's bytes to sink in that order. 0 when a channel does not
+    // save or sink stops: *error then names the channel and why.
+    int32_t(QOR_BRIDGE_CALL* saveChannels)(QorBridgeScene* scene, QorBridgeChannelSink sink,
+                                           void* context, char* error, int32_t errorSize);
 
     // The checks of validate for this ABI: their number and names, and one
     // run on device (borrowed, not null). A check that crashes takes the

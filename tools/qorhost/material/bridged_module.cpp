@@ -9,6 +9,8 @@
 #include "hostlib/type_records.h"
 #include "refhost/module_file_kind.h"
 #include "refhost/module_library.h"
+#include "refhost/printable_text.h"
+#include "refhost/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/command_line.h"
 #include "tools/qorhost/material/frame_loop.h"
@@ -203,6 +205,50 @@ void BridgedScene::FlushCalls(std::FILE* out, std::FILE* messages) {
         static_cast<void>(std::fprintf(messages, "%s\n", bridge_.lastMessage(scene_)));
         messagesSeen_ = shown;
     }
+}
+
+namespace {
+
+std::int32_t QOR_BRIDGE_CALL KeepChannel(void* context, const std::uint8_t* bytes,
+                                         std::uint32_t size) {
+    auto& channels = *static_cast<std::vector<std::vector<std::uint8_t>>*>(context);
+    channels.emplace_back(bytes, bytes + size);
+    return 1;
+}
+
+}  // namespace
+
+int SaveThroughBridge(const std::string& path, const std::string& file,
+                      const MaterialInputs& values) {
+    std::string error;
+    std::unique_ptr<BridgedModule> module = BridgedModule::Open(path, &error);
+    if (module == nullptr) {
+        return Failure(error);
+    }
+    ReportCrashesOf(path, "save");
+    std::unique_ptr<BridgedScene> scene = BridgedScene::Make(
+        *module, nullptr, kQorBridgeGraphics | kQorBridgeRecorder | kQorBridgeInputs, &error);
+    if (scene == nullptr) {
+        return Failure(error);
+    }
+    if (!scene->WriteInputs(values, &error)) {
+        return Failure(error);
+    }
+    // One frame, as the engine renders a scene before it is saved.
+    scene->Bridge().callChannel(scene->Handle());
+    scene->FlushCalls(stdout, stderr);
+    std::vector<std::vector<std::uint8_t>> channels;
+    char text[kErrorRoom] = {};
+    if (scene->Bridge().saveChannels(scene->Handle(), KeepChannel, &channels, text,
+                                     sizeof text) == 0) {
+        return Failure(file + ": " + text);
+    }
+    if (!refhost::SaveSavedChannels(channels, file, &error)) {
+        return Failure(error);
+    }
+    std::printf("scene written to %s (%lu channels)\n", refhost::PrintableText(file).c_str(),
+                static_cast<unsigned long>(channels.size()));
+    return kExitSuccess;
 }
 
 bool BridgedCheckNames(const std::string& path, std::vector<std::string>* names,

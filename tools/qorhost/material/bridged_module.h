@@ -112,6 +112,12 @@ private:
 int RenderThroughBridge(const std::string& path, const MaterialInputs& values, long frames,
                         bool trace, bool quiet);
 
+// save through the bridge: the default scene with values written into its
+// inputs, evaluated once, each channel saved by the bridge and the scene
+// file written as the host writes its own. The exit status.
+int SaveThroughBridge(const std::string& path, const std::string& file,
+                      const MaterialInputs& values);
+
 // ---- validate through the bridge: the checks of the ABI check program. ----
 
 // The summary each of them is listed with.
