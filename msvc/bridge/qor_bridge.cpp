@@ -9,7 +9,10 @@
 #include <new>
 
 #include "host/guids.h"
+#include "hostlib/block_loader.h"
 #include "hostlib/block_saver.h"
+#include "hostlib/block_widths.h"
+#include "hostlib/call_journal.h"
 #include "hostlib/dependency_list.h"
 #include "hostlib/recording_device.h"
 #include "hostlib/text_line.h"
@@ -93,14 +96,21 @@ struct QorBridgeScene {
           graphics((options & kQorBridgeRecorder) != 0 ? &recorder : device),
           recording((options & kQorBridgeRecorder) != 0),
           hasGraphics((options & kQorBridgeGraphics) != 0),
+          graphicsLoaded(false),
           inputCount(0),
           channel(nullptr) {
         host.UseGraphics((options & kQorBridgeGraphics) != 0 ? &graphics : nullptr);
     }
     ~QorBridgeScene() {
         host.Calls().Stop();
-        // The module's channel first: it lets go of its inputs.
+        // The module's channels first: they let go of their inputs.
         delete channel;
+        for (int index = inputCount; index-- > 0;) {
+            if (fromModule[index]) {
+                delete inputs[index];
+                inputs[index] = nullptr;
+            }
+        }
         for (int index = inputCount; index-- > 0;) {
             delete inputs[index];
         }
@@ -113,7 +123,12 @@ struct QorBridgeScene {
     hostlib::DeviceGraphicsChannel graphics;
     bool recording;
     bool hasGraphics;
+    // In a loaded scene: a graphics chunk was given the host's graphics channel.
+    bool graphicsLoaded;
+    // The other channels of the scene, in scene order: the inputs the host
+    // made, and in a loaded scene the module's further channels.
     Qor_Channel* inputs[kMostInputs];
+    bool fromModule[kMostInputs];
     int inputCount;
     Qor_Channel* channel;
 };
@@ -188,6 +203,7 @@ bool MakeInputs(QorBridgeScene& scene, TextLine* why) {
             why->Add("there is no storage for an input");
             return false;
         }
+        scene.fromModule[scene.inputCount] = false;
         scene.inputs[scene.inputCount++] = input;
         char name[sizeof declaration->displayName];
         std::memcpy(name, declaration->displayName, sizeof name);
@@ -248,7 +264,7 @@ const ChildCreation* QOR_BRIDGE_CALL SlotDeclaration(QorBridgeScene* scene, int3
 Qor_Channel* OwnInput(QorBridgeScene& scene, int slot) {
     Qor_Channel* linked = scene.channel->LinkedChild(slot);
     for (int index = 0; index < scene.inputCount; ++index) {
-        if (scene.inputs[index] == linked) {
+        if (scene.inputs[index] == linked && !scene.fromModule[index]) {
             return linked;
         }
     }
@@ -396,6 +412,167 @@ int32_t QOR_BRIDGE_CALL SaveChannels(QorBridgeScene* scene, QorBridgeChannelSink
     return 1;
 }
 
+// ---- Loading. ----
+
+TextLine& AtChunk(TextLine& line, int index, uint32_t offset) {
+    return line.Add("channel chunk ").AddInt(index).Add(" at offset ").AddUnsigned(offset).Add(
+        ": ");
+}
+
+// The type chunk index names in its TYPE block; false, with *why, when it
+// has none of 16 bytes.
+bool ChunkType(const uint8_t* payload, uint32_t size, uint32_t offset, GUID* type,
+               TextLine* why) {
+    hostlib::BlockLoader loader(payload, size, hostlib::BaseOnlyBlockWidths(), offset);
+    if (!loader.Intact()) {
+        why->Add(loader.ErrorAt(0).message.Text());
+        return false;
+    }
+    char tag[] = "TYPE";
+    if (!loader.FindTag(tag) || loader.FoundBlockSize() != sizeof(GUID)) {
+        why->Add("no \"TYPE\" block of 16 bytes");
+        return false;
+    }
+    loader.CopyFound(type);
+    return true;
+}
+
+// Adds the channel of type to scene, in scene order at index; null, with
+// *why, for a type the host does not make.
+Qor_Channel* MakeChannel(QorBridgeScene& scene, QorBridgeModule& module, const GUID& type,
+                         Qor_Channel** byIndex, int index, TextLine* why) {
+    if (SameGuid(type, kGraphicsChannelGuid)) {
+        if (!scene.hasGraphics || scene.graphicsLoaded) {
+            why->Add(scene.hasGraphics ? "a second graphics channel, but the host has only one"
+                                       : "a graphics channel, but the host has none");
+            return nullptr;
+        }
+        scene.graphicsLoaded = true;
+        return byIndex[index] = &scene.graphics;
+    }
+    if (scene.inputCount == kMostInputs) {
+        why->Add("more channels than the bridge holds in one scene");
+        return nullptr;
+    }
+    Qor_Channel* made = nullptr;
+    const bool fromModule = SameGuid(type, module.getType()->typeGuid);
+    if (fromModule) {
+        made = module.initDll();
+        if (made != nullptr) {
+            made->SetTypeRecord(*module.getType());
+        }
+    } else if (SameGuid(type, kValueVectorChannelGuid)) {
+        made = new (std::nothrow) hostlib::HeldVector();
+    } else if (SameGuid(type, kValueChannelGuid)) {
+        made = new (std::nothrow) hostlib::HeldValue();
+    } else {
+        AddGuid(why->Add("a channel of type "), type).Add(", which the host does not make");
+        return nullptr;
+    }
+    if (made == nullptr) {
+        why->Add(fromModule ? "InitDLL answered null instead of a channel"
+                            : "there is no storage for an input");
+        return nullptr;
+    }
+    if (fromModule && scene.channel == nullptr) {
+        scene.channel = made;
+    } else {
+        scene.fromModule[scene.inputCount] = fromModule;
+        scene.inputs[scene.inputCount++] = made;
+    }
+    return byIndex[index] = made;
+}
+
+// Links each slot of channel to the scene channel its loaded link names,
+// when that is of the type the slot declares.
+bool LinkLoaded(Qor_Channel& channel, Qor_Channel* const* byIndex, int count, TextLine* why) {
+    for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
+        const std::int32_t link = channel.LoadedLink(slot);
+        if (link < 0) {
+            continue;
+        }
+        const ChildCreation* declaration = channel.ChildDeclaration(slot);
+        if (link >= count || declaration == nullptr) {
+            why->Add("slot ").AddInt(slot).Add(" links channel ").AddInt(link).Add(
+                link >= count ? ", past the scene's channels" : ", but the slot is not declared");
+            return false;
+        }
+        if (!SameGuid(byIndex[link]->TypeRecord().typeGuid, declaration->childType.typeGuid)) {
+            why->Add("slot ").AddInt(slot).Add(" links channel ").AddInt(link).Add(
+                ", which is not of the type the slot takes");
+            return false;
+        }
+        channel.LinkChild(slot, byIndex[link]);
+    }
+    return true;
+}
+
+QorBridgeScene* QOR_BRIDGE_CALL LoadScene(QorBridgeModule* module, IDirect3DDevice8* device,
+                                          uint32_t options, int32_t count,
+                                          const uint8_t* const* payloads, const uint32_t* sizes,
+                                          const uint32_t* offsets, char* error,
+                                          int32_t errorSize) {
+    if (count < 0 || count > kMostInputs + 2) {
+        Tell("the scene holds more channels than the bridge holds in one scene", error,
+             errorSize);
+        return nullptr;
+    }
+    QorBridgeScene* scene = new (std::nothrow) QorBridgeScene(device, options);
+    Qor_Channel* byIndex[kMostInputs + 2] = {};
+    if (scene == nullptr) {
+        Tell("there is no storage for a scene", error, errorSize);
+        return nullptr;
+    }
+    if ((options & kQorBridgeRecordCalls) != 0) {
+        scene->host.Calls().Start();
+    }
+    TextLine why;
+    for (int index = 0; index < count && why.Length() == 0; ++index) {
+        GUID type;
+        TextLine fault;
+        if (!ChunkType(payloads[index], sizes[index], offsets[index], &type, &fault) ||
+            MakeChannel(*scene, *module, type, byIndex, index, &fault) == nullptr) {
+            AtChunk(why, index, offsets[index]).Add(fault.Text());
+        }
+    }
+    for (int index = 0; index < count && why.Length() == 0; ++index) {
+        const hostlib::BlockWidthTable* widths = hostlib::KnownBlockWidths(byIndex[index]->TypeRecord().typeGuid);
+        hostlib::BlockLoader loader(payloads[index], sizes[index],
+                                    widths != nullptr ? *widths : hostlib::BaseOnlyBlockWidths(),
+                                    offsets[index], &scene->host);
+        TextLine fault;
+        if (!loader.Intact()) {
+            AtChunk(why, index, offsets[index]).Add(loader.ErrorAt(0).message.Text());
+        } else if (!loader.AllBlocksFit(&fault)) {
+            AtChunk(why, index, offsets[index]).Add(fault.Text());
+        }
+    }
+    for (int index = 0; index < count && why.Length() == 0; ++index) {
+        Qor_Channel& channel = *byIndex[index];
+        const hostlib::BlockWidthTable* widths = hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
+        hostlib::BlockLoader loader(payloads[index], sizes[index],
+                                    widths != nullptr ? *widths : hostlib::BaseOnlyBlockWidths(),
+                                    offsets[index], &scene->host);
+        TextLine fault;
+        if (!channel.LoadChannel(loader, nullptr)) {
+            AtChunk(why, index, offsets[index]).Add("its LoadChannel answered false");
+        } else if (!LinkLoaded(channel, byIndex, count, &fault)) {
+            AtChunk(why, index, offsets[index]).Add(fault.Text());
+        }
+    }
+    if (why.Length() == 0 && scene->channel == nullptr) {
+        why.Add("the scene holds no \"DX8 Material\" channel");
+    }
+    if (why.Length() != 0) {
+        Tell(why, error, errorSize);
+        delete scene;
+        return nullptr;
+    }
+    Qor_List dependencies;
+    scene->channel->DoDependencyInit(&dependencies);
+    return scene;
+}
+
 int32_t QOR_BRIDGE_CALL CheckCount() {
     int32_t count = 0;
     for (int group = 0; group < abi_check::kCheckGroupCount; ++group) {
@@ -458,7 +635,7 @@ const QorBridgeTable kTable = {
     kQorBridgeVersion, OpenModule,  CloseModule, ModuleType,   NewScene,   DeleteScene,
     ChannelName,       SlotCount,   SlotDeclaration, HoldInput, CallChannel, NextFrame,
     ReadDevice,        RecordCalls, CallCount,   CallLine,     ClearCalls, MessageCount,
-    LastMessage,       SaveChannels, CheckCount, CheckName,   RunCheck};
+    LastMessage,       SaveChannels, LoadScene, CheckCount, CheckName,   RunCheck};
 
 }  // namespace
 

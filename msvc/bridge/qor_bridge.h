@@ -133,6 +133,22 @@ struct QorBridgeTable {
     int32_t(QOR_BRIDGE_CALL* saveChannels)(QorBridgeScene* scene, QorBridgeChannelSink sink,
                                            void* context, char* error, int32_t errorSize);
 
+    // A scene made from the channel chunks of a scene file, whose structure
+    // the caller has checked: payloads[i] and sizes[i] are chunk i's blocks,
+    // offsets[i] where they start in the file. Each channel is made by the
+    // type its TYPE block names (the graphics channel, the module's channel,
+    // the host's two inputs), the widths of every chunk's blocks are checked
+    // before any channel loads, then each loads and its slots are linked to
+    // the channels its links name, of the type each slot declares. The first
+    // of the module's channels is the scene's channel, given its
+    // DoDependencyInit. Null, with *error naming the chunk and why, when
+    // anything is wrong; nothing of it is kept.
+    QorBridgeScene*(QOR_BRIDGE_CALL* loadScene)(QorBridgeModule* module, IDirect3DDevice8* device,
+                                                uint32_t options, int32_t count,
+                                                const uint8_t* const* payloads,
+                                                const uint32_t* sizes, const uint32_t* offsets,
+                                                char* error, int32_t errorSize);
+
     // The checks of validate for this ABI: their number and names, and one
     // run on device (borrowed, not null). A check that crashes takes the
     // process with it: validate runs each in a process of its own.

@@ -102,6 +102,64 @@ TEST(MsvcModule, DescribeAndRenderSayWhatTheyDoOfTheGnuModule) {
     EXPECT_EQ(msvc, gnu);
 }
 
+// save writes the GNU module's bytes; dump lists them; load reads a scene of
+// either module into the other and evaluates it as the GNU module does.
+TEST(MsvcModule, SaveDumpAndLoadAgreeWithTheGnuModule) {
+    const std::string msvcScene = qorhost_test::ScratchFile("msvc.qsc");
+    const std::string gnuScene = qorhost_test::ScratchFile("gnu.qsc");
+    const std::vector<std::string> values = {"--diffuse", "0.5,0.25,1", "--power", "7",
+                                             "--alpha", "0.375", "--texture-factor", "0.5"};
+    std::vector<std::string> save = {"save", msvcScene};
+    save.insert(save.end(), values.begin(), values.end());
+    save.insert(save.begin() + 2, MsvcModulePath());
+    const ChildResult saved = RunQorhost(save);
+    ASSERT_EQ(saved.exitCode, 0) << Describe(saved);
+    EXPECT_EQ(qorhost_test::FirstLine(saved.output),
+              "scene written to " + msvcScene + " (8 channels)");
+    save[1] = gnuScene;
+    save[2] = ModulePath();
+    ASSERT_EQ(RunQorhost(save).exitCode, 0);
+    const std::vector<unsigned char> bytes = qorhost_test::ReadFileBytes(msvcScene);
+    EXPECT_GT(bytes.size(), 500u);
+    EXPECT_TRUE(bytes == qorhost_test::ReadFileBytes(gnuScene));
+
+    const ChildResult dumped = RunQorhost({"dump", msvcScene, "--format", "json"});
+    ASSERT_EQ(dumped.exitCode, 0) << Describe(dumped);
+    const nlohmann::json dump = nlohmann::json::parse(dumped.output, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded()) << dumped.output;
+    EXPECT_EQ(dump.at("channels"), 8) << dumped.output;
+    EXPECT_EQ(dump.at("bytes"), bytes.size()) << dumped.output;
+
+    // Each scene into each module; the host's own teardown lines aside.
+    const std::vector<std::string> differ = {"2 frames evaluated in ", "  ~Qor_Channel"};
+    for (const std::string& scene : {msvcScene, gnuScene}) {
+        for (const std::vector<std::string>& flags :
+             {std::vector<std::string>{"--frames", "2"}, {"--trace", "--frames", "2"}}) {
+            SCOPED_TRACE(scene + " " + flags[0]);
+            // load FILE MODULE: the module after the scene.
+            std::vector<std::string> load = {"load", scene, MsvcModulePath()};
+            load.insert(load.end(), flags.begin(), flags.end());
+            const ChildResult msvc = RunQorhost(load);
+            load[2] = ModulePath();
+            const ChildResult gnu = RunQorhost(load);
+            ASSERT_EQ(msvc.exitCode, 0) << Describe(msvc);
+            ASSERT_EQ(gnu.exitCode, 0) << Describe(gnu);
+            const std::vector<std::string> lines = LinesLess(msvc.output, differ);
+            EXPECT_NE(msvc.output.find("  Power        7"), std::string::npos) << msvc.output;
+            EXPECT_EQ(lines, LinesLess(gnu.output, differ));
+        }
+    }
+
+    // A damaged scene is refused with the words the host has for it.
+    const std::string cut = qorhost_test::ScratchFile("cut.qsc");
+    ASSERT_TRUE(qorhost_test::WriteFileBytes(
+        cut, std::vector<unsigned char>(bytes.begin(), bytes.begin() + 300)));
+    const ChildResult gnuRefusal = RunQorhost({"load", cut, ModulePath()});
+    EXPECT_EQ(gnuRefusal.exitCode, qorhost_test::kFailureExit) << Describe(gnuRefusal);
+    qorhost_test::ExpectRefused(RunQorhost({"load", cut, MsvcModulePath()}),
+                                qorhost_test::FirstLine(gnuRefusal.errors));
+}
+
 // The first pixels by which two pictures differ, for the failure message.
 std::string Differences(const qorhost_test::Picture& a, const qorhost_test::Picture& b) {
     std::string listed;

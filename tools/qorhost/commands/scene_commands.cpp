@@ -64,6 +64,9 @@ struct LoadRequest {
 };
 
 int Load(const LoadRequest& request) {
+    if (RunsThroughBridge(request.modulePath)) {
+        return LoadThroughBridge(request.modulePath, request.file, request.frames, request.trace);
+    }
     std::string error;
     std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
     if (module == nullptr) {

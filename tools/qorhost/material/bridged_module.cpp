@@ -251,6 +251,57 @@ int SaveThroughBridge(const std::string& path, const std::string& file,
     return kExitSuccess;
 }
 
+int LoadThroughBridge(const std::string& path, const std::string& file, long frames, bool trace) {
+    std::string error;
+    std::unique_ptr<BridgedModule> module = BridgedModule::Open(path, &error);
+    if (module == nullptr) {
+        return Failure(error);
+    }
+    ReportCrashesOf(path, "load");
+    std::vector<std::uint8_t> bytes;
+    std::vector<refhost::SceneChunk> chunks;
+    if (!refhost::ReadSceneFile(file, bytes, &error)) {
+        return Failure(error);
+    }
+    if (!refhost::ListScene(bytes.data(), bytes.size(), nullptr, chunks, &error)) {
+        return Failure(file + ": " + error);
+    }
+    std::vector<const std::uint8_t*> payloads;
+    std::vector<std::uint32_t> sizes;
+    std::vector<std::uint32_t> offsets;
+    for (const refhost::SceneChunk& chunk : chunks) {
+        if (chunk.tag == "CHAN") {
+            payloads.push_back(bytes.data() + chunk.offset);
+            sizes.push_back(chunk.size);
+            offsets.push_back(static_cast<std::uint32_t>(chunk.offset));
+        }
+    }
+    std::string noDevice;
+    const std::shared_ptr<IDirect3DDevice8> device = OpenRealDevice(kRenderDeviceSize, &noDevice);
+    std::uint32_t options = kQorBridgeGraphics | kQorBridgeRecorder;
+    if (trace) {
+        options |= kQorBridgeRecordCalls;
+    }
+    char text[kErrorRoom] = {};
+    QorBridgeScene* loaded = module->Bridge().loadScene(
+        module->Handle(), device.get(), options, static_cast<std::int32_t>(payloads.size()),
+        payloads.data(), sizes.data(), offsets.data(), text, sizeof text);
+    if (loaded == nullptr) {
+        return Failure(file + ": " + text);
+    }
+    BridgedScene scene(module->Bridge(), loaded);
+    scene.FlushCalls(stdout, stderr);
+    const QorBridgeTable& bridge = scene.Bridge();
+    const FrameSteps steps{[&] { bridge.nextFrame(loaded); },
+                           [&] {
+                               bridge.callChannel(loaded);
+                               scene.FlushCalls(stdout, stderr);
+                           },
+                           [&] { return scene.ReadDevice(); }, [] {}};
+    RenderFrames(steps, frames, false, stdout);
+    return kExitSuccess;
+}
+
 bool BridgedCheckNames(const std::string& path, std::vector<std::string>* names,
                        std::string* error) {
     std::unique_ptr<BridgedModule> module = BridgedModule::Open(path, error);

@@ -96,10 +96,11 @@ public:
     // new messages to messages, then clears the journal.
     void FlushCalls(std::FILE* out, std::FILE* messages);
 
-private:
+    // Takes scene, which the bridge made (its loadScene), to delete.
     BridgedScene(const QorBridgeTable& bridge, QorBridgeScene* scene)
         : bridge_(bridge), scene_(scene) {}
 
+private:
     const QorBridgeTable& bridge_;
     QorBridgeScene* scene_;
     int messagesSeen_ = 0;
@@ -117,6 +118,12 @@ int RenderThroughBridge(const std::string& path, const MaterialInputs& values, l
 // file written as the host writes its own. The exit status.
 int SaveThroughBridge(const std::string& path, const std::string& file,
                       const MaterialInputs& values);
+
+// load through the bridge: the scene file read and its structure checked as
+// the host checks its own, its channels made, loaded and linked by the
+// bridge, and frames evaluated and reported as RenderFrames does. The exit
+// status.
+int LoadThroughBridge(const std::string& path, const std::string& file, long frames, bool trace);
 
 // ---- validate through the bridge: the checks of the ABI check program. ----
 

@@ -16,9 +16,8 @@ std::string RunnerHint(const refhost::ModuleFileKind& kind) {
         return "; the native build's qorhost runs it";
     }
     if (kind.abi == refhost::ModuleFileKind::Abi::kMsvc) {
-        return std::string("; qorhost runs it through ") + QOR_BRIDGE_FILE_NAME +
-               " for describe, render, preview, sheet and validate, and abi_check.exe of the "
-               "windows-msvc build checks it";
+        return std::string("; qorhost.exe runs a 32-bit x86 module of that ABI through ") +
+               QOR_BRIDGE_FILE_NAME + ", and abi_check.exe of the windows-msvc build checks it";
     }
     return std::string();
 }
