@@ -261,7 +261,8 @@ TEST(MsvcModule, WhatCannotRunIsToldInOneLine) {
     const std::vector<qorhost_test::Refusal> refusals = {
         {{"describe", alone + kModuleFile},
          "qorhost: " + alone + kModuleFile + ": a module of the MSVC C++ ABI runs through "
-             "qorbridge.dll, which is not at " + alone + "qorbridge.dll or " + besideQorhost +
+             "qorbridge.dll, which is not at " + alone + "qorbridge.dll, " + alone +
+             "abi_check\\qorbridge.dll or " + besideQorhost +
              " (the windows-msvc build makes it beside the module)"},
         {{"render", noHost + kModuleFile},
          "qorhost: " + noHost + kModuleFile + ": the bridge " + noHost +

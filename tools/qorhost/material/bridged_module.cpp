@@ -39,17 +39,19 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Where the bridge is for the module at modulePath: beside the module, as
-// the windows-msvc build leaves it, else beside qorhost. Empty when neither
-// holds it; *tried then names both.
+// the windows-msvc build leaves it; in abi_check/ below the module's folder,
+// as the windows-msvc build installs it; else beside qorhost. Empty when
+// none holds it; *tried then names the three.
 std::string FindBridge(const std::string& modulePath, std::string* tried) {
     const std::string beside = FolderOf(modulePath) + QOR_BRIDGE_FILE_NAME;
+    const std::string installed = FolderOf(modulePath) + "abi_check\\" + QOR_BRIDGE_FILE_NAME;
     const std::string own = refhost::PathBesideExecutable(QOR_BRIDGE_FILE_NAME);
-    for (const std::string& candidate : {beside, own}) {
+    for (const std::string& candidate : {beside, installed, own}) {
         if (FileExists(candidate)) {
             return candidate;
         }
     }
-    *tried = beside + " or " + own;
+    *tried = beside + ", " + installed + " or " + own;
     return std::string();
 }
 
