@@ -440,7 +440,7 @@ bool ChunkType(const uint8_t* payload, uint32_t size, uint32_t offset, GUID* typ
 // Adds the channel of type to scene, in scene order at index; null, with
 // *why, for a type the host does not make.
 Qor_Channel* MakeChannel(QorBridgeScene& scene, QorBridgeModule& module, const GUID& type,
-                         Qor_Channel** byIndex, int index, TextLine* why) {
+                         Qor_Channel** byIndex, int index, int channelIndex, TextLine* why) {
     if (SameGuid(type, kGraphicsChannelGuid)) {
         if (!scene.hasGraphics || scene.graphicsLoaded) {
             why->Add(scene.hasGraphics ? "a second graphics channel, but the host has only one"
@@ -474,7 +474,7 @@ Qor_Channel* MakeChannel(QorBridgeScene& scene, QorBridgeModule& module, const G
                             : "there is no storage for an input");
         return nullptr;
     }
-    if (fromModule && scene.channel == nullptr) {
+    if (fromModule && (channelIndex < 0 ? scene.channel == nullptr : index == channelIndex)) {
         scene.channel = made;
     } else {
         scene.fromModule[scene.inputCount] = fromModule;
@@ -508,7 +508,7 @@ bool LinkLoaded(Qor_Channel& channel, Qor_Channel* const* byIndex, int count, Te
 }
 
 QorBridgeScene* QOR_BRIDGE_CALL LoadScene(QorBridgeModule* module, IDirect3DDevice8* device,
-                                          uint32_t options, int32_t count,
+                                          uint32_t options, int32_t channelIndex, int32_t count,
                                           const uint8_t* const* payloads, const uint32_t* sizes,
                                           const uint32_t* offsets, char* error,
                                           int32_t errorSize) {
@@ -531,7 +531,7 @@ QorBridgeScene* QOR_BRIDGE_CALL LoadScene(QorBridgeModule* module, IDirect3DDevi
         GUID type;
         TextLine fault;
         if (!ChunkType(payloads[index], sizes[index], offsets[index], &type, &fault) ||
-            MakeChannel(*scene, *module, type, byIndex, index, &fault) == nullptr) {
+            MakeChannel(*scene, *module, type, byIndex, index, channelIndex, &fault) == nullptr) {
             AtChunk(why, index, offsets[index]).Add(fault.Text());
         }
     }
@@ -561,7 +561,11 @@ QorBridgeScene* QOR_BRIDGE_CALL LoadScene(QorBridgeModule* module, IDirect3DDevi
         }
     }
     if (why.Length() == 0 && scene->channel == nullptr) {
-        why.Add("the scene holds no \"DX8 Material\" channel");
+        if (channelIndex < 0) {
+            why.Add("the scene holds no \"DX8 Material\" channel");
+        } else {
+            why.Add("channel ").AddInt(channelIndex).Add(" is not a \"DX8 Material\" channel");
+        }
     }
     if (why.Length() != 0) {
         Tell(why, error, errorSize);

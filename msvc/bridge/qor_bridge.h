@@ -139,12 +139,13 @@ struct QorBridgeTable {
     // type its TYPE block names (the graphics channel, the module's channel,
     // the host's two inputs), the widths of every chunk's blocks are checked
     // before any channel loads, then each loads and its slots are linked to
-    // the channels its links name, of the type each slot declares. The first
-    // of the module's channels is the scene's channel, given its
-    // DoDependencyInit. Null, with *error naming the chunk and why, when
-    // anything is wrong; nothing of it is kept.
+    // the channels its links name, of the type each slot declares. The
+    // module's channel at scene index channelIndex (-1: the first of them) is
+    // the scene's channel, given its DoDependencyInit. Null, with *error
+    // naming the chunk and why, when anything is wrong; nothing of it is kept.
     QorBridgeScene*(QOR_BRIDGE_CALL* loadScene)(QorBridgeModule* module, IDirect3DDevice8* device,
-                                                uint32_t options, int32_t count,
+                                                uint32_t options, int32_t channelIndex,
+                                                int32_t count,
                                                 const uint8_t* const* payloads,
                                                 const uint32_t* sizes, const uint32_t* offsets,
                                                 char* error, int32_t errorSize);

@@ -17,6 +17,7 @@
 #include "tests/qorhost/png_picture.h"
 #include "tests/qorhost/refusals.h"
 #include "tests/qorhost/run_qorhost.h"
+#include "tests/qorhost/two_material_scene.h"
 
 namespace {
 
@@ -181,10 +182,13 @@ std::string Differences(const qorhost_test::Picture& a, const qorhost_test::Pict
 // module's: the module hands the same material and states to the same
 // kind of device, which draws the same scene.
 TEST(MsvcModule, PreviewAndSheetDrawTheGnuModulesPixels) {
+    const qorhost_test::TwoMaterialScene scene = qorhost_test::SaveTwoMaterials("two.qsc");
     const std::vector<std::vector<std::string>> commands = {
         {"preview", "--diffuse", "0.6,0.1,0.1", "--specular", "1,1,1", "--power", "20"},
         {"preview", "--alpha", "0.5", "--blend", "--texture-factor", "0.75"},
         {"sheet", "--size", "64"},
+        // A scene's second material, loaded through the bridge.
+        {"preview", "--scene", scene.path, "--index", std::to_string(scene.indexes[1])},
     };
     int run = 0;
     for (const std::vector<std::string>& command : commands) {

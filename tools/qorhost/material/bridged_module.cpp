@@ -253,20 +253,18 @@ int SaveThroughBridge(const std::string& path, const std::string& file,
     return kExitSuccess;
 }
 
-int LoadThroughBridge(const std::string& path, const std::string& file, long frames, bool trace) {
-    std::string error;
-    std::unique_ptr<BridgedModule> module = BridgedModule::Open(path, &error);
-    if (module == nullptr) {
-        return Failure(error);
-    }
-    ReportCrashesOf(path, "load");
+std::unique_ptr<BridgedScene> LoadBridgedScene(const BridgedModule& module,
+                                               IDirect3DDevice8* device, std::uint32_t options,
+                                               const std::string& file, long channelIndex,
+                                               std::string* error) {
     std::vector<std::uint8_t> bytes;
     std::vector<refhost::SceneChunk> chunks;
-    if (!refhost::ReadSceneFile(file, bytes, &error)) {
-        return Failure(error);
+    if (!refhost::ReadSceneFile(file, bytes, error)) {
+        return nullptr;
     }
-    if (!refhost::ListScene(bytes.data(), bytes.size(), nullptr, chunks, &error)) {
-        return Failure(file + ": " + error);
+    if (!refhost::ListScene(bytes.data(), bytes.size(), nullptr, chunks, error)) {
+        *error = file + ": " + *error;
+        return nullptr;
     }
     std::vector<const std::uint8_t*> payloads;
     std::vector<std::uint32_t> sizes;
@@ -278,28 +276,45 @@ int LoadThroughBridge(const std::string& path, const std::string& file, long fra
             offsets.push_back(static_cast<std::uint32_t>(chunk.offset));
         }
     }
+    char text[kErrorRoom] = {};
+    QorBridgeScene* loaded = module.Bridge().loadScene(
+        module.Handle(), device, options, static_cast<std::int32_t>(channelIndex),
+        static_cast<std::int32_t>(payloads.size()), payloads.data(), sizes.data(), offsets.data(),
+        text, sizeof text);
+    if (loaded == nullptr) {
+        *error = file + ": " + text;
+        return nullptr;
+    }
+    return std::make_unique<BridgedScene>(module.Bridge(), loaded);
+}
+
+int LoadThroughBridge(const std::string& path, const std::string& file, long frames, bool trace) {
+    std::string error;
+    std::unique_ptr<BridgedModule> module = BridgedModule::Open(path, &error);
+    if (module == nullptr) {
+        return Failure(error);
+    }
+    ReportCrashesOf(path, "load");
     std::string noDevice;
     const std::shared_ptr<IDirect3DDevice8> device = OpenRealDevice(kRenderDeviceSize, &noDevice);
     std::uint32_t options = kQorBridgeGraphics | kQorBridgeRecorder;
     if (trace) {
         options |= kQorBridgeRecordCalls;
     }
-    char text[kErrorRoom] = {};
-    QorBridgeScene* loaded = module->Bridge().loadScene(
-        module->Handle(), device.get(), options, static_cast<std::int32_t>(payloads.size()),
-        payloads.data(), sizes.data(), offsets.data(), text, sizeof text);
-    if (loaded == nullptr) {
-        return Failure(file + ": " + text);
+    std::unique_ptr<BridgedScene> scene =
+        LoadBridgedScene(*module, device.get(), options, file, -1, &error);
+    if (scene == nullptr) {
+        return Failure(error);
     }
-    BridgedScene scene(module->Bridge(), loaded);
-    scene.FlushCalls(stdout, stderr);
-    const QorBridgeTable& bridge = scene.Bridge();
-    const FrameSteps steps{[&] { bridge.nextFrame(loaded); },
+    scene->FlushCalls(stdout, stderr);
+    const QorBridgeTable& bridge = scene->Bridge();
+    QorBridgeScene* handle = scene->Handle();
+    const FrameSteps steps{[&] { bridge.nextFrame(handle); },
                            [&] {
-                               bridge.callChannel(loaded);
-                               scene.FlushCalls(stdout, stderr);
+                               bridge.callChannel(handle);
+                               scene->FlushCalls(stdout, stderr);
                            },
-                           [&] { return scene.ReadDevice(); }, [] {}};
+                           [&] { return scene->ReadDevice(); }, [] {}};
     RenderFrames(steps, frames, false, stdout);
     return kExitSuccess;
 }

@@ -119,6 +119,16 @@ int RenderThroughBridge(const std::string& path, const MaterialInputs& values, l
 int SaveThroughBridge(const std::string& path, const std::string& file,
                       const MaterialInputs& values);
 
+// The scene file at file, read and its structure checked as the host checks
+// its own, its channels made, loaded and linked by the bridge on device
+// (borrowed, may be null) with options; the module's channel at scene index
+// channelIndex (-1: the first) is the scene's channel. Null, with *error one
+// line naming the file, when anything is wrong.
+std::unique_ptr<BridgedScene> LoadBridgedScene(const BridgedModule& module,
+                                               IDirect3DDevice8* device, std::uint32_t options,
+                                               const std::string& file, long channelIndex,
+                                               std::string* error);
+
 // load through the bridge: the scene file read and its structure checked as
 // the host checks its own, its channels made, loaded and linked by the
 // bridge, and frames evaluated and reported as RenderFrames does. The exit

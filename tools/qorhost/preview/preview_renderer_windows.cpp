@@ -121,17 +121,24 @@ bool DevicePreviewRenderer::Render(const MaterialSource& source, bool blend,
 bool BridgedPreviewRenderer::Render(const MaterialSource& source, bool blend,
                                     std::vector<std::uint32_t>* pixels, std::string* error,
                                     DeviceReport* reached) {
-    if (!source.scenePath.empty()) {
-        *error = source.scenePath + ": a module of the MSVC C++ ABI is previewed on the default "
-                                    "scene only; preview a scene file with the windows build's "
-                                    "own module";
-        return false;
-    }
     // As DevicePreviewRenderer's host: the channel draws straight on this device.
-    std::unique_ptr<BridgedScene> scene =
-        BridgedScene::Make(*module_, device_->Device(), kQorBridgeGraphics | kQorBridgeInputs, error);
-    if (scene == nullptr || !scene->WriteInputs(source.values, error)) {
-        return false;
+    std::unique_ptr<BridgedScene> scene;
+    if (source.scenePath.empty()) {
+        scene = BridgedScene::Make(*module_, device_->Device(),
+                                   kQorBridgeGraphics | kQorBridgeInputs, error);
+        if (scene == nullptr || !scene->WriteInputs(source.values, error)) {
+            return false;
+        }
+    } else {
+        const long index = ChosenSceneChannel(source, error);
+        if (index < 0) {
+            return false;
+        }
+        scene = LoadBridgedScene(*module_, device_->Device(), kQorBridgeGraphics,
+                                 source.scenePath, index, error);
+        if (scene == nullptr) {
+            return false;
+        }
     }
     std::string why;
     if (!DrawPreview(device_->Device(), size_, blend, ApplyBridgedMaterial, scene.get(), &why) ||
