@@ -2,9 +2,11 @@
 // its command line, judges the file it is given before loading it, loads it
 // as a host does, finds its entry points by name, opens Wine's (or Windows')
 // real Direct3D 8 device, runs every named check and prints one line per
-// check, then "N passed, N failed, N skipped". Exit code 0 when every check
-// passed, 1 when one failed, 2 on a bad command line, a file that is not such
-// a module, or a module or device that could not be had.
+// check, then "N passed, N failed, N skipped" (or, with --format json, one
+// document at the end; with --junit FILE, JUnit XML beside). Exit code 0 when
+// every check passed, 1 when one failed or crashed, 2 on a bad command line,
+// a JUnit file that cannot be written, a file that is not such a module, or
+// a module or device that could not be had.
 
 #include <windows.h>
 
@@ -20,56 +22,55 @@
 #include "tests/abi_check/module_file.h"
 #include "tests/abi_check/module_loading.h"
 #include "tests/abi_check/output.h"
+#include "tests/abi_check/report.h"
 
 namespace {
 
 using abi_check::PrintLine;
 
-// The check running now, so that a crash can be told as its failure.
+// The run, and the check running now, so that a crash can be told as its
+// failure and the report still be finished.
+abi_check::Report* report = nullptr;
 const char* runningCheck = "loading the modules";
-int passedSoFar = 0;
-int failedSoFar = 0;
+const char* checkedPath = "";
+double checkStarted = 0.0;
 
 // A crash inside a check (a call through the wrong slot unbalances the stack,
 // for instance) fails that check and ends the program with a report, rather
-// than handing the process to a debugger.
+// than handing the process to a debugger. The checks after it do not run.
 LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
-    PrintLine(
-        "FAIL ", runningCheck, ": crashed (exception 0x",
-        TextLine().AddHex(static_cast<std::uint32_t>(exception->ExceptionRecord->ExceptionCode), 8),
-        ")");
-    PrintLine(abi_check::Number(passedSoFar), " passed, ", abi_check::Number(failedSoFar + 1),
-              " failed; the remaining checks did not run");
+    TextLine message;
+    message.Add("crashed (exception 0x")
+        .AddHex(static_cast<std::uint32_t>(exception->ExceptionRecord->ExceptionCode), 8)
+        .Add("); the remaining checks did not run");
+    if (report != nullptr) {
+        report->Add(runningCheck, abi_check::Status::kCrashed, message.Text(),
+                    abi_check::Seconds() - checkStarted);
+        report->Finish(checkedPath);
+    } else {
+        PrintLine("FAIL ", runningCheck, ": ", message);
+    }
     ExitProcess(1);
 }
 
-struct Tally {
-    int passed = 0;
-    int failed = 0;
-    int skipped = 0;
-};
-
-void RunGroup(const abi_check::NamedCheck* checks, const abi_check::Context& context,
-              Tally* tally) {
+void RunGroup(const abi_check::NamedCheck* checks, const abi_check::Context& context) {
     for (const abi_check::NamedCheck* check = checks; check->name != nullptr; ++check) {
         abi_check::Checker checker;
         runningCheck = check->name;
+        checkStarted = abi_check::Seconds();
         check->run(context, checker);
+        const double seconds = abi_check::Seconds() - checkStarted;
         if (checker.Faults() != 0) {
-            ++tally->failed;
-            ++failedSoFar;
-            TextLine more;
+            TextLine message;
+            message.Add(checker.FirstFault());
             if (checker.Faults() > 1) {
-                more.Add(" (and ").AddInt(checker.Faults() - 1).Add(" more)");
+                message.Add(" (and ").AddInt(checker.Faults() - 1).Add(" more)");
             }
-            PrintLine("FAIL ", check->name, ": ", checker.FirstFault(), more);
+            report->Add(check->name, abi_check::Status::kFailed, message.Text(), seconds);
         } else if (checker.Skipped()) {
-            ++tally->skipped;
-            PrintLine("skip ", check->name, ": ", checker.FirstFault());
+            report->Add(check->name, abi_check::Status::kSkipped, checker.FirstFault(), seconds);
         } else {
-            ++tally->passed;
-            ++passedSoFar;
-            PrintLine("ok   ", check->name);
+            report->Add(check->name, abi_check::Status::kPassed, "", seconds);
         }
     }
 }
@@ -105,12 +106,28 @@ int msvc_runtime::ProgramMain() {
         ListChecks();
         return 0;
     }
+    if (options.version) {
+        PrintLine("abi_check ", ABI_CHECK_VERSION);
+        return 0;
+    }
 
     abi_check::Path path;
     if (!abi_check::ModulePath(options.module, &path)) {
         return 2;
     }
-    PrintLine("checking ", path.text);
+    if (!options.json) {
+        PrintLine("checking ", path.text);
+    }
+    // Judged before the first check runs.
+    report = new (std::nothrow) abi_check::Report(options.json);
+    if (report == nullptr) {
+        PrintLine("error: no storage for the report");
+        return 2;
+    }
+    if (options.junit != nullptr && !report->OpenJUnit(options.junit)) {
+        return 2;
+    }
+    checkedPath = path.text;
     abi_check::ModuleFile* file = new (std::nothrow) abi_check::ModuleFile();
     if (file == nullptr) {
         PrintLine("error: no storage to read the file");
@@ -143,12 +160,10 @@ int msvc_runtime::ProgramMain() {
     }
     context.device = device->Device();
 
-    Tally tally;
     for (int group = 0; group < abi_check::kCheckGroupCount; ++group) {
-        RunGroup(abi_check::kCheckGroups[group], context, &tally);
+        RunGroup(abi_check::kCheckGroups[group], context);
     }
-    PrintLine(abi_check::Number(tally.passed), " passed, ", abi_check::Number(tally.failed),
-              " failed, ", abi_check::Number(tally.skipped), " skipped");
+    report->Finish(path.text);
     delete device;
-    return tally.failed == 0 ? 0 : 1;
+    return report->Count(abi_check::Status::kFailed) == 0 ? 0 : 1;
 }
