@@ -30,27 +30,19 @@ std::string MachineNumber(std::uint32_t machine) {
 
 std::string PeMachine(std::uint32_t machine) {
     switch (machine) {
-    case kPeI386:
-        return "32-bit x86";
-    case kPeAmd64:
-        return "x86-64";
-    case kPeArm64:
-        return "AArch64";
-    default:
-        return MachineNumber(machine);
+        case kPeI386: return "32-bit x86";
+        case kPeAmd64: return "x86-64";
+        case kPeArm64: return "AArch64";
+        default: return MachineNumber(machine);
     }
 }
 
 std::string ElfMachine(std::uint32_t machine) {
     switch (machine) {
-    case kElfI386:
-        return "32-bit x86";
-    case kElfAmd64:
-        return "x86-64";
-    case kElfAarch64:
-        return "AArch64";
-    default:
-        return MachineNumber(machine);
+        case kElfI386: return "32-bit x86";
+        case kElfAmd64: return "x86-64";
+        case kElfAarch64: return "AArch64";
+        default: return MachineNumber(machine);
     }
 }
 
@@ -127,8 +119,9 @@ bool ReadModuleFileKind(const std::string& path, ModuleFileKind* kind, std::stri
     std::string reason;
     const RegularFile::Fault fault = file.Open(path, &reason);
     if (fault != RegularFile::Fault::kNone) {
-        *error = fault == RegularFile::Fault::kNotRegular ? "it is " + reason + ", not a regular file"
-                                                          : reason;
+        *error = fault == RegularFile::Fault::kNotRegular
+                     ? "it is " + reason + ", not a regular file"
+                     : reason;
         return false;
     }
     const std::uint64_t size = file.Size() < kMostBytesRead ? file.Size() : kMostBytesRead;
@@ -146,20 +139,18 @@ bool ReadModuleFileKind(const std::string& path, ModuleFileKind* kind, std::stri
 
 std::string ModuleKindText(const ModuleFileKind& kind) {
     switch (kind.format) {
-    case ModuleFileKind::Format::kElf:
-        return "a Linux shared object for " + kind.machine;
-    case ModuleFileKind::Format::kPe: {
-        std::string text = std::string(kind.dll ? "a Windows DLL" : "a Windows program") +
-                           " for " + kind.machine;
-        if (kind.abi == ModuleFileKind::Abi::kMsvc) {
-            text += " built in the MSVC C++ ABI (it exports " + kind.abiName + ")";
-        } else if (kind.abi == ModuleFileKind::Abi::kGnu) {
-            text += " built in the GNU C++ ABI (it exports " + kind.abiName + ")";
+        case ModuleFileKind::Format::kElf: return "a Linux shared object for " + kind.machine;
+        case ModuleFileKind::Format::kPe: {
+            std::string text = std::string(kind.dll ? "a Windows DLL" : "a Windows program") +
+                               " for " + kind.machine;
+            if (kind.abi == ModuleFileKind::Abi::kMsvc) {
+                text += " built in the MSVC C++ ABI (it exports " + kind.abiName + ")";
+            } else if (kind.abi == ModuleFileKind::Abi::kGnu) {
+                text += " built in the GNU C++ ABI (it exports " + kind.abiName + ")";
+            }
+            return text;
         }
-        return text;
-    }
-    case ModuleFileKind::Format::kUnknown:
-        break;
+        case ModuleFileKind::Format::kUnknown: break;
     }
     return "not a module file";
 }

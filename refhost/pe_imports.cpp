@@ -1,5 +1,7 @@
 #include "refhost/pe_imports.h"
 
+#include <algorithm>
+
 namespace refhost {
 
 namespace {
@@ -47,13 +49,15 @@ struct Section {
 
 // Where the image's relative virtual address rva is in the file.
 bool FileOffsetOf(const std::vector<Section>& sections, std::uint32_t rva, std::uint64_t* at) {
-    for (const Section& section : sections) {
-        if (rva >= section.address && rva - section.address < section.size) {
-            *at = std::uint64_t{section.fileOffset} + (rva - section.address);
-            return true;
-        }
+    const auto holder =
+        std::find_if(sections.begin(), sections.end(), [rva](const Section& section) {
+            return rva >= section.address && rva - section.address < section.size;
+        });
+    if (holder == sections.end()) {
+        return false;
     }
-    return false;
+    *at = std::uint64_t{holder->fileOffset} + (rva - holder->address);
+    return true;
 }
 
 constexpr std::uint32_t kPe32Magic = 0x10B;
@@ -98,10 +102,10 @@ bool ReadLayout(const ImageBytes& image, ImageLayout* layout) {
     layout->headers.dll = (characteristics & kDllCharacteristic) != 0;
     layout->headers.pe32Plus = magic == kPe32PlusMagic;
     layout->directories = optionalHeader + (magic == kPe32Magic ? 96 : 112);
-    const std::uint64_t sectionTable = optionalHeader + optionalSize;
     layout->sections.clear();
-    for (std::uint32_t index = 0; index < sectionCount; ++index) {
-        const std::uint64_t header = sectionTable + std::uint64_t{index} * kSectionHeaderSize;
+    // The section table follows the optional header.
+    std::uint64_t header = optionalHeader + optionalSize;
+    for (std::uint32_t index = 0; index < sectionCount; ++index, header += kSectionHeaderSize) {
         Section section{};
         std::uint32_t virtualSize = 0;
         if (!image.Read32(header + 8, &virtualSize) ||
@@ -182,8 +186,9 @@ bool ReadExportedNames(const std::vector<std::uint8_t>& bytes, std::vector<std::
     std::uint32_t nameCount = 0;
     std::uint32_t namesRva = 0;
     std::uint64_t namesAt = 0;
-    if (!FileOffsetOf(layout.sections, exportRva, &table) || !image.Read32(table + 24, &nameCount) ||
-        !image.Read32(table + 32, &namesRva) || nameCount > kMostExports ||
+    if (!FileOffsetOf(layout.sections, exportRva, &table) ||
+        !image.Read32(table + 24, &nameCount) || !image.Read32(table + 32, &namesRva) ||
+        nameCount > kMostExports ||
         (nameCount != 0 && !FileOffsetOf(layout.sections, namesRva, &namesAt))) {
         return false;
     }

@@ -173,9 +173,7 @@ void QOR_BRIDGE_CALL CloseModule(QorBridgeModule* module) {
     }
 }
 
-const ChannelType* QOR_BRIDGE_CALL ModuleType(QorBridgeModule* module) {
-    return module->getType();
-}
+const ChannelType* QOR_BRIDGE_CALL ModuleType(QorBridgeModule* module) { return module->getType(); }
 
 // The host's inputs for the slots channel declares, linked into them and
 // named as the slots are.
@@ -338,9 +336,7 @@ void QOR_BRIDGE_CALL ClearCalls(QorBridgeScene* scene) { scene->host.Calls().Cle
 
 int32_t QOR_BRIDGE_CALL MessageCount(QorBridgeScene* scene) { return scene->host.MessageCount(); }
 
-const char* QOR_BRIDGE_CALL LastMessage(QorBridgeScene* scene) {
-    return scene->host.LastMessage();
-}
+const char* QOR_BRIDGE_CALL LastMessage(QorBridgeScene* scene) { return scene->host.LastMessage(); }
 
 // The scene's channels in the order they are saved.
 int SceneChannels(QorBridgeScene& scene, Qor_Channel** channels) {
@@ -415,14 +411,16 @@ int32_t QOR_BRIDGE_CALL SaveChannels(QorBridgeScene* scene, QorBridgeChannelSink
 // ---- Loading. ----
 
 TextLine& AtChunk(TextLine& line, int index, uint32_t offset) {
-    return line.Add("channel chunk ").AddInt(index).Add(" at offset ").AddUnsigned(offset).Add(
-        ": ");
+    return line.Add("channel chunk ")
+        .AddInt(index)
+        .Add(" at offset ")
+        .AddUnsigned(offset)
+        .Add(": ");
 }
 
 // The type chunk index names in its TYPE block; false, with *why, when it
 // has none of 16 bytes.
-bool ChunkType(const uint8_t* payload, uint32_t size, uint32_t offset, GUID* type,
-               TextLine* why) {
+bool ChunkType(const uint8_t* payload, uint32_t size, uint32_t offset, GUID* type, TextLine* why) {
     hostlib::BlockLoader loader(payload, size, hostlib::BaseOnlyBlockWidths(), offset);
     if (!loader.Intact()) {
         why->Add(loader.ErrorAt(0).message.Text());
@@ -493,13 +491,20 @@ bool LinkLoaded(Qor_Channel& channel, Qor_Channel* const* byIndex, int count, Te
         }
         const ChildCreation* declaration = channel.ChildDeclaration(slot);
         if (link >= count || declaration == nullptr) {
-            why->Add("slot ").AddInt(slot).Add(" links channel ").AddInt(link).Add(
-                link >= count ? ", past the scene's channels" : ", but the slot is not declared");
+            why->Add("slot ")
+                .AddInt(slot)
+                .Add(" links channel ")
+                .AddInt(link)
+                .Add(link >= count ? ", past the scene's channels"
+                                   : ", but the slot is not declared");
             return false;
         }
         if (!SameGuid(byIndex[link]->TypeRecord().typeGuid, declaration->childType.typeGuid)) {
-            why->Add("slot ").AddInt(slot).Add(" links channel ").AddInt(link).Add(
-                ", which is not of the type the slot takes");
+            why->Add("slot ")
+                .AddInt(slot)
+                .Add(" links channel ")
+                .AddInt(link)
+                .Add(", which is not of the type the slot takes");
             return false;
         }
         channel.LinkChild(slot, byIndex[link]);
@@ -510,11 +515,9 @@ bool LinkLoaded(Qor_Channel& channel, Qor_Channel* const* byIndex, int count, Te
 QorBridgeScene* QOR_BRIDGE_CALL LoadScene(QorBridgeModule* module, IDirect3DDevice8* device,
                                           uint32_t options, int32_t channelIndex, int32_t count,
                                           const uint8_t* const* payloads, const uint32_t* sizes,
-                                          const uint32_t* offsets, char* error,
-                                          int32_t errorSize) {
+                                          const uint32_t* offsets, char* error, int32_t errorSize) {
     if (count < 0 || count > kMostInputs + 2) {
-        Tell("the scene holds more channels than the bridge holds in one scene", error,
-             errorSize);
+        Tell("the scene holds more channels than the bridge holds in one scene", error, errorSize);
         return nullptr;
     }
     QorBridgeScene* scene = new (std::nothrow) QorBridgeScene(device, options);
@@ -536,7 +539,8 @@ QorBridgeScene* QOR_BRIDGE_CALL LoadScene(QorBridgeModule* module, IDirect3DDevi
         }
     }
     for (int index = 0; index < count && why.Length() == 0; ++index) {
-        const hostlib::BlockWidthTable* widths = hostlib::KnownBlockWidths(byIndex[index]->TypeRecord().typeGuid);
+        const hostlib::BlockWidthTable* widths =
+            hostlib::KnownBlockWidths(byIndex[index]->TypeRecord().typeGuid);
         hostlib::BlockLoader loader(payloads[index], sizes[index],
                                     widths != nullptr ? *widths : hostlib::BaseOnlyBlockWidths(),
                                     offsets[index], &scene->host);
@@ -549,7 +553,8 @@ QorBridgeScene* QOR_BRIDGE_CALL LoadScene(QorBridgeModule* module, IDirect3DDevi
     }
     for (int index = 0; index < count && why.Length() == 0; ++index) {
         Qor_Channel& channel = *byIndex[index];
-        const hostlib::BlockWidthTable* widths = hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
+        const hostlib::BlockWidthTable* widths =
+            hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
         hostlib::BlockLoader loader(payloads[index], sizes[index],
                                     widths != nullptr ? *widths : hostlib::BaseOnlyBlockWidths(),
                                     offsets[index], &scene->host);
@@ -636,10 +641,10 @@ void QOR_BRIDGE_CALL RunCheck(QorBridgeModule* module, IDirect3DDevice8* device,
 }
 
 const QorBridgeTable kTable = {
-    kQorBridgeVersion, OpenModule,  CloseModule, ModuleType,   NewScene,   DeleteScene,
-    ChannelName,       SlotCount,   SlotDeclaration, HoldInput, CallChannel, NextFrame,
-    ReadDevice,        RecordCalls, CallCount,   CallLine,     ClearCalls, MessageCount,
-    LastMessage,       SaveChannels, LoadScene, CheckCount, CheckName,   RunCheck};
+    kQorBridgeVersion, OpenModule,   CloseModule,     ModuleType, NewScene,    DeleteScene,
+    ChannelName,       SlotCount,    SlotDeclaration, HoldInput,  CallChannel, NextFrame,
+    ReadDevice,        RecordCalls,  CallCount,       CallLine,   ClearCalls,  MessageCount,
+    LastMessage,       SaveChannels, LoadScene,       CheckCount, CheckName,   RunCheck};
 
 }  // namespace
 

@@ -145,8 +145,7 @@ struct QorBridgeTable {
     // naming the chunk and why, when anything is wrong; nothing of it is kept.
     QorBridgeScene*(QOR_BRIDGE_CALL* loadScene)(QorBridgeModule* module, IDirect3DDevice8* device,
                                                 uint32_t options, int32_t channelIndex,
-                                                int32_t count,
-                                                const uint8_t* const* payloads,
+                                                int32_t count, const uint8_t* const* payloads,
                                                 const uint32_t* sizes, const uint32_t* offsets,
                                                 char* error, int32_t errorSize);
 

@@ -140,7 +140,8 @@ int msvc_runtime::ProgramMain() {
                          ? abi_check::LoadModule(path.text, *file)
                          : nullptr;
     delete file;
-    if (context.module == nullptr || !abi_check::FindExport(context.module, "GetType", &context.getType) ||
+    if (context.module == nullptr ||
+        !abi_check::FindExport(context.module, "GetType", &context.getType) ||
         !abi_check::FindExport(context.module, "InitDLL", &context.initDll)) {
         return 2;
     }

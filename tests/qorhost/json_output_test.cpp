@@ -53,8 +53,11 @@ TEST(QorhostJson, DescribeGivesTheDescriptorAndTheSlotsTheTextShows) {
     const struct {
         const char* label;
         const char* key;
-    } fields[] = {{"module", "module"},       {"name", "name"},           {"type GUID", "type_guid"},
-                  {"kind GUID", "kind_guid"}, {"channel", "channel"}};
+    } fields[] = {{"module", "module"},
+                  {"name", "name"},
+                  {"type GUID", "type_guid"},
+                  {"kind GUID", "kind_guid"},
+                  {"channel", "channel"}};
     for (const auto& field : fields) {
         SCOPED_TRACE(field.key);
         EXPECT_EQ(document.at(field.key), TextField(text.output, field.label));

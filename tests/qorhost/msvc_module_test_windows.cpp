@@ -4,7 +4,6 @@
 // its pictures are the GNU module's, pixel for pixel.
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstdio>
@@ -92,9 +91,8 @@ TEST(MsvcModule, DescribeAndRenderSayWhatTheyDoOfTheGnuModule) {
     const ChildResult json = RunOn(MsvcModulePath(), {"describe", "--format", "json"});
     ASSERT_EQ(json.exitCode, 0) << Describe(json);
     nlohmann::json msvc = nlohmann::json::parse(json.output, nullptr, false);
-    nlohmann::json gnu =
-        nlohmann::json::parse(RunOn(ModulePath(), {"describe", "--format", "json"}).output,
-                              nullptr, false);
+    nlohmann::json gnu = nlohmann::json::parse(
+        RunOn(ModulePath(), {"describe", "--format", "json"}).output, nullptr, false);
     ASSERT_FALSE(msvc.is_discarded()) << json.output;
     EXPECT_EQ(msvc.at("module"), MsvcModulePath());
     EXPECT_EQ(msvc.at("slots").size(), 6u);
@@ -108,8 +106,8 @@ TEST(MsvcModule, DescribeAndRenderSayWhatTheyDoOfTheGnuModule) {
 TEST(MsvcModule, SaveDumpAndLoadAgreeWithTheGnuModule) {
     const std::string msvcScene = qorhost_test::ScratchFile("msvc.qsc");
     const std::string gnuScene = qorhost_test::ScratchFile("gnu.qsc");
-    const std::vector<std::string> values = {"--diffuse", "0.5,0.25,1", "--power", "7",
-                                             "--alpha", "0.375", "--texture-factor", "0.5"};
+    const std::vector<std::string> values = {"--diffuse", "0.5,0.25,1", "--power",          "7",
+                                             "--alpha",   "0.375",      "--texture-factor", "0.5"};
     std::vector<std::string> save = {"save", msvcScene};
     save.insert(save.end(), values.begin(), values.end());
     save.insert(save.begin() + 2, MsvcModulePath());
@@ -193,7 +191,8 @@ TEST(MsvcModule, PreviewAndSheetDrawTheGnuModulesPixels) {
     int run = 0;
     for (const std::vector<std::string>& command : commands) {
         SCOPED_TRACE(command[0] + " " + command[1]);
-        const std::string msvcPng = qorhost_test::ScratchFile("msvc" + std::to_string(run) + ".png");
+        const std::string msvcPng =
+            qorhost_test::ScratchFile("msvc" + std::to_string(run) + ".png");
         const std::string gnuPng = qorhost_test::ScratchFile("gnu" + std::to_string(run) + ".png");
         ++run;
         std::vector<std::string> msvcArguments = command;
@@ -243,8 +242,7 @@ TEST(MsvcModule, ValidateReportsTheBuildsChecksInEveryForm) {
     EXPECT_EQ(text.exitCode, 0) << Describe(text);
     EXPECT_NE(text.output.find("pass     Slot19.GetInternalMaterialValue"), std::string::npos)
         << text.output;
-    EXPECT_NE(text.output.find("10 passed, 0 failed, 0 skipped"), std::string::npos)
-        << text.output;
+    EXPECT_NE(text.output.find("10 passed, 0 failed, 0 skipped"), std::string::npos) << text.output;
 }
 
 bool CopyInto(const std::string& folder, const std::string& name) {
@@ -264,9 +262,10 @@ TEST(MsvcModule, WhatCannotRunIsToldInOneLine) {
     const std::string besideQorhost = refhost::PathBesideExecutable("qorbridge.dll");
     const std::vector<qorhost_test::Refusal> refusals = {
         {{"describe", alone + kModuleFile},
-         "qorhost: " + alone + kModuleFile + ": a module of the MSVC C++ ABI runs through "
-             "qorbridge.dll, which is not at " + alone + "qorbridge.dll, " + alone +
-             "abi_check\\qorbridge.dll or " + besideQorhost +
+         "qorhost: " + alone + kModuleFile +
+             ": a module of the MSVC C++ ABI runs through "
+             "qorbridge.dll, which is not at " +
+             alone + "qorbridge.dll, " + alone + "abi_check\\qorbridge.dll or " + besideQorhost +
              " (the windows-msvc build makes it beside the module)"},
         {{"render", noHost + kModuleFile},
          "qorhost: " + noHost + kModuleFile + ": the bridge " + noHost +

@@ -686,11 +686,11 @@ TEST(QorhostValidate, AnUnwritableDestinationIsRefusedBeforeTheFirstCheck) {
         {{"--junit", file + "/x.xml"},
          "qorhost: --junit: cannot write " + file + "/x.xml: " + file + " is not a directory"},
         {{"--junit", qorhost_test::ScratchFile("")},
-         "qorhost: --junit: cannot write " + qorhost_test::ScratchFile("") +
-             ": it is a directory"},
+         "qorhost: --junit: cannot write " + qorhost_test::ScratchFile("") + ": it is a directory"},
         {{"--artifacts", absent + "/kept"},
          "qorhost: --artifacts: cannot write " + absent + "/kept: no such directory"},
-        {{"--artifacts", file}, "qorhost: --artifacts: cannot write " + file + ": it is not a directory"},
+        {{"--artifacts", file},
+         "qorhost: --artifacts: cannot write " + file + ": it is not a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "refhost/call_journal.h"
 #include "refhost/host.h"
@@ -126,8 +126,7 @@ int DescribeBridged(const DescribeRequest& request) {
     if (scene == nullptr) {
         return Failure(error);
     }
-    const Description channel{scene->Bridge().channelName(scene->Handle()),
-                              scene->Declarations()};
+    const Description channel{scene->Bridge().channelName(scene->Handle()), scene->Declarations()};
     return request.format == "json" ? PrintJson(path, type, channel) : PrintChannel(channel);
 }
 

@@ -11,8 +11,8 @@
 #include "refhost/module_library.h"
 #include "refhost/printable_text.h"
 #include "refhost/scene_file.h"
-#include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/command_line.h"
+#include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/material/frame_loop.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/system/crash_reporting.h"
@@ -92,13 +92,14 @@ std::unique_ptr<BridgedModule> BridgedModule::Open(const std::string& path, std:
     void* library = LoadBridge(bridgePath, &table, &why);
     if (library == nullptr) {
         const std::string missing = refhost::MissingImportReason(bridgePath);
-        *error = path + ": the bridge " + bridgePath + " does not load: " +
-                 (missing.empty() ? why : missing);
+        *error = path + ": the bridge " + bridgePath +
+                 " does not load: " + (missing.empty() ? why : missing);
         return nullptr;
     }
     if (table == nullptr || table->version != kQorBridgeVersion) {
         UnloadBridge(library);
-        *error = path + ": the bridge " + bridgePath + " is of another version than this qorhost (" +
+        *error = path + ": the bridge " + bridgePath +
+                 " is of another version than this qorhost (" +
                  std::to_string(table == nullptr ? 0 : table->version) + ", not " +
                  std::to_string(kQorBridgeVersion) + "); take both from one build";
         return nullptr;
@@ -107,7 +108,8 @@ std::unique_ptr<BridgedModule> BridgedModule::Open(const std::string& path, std:
     QorBridgeModule* module = table->openModule(path.c_str(), text, sizeof text);
     if (module == nullptr) {
         const std::string missing = refhost::MissingImportReason(path);
-        *error = path + ": " + (missing.empty() ? std::string(text) : "cannot be loaded: " + missing);
+        *error =
+            path + ": " + (missing.empty() ? std::string(text) : "cannot be loaded: " + missing);
         UnloadBridge(library);
         return nullptr;
     }
@@ -139,6 +141,7 @@ BridgedScene::~BridgedScene() { bridge_.deleteScene(scene_); }
 std::vector<const ChildCreation*> BridgedScene::Declarations() const {
     std::vector<const ChildCreation*> slots;
     const int count = bridge_.slotCount(scene_);
+    slots.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
     for (int slot = 0; slot < count; ++slot) {
         slots.push_back(bridge_.slotDeclaration(scene_, slot));
     }
@@ -149,8 +152,8 @@ bool BridgedScene::WriteInputs(const MaterialInputs& values, std::string* error)
     std::string unwritten;
     const auto write = [&](const char* name, int count, const float* components) {
         if (bridge_.holdInput(scene_, name, count, components) == 0 && unwritten.empty()) {
-            const ChannelType type = count == 3 ? hostlib::ValueVectorChannelType()
-                                                : hostlib::ValueChannelType();
+            const ChannelType type =
+                count == 3 ? hostlib::ValueVectorChannelType() : hostlib::ValueChannelType();
             unwritten = std::string("the channel declares no input \"") + name + "\" of type \"" +
                         type.name + "\" that the host made";
         }
@@ -241,8 +244,8 @@ int SaveThroughBridge(const std::string& path, const std::string& file,
     scene->FlushCalls(stdout, stderr);
     std::vector<std::vector<std::uint8_t>> channels;
     char text[kErrorRoom] = {};
-    if (scene->Bridge().saveChannels(scene->Handle(), KeepChannel, &channels, text,
-                                     sizeof text) == 0) {
+    if (scene->Bridge().saveChannels(scene->Handle(), KeepChannel, &channels, text, sizeof text) ==
+        0) {
         return Failure(file + ": " + text);
     }
     if (!refhost::SaveSavedChannels(channels, file, &error)) {
@@ -385,7 +388,8 @@ int RenderThroughBridge(const std::string& path, const MaterialInputs& values, l
     if (trace) {
         options |= kQorBridgeRecordCalls;
     }
-    std::unique_ptr<BridgedScene> scene = BridgedScene::Make(*module, device.get(), options, &error);
+    std::unique_ptr<BridgedScene> scene =
+        BridgedScene::Make(*module, device.get(), options, &error);
     if (scene == nullptr) {
         return Failure(error);
     }

@@ -76,9 +76,8 @@ class BridgedScene {
 public:
     // Null, with *error one line naming the module, when the bridge could
     // not make the scene.
-    static std::unique_ptr<BridgedScene> Make(const BridgedModule& module,
-                                              IDirect3DDevice8* device, std::uint32_t options,
-                                              std::string* error);
+    static std::unique_ptr<BridgedScene> Make(const BridgedModule& module, IDirect3DDevice8* device,
+                                              std::uint32_t options, std::string* error);
     BridgedScene(const BridgedScene&) = delete;
     BridgedScene& operator=(const BridgedScene&) = delete;
     ~BridgedScene();

@@ -1,8 +1,7 @@
 // The Windows half of material_module.cpp: how the loader is given a path.
 
-#include "tools/qorhost/material/material_module.h"
-
 #include "msvc/bridge/qor_bridge.h"
+#include "tools/qorhost/material/material_module.h"
 
 namespace qorhost {
 

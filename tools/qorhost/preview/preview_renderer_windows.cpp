@@ -134,8 +134,8 @@ bool BridgedPreviewRenderer::Render(const MaterialSource& source, bool blend,
         if (index < 0) {
             return false;
         }
-        scene = LoadBridgedScene(*module_, device_->Device(), kQorBridgeGraphics,
-                                 source.scenePath, index, error);
+        scene = LoadBridgedScene(*module_, device_->Device(), kQorBridgeGraphics, source.scenePath,
+                                 index, error);
         if (scene == nullptr) {
             return false;
         }

@@ -246,19 +246,33 @@ int ListChecks(const std::vector<ValidateCheck>& all, bool text) {
     return kExitSuccess;
 }
 
-int Validate(const ValidateRequest& request) {
-    // Every destination is judged before the first check runs.
+// Why a destination of request cannot be written ("--junit: cannot write
+// PATH: REASON"), or empty when each can.
+std::string UnwritableDestination(const ValidateRequest& request) {
     if (!request.junitPath.empty()) {
         const std::string reason = UnwritableFile(request.junitPath);
         if (!reason.empty()) {
-            return Failure("--junit: cannot write " + request.junitPath + ": " + reason);
+            return "--junit: cannot write " + request.junitPath + ": " + reason;
         }
     }
     if (!request.artifactFolder.empty()) {
         const std::string reason = UnwritableFolder(request.artifactFolder);
         if (!reason.empty()) {
-            return Failure("--artifacts: cannot write " + request.artifactFolder + ": " + reason);
+            return "--artifacts: cannot write " + request.artifactFolder + ": " + reason;
         }
+    }
+    return std::string();
+}
+
+bool IsCheck(const ValidateCheck* check, const ValidateCheck* other) {
+    return other != nullptr && std::strcmp(check->name, other->name) == 0;
+}
+
+int Validate(const ValidateRequest& request) {
+    // Every destination is judged before the first check runs.
+    const std::string unwritable = UnwritableDestination(request);
+    if (!unwritable.empty()) {
+        return Failure(unwritable);
     }
     std::vector<std::string> names;
     std::vector<ValidateCheck> all;
@@ -303,15 +317,14 @@ int Validate(const ValidateRequest& request) {
     if (gate != nullptr) {
         gateRecord = RunOne(*gate, request, context);
         const bool gateSelected =
-            std::any_of(selected.begin(), selected.end(), [gate](const ValidateCheck* check) {
-                return std::strcmp(check->name, gate->name) == 0;
-            });
+            std::any_of(selected.begin(), selected.end(),
+                        [gate](const ValidateCheck* check) { return IsCheck(check, gate); });
         if (gateSelected || gateRecord.status != CheckStatus::kPassed) {
             report(gateRecord);
         }
     }
     for (const ValidateCheck* check : selected) {
-        if (gate != nullptr && std::strcmp(check->name, gate->name) == 0) {
+        if (IsCheck(check, gate)) {
             continue;
         }
         if (gateRecord.status != CheckStatus::kPassed) {

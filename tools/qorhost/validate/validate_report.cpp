@@ -98,13 +98,12 @@ std::string RecordText(const CheckRecord& record) {
 }
 
 bool AllPassed(const CheckCounts& counts) {
-    return counts.failed == 0 && counts.crashed == 0 && counts.timedOut == 0 &&
-           counts.skipped == 0;
+    return counts.failed == 0 && counts.crashed == 0 && counts.timedOut == 0 && counts.skipped == 0;
 }
 
 std::string CountsText(const CheckCounts& counts) {
-    std::string text = std::to_string(counts.passed) + " passed, " +
-                       std::to_string(counts.failed) + " failed, ";
+    std::string text =
+        std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) + " failed, ";
     if (counts.crashed != 0) {
         text += std::to_string(counts.crashed) + " crashed, ";
     }
