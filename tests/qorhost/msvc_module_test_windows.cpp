@@ -249,6 +249,22 @@ bool CopyInto(const std::string& folder, const std::string& name) {
     return CopyFileA((MsvcFolder() + name).c_str(), (folder + name).c_str(), FALSE) != 0;
 }
 
+// The install's layout: the module in bin/, the bridge with the host library
+// it is built on in bin/abi_check/.
+TEST(MsvcModule, TheBridgeIsFoundWhereTheInstallPutsIt) {
+    const std::string bin = qorhost_test::ScratchFile("bin\\");
+    const std::string below = bin + "abi_check\\";
+    ASSERT_TRUE(CreateDirectoryA(bin.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(below.c_str(), nullptr));
+    ASSERT_TRUE(CopyInto(bin, kModuleFile));
+    for (const char* beside : {"qorbridge.dll", "abihost.dll", "derived_channel.dll"}) {
+        ASSERT_TRUE(CopyInto(below, beside)) << beside;
+    }
+    const ChildResult result = RunOn(bin + kModuleFile, {"render", "--power", "7"});
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_NE(result.output.find("  Power        7"), std::string::npos) << result.output;
+}
+
 // What qorhost.exe cannot run is told in one line: what the file is and
 // what runs it, or which DLL is missing.
 TEST(MsvcModule, WhatCannotRunIsToldInOneLine) {
