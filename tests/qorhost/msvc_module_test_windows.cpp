@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -275,6 +276,18 @@ TEST(MsvcModule, WhatCannotRunIsToldInOneLine) {
     ASSERT_TRUE(CopyInto(alone, kModuleFile));
     ASSERT_TRUE(CopyInto(noHost, kModuleFile));
     ASSERT_TRUE(CopyInto(noHost, "qorbridge.dll"));
+    // The module as linked against a host library that is not there: its
+    // import's name patched in a copy, beside a bridge that loads.
+    const std::string patched = qorhost_test::ScratchFile("patched\\");
+    ASSERT_TRUE(CreateDirectoryA(patched.c_str(), nullptr));
+    ASSERT_TRUE(CopyInto(patched, "qorbridge.dll"));
+    ASSERT_TRUE(CopyInto(patched, "abihost.dll"));
+    std::vector<unsigned char> module = qorhost_test::ReadFileBytes(MsvcModulePath());
+    const std::string host = "abihost.dll";
+    const auto at = std::search(module.begin(), module.end(), host.begin(), host.end());
+    ASSERT_NE(at, module.end());
+    *(at + 6) = 'x';
+    ASSERT_TRUE(qorhost_test::WriteFileBytes(patched + kModuleFile, module));
     const std::string besideQorhost = refhost::PathBesideExecutable("qorbridge.dll");
     const std::vector<qorhost_test::Refusal> refusals = {
         {{"describe", alone + kModuleFile},
@@ -287,6 +300,10 @@ TEST(MsvcModule, WhatCannotRunIsToldInOneLine) {
          "qorhost: " + noHost + kModuleFile + ": the bridge " + noHost +
              "qorbridge.dll does not load: it imports abihost.dll, which is not beside it or on "
              "the search path"},
+        {{"describe", patched + kModuleFile},
+         "qorhost: " + patched + kModuleFile +
+             ": cannot be loaded: it imports abihosx.dll, which is not beside it or on the search "
+             "path"},
     };
     for (const qorhost_test::Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.message);
