@@ -56,10 +56,6 @@ using ContentProducer = std::function<bool(ContentOutput& output, std::string* e
 bool ReplaceFileContents(const std::string& path, const ContentProducer& produce,
                          std::string* error);
 
-// The same with contents held in memory: size bytes of data.
-bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std::size_t size,
-                         std::string* error);
-
 namespace file_replacement_testing {
 
 // For tests: pause (null: none) is called in a save's cleanup between

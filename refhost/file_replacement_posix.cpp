@@ -438,14 +438,6 @@ bool ReplaceFileContents(const std::string& path, const ContentProducer& produce
     return true;
 }
 
-bool ReplaceFileContents(const std::string& path, const std::uint8_t* data, std::size_t size,
-                         std::string* error) {
-    return ReplaceFileContents(
-        path,
-        [data, size](ContentOutput& output, std::string*) { return output.Write(data, size); },
-        error);
-}
-
 namespace file_replacement_testing {
 
 void PauseCleanupAt(void (*pause)(const std::string& candidate)) { cleanupPause = pause; }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "refhost/host.h"
+#include "refhost/module_file_kind.h"
 #include "refhost/module_loading.h"
 #include "refhost/regular_file.h"
 
@@ -33,6 +34,16 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std:
                      (fault == RegularFile::Fault::kNotRegular
                           ? "it is " + reason + ", not a regular file"
                           : reason);
+        }
+        return nullptr;
+    }
+    // Told apart before the loader runs any of it: a module of another
+    // system, machine or C++ ABI is never loaded into this host.
+    ModuleFileKind kind;
+    if (!ReadModuleFileKind(path, &kind, &reason) ||
+        !(reason = ForeignModuleReason(kind)).empty()) {
+        if (error != nullptr) {
+            *error = path + ": " + reason;
         }
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "refhost/module_file_kind.h"
 #include "refhost/module_loading.h"
 
 namespace refhost {
@@ -28,4 +29,7 @@ std::string ExecutablePath() {
 std::string::size_type LastSeparator(const std::string& path) { return path.rfind('/'); }
 
 }  // namespace module_loading
+
+std::string MissingImportReason(const std::string& /*path*/) { return std::string(); }
+
 }  // namespace refhost

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "refhost/module_file_kind.h"
 #include "refhost/module_loading.h"
 #include "refhost/pe_imports.h"
 
@@ -12,6 +13,11 @@ namespace refhost {
 namespace module_loading {
 
 namespace {
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
 
 std::string FolderOf(const std::string& path) {
     const std::string::size_type slash = LastSeparator(path);
@@ -22,11 +28,6 @@ bool OnSearchPath(const std::string& dll) {
     char found[MAX_PATH];
     return GetModuleHandleA(dll.c_str()) != nullptr ||
            SearchPathA(nullptr, dll.c_str(), nullptr, sizeof found, found, nullptr) != 0;
-}
-
-bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // Why the loader found no module it needs for path: the first DLL of its
@@ -41,13 +42,8 @@ std::string MissingImport(const std::string& path) {
         return std::string();
     }
     for (const std::string& dll : imports) {
-        if (OnSearchPath(dll)) {
+        if (OnSearchPath(dll) || FileExists(FolderOf(path) + dll)) {
             continue;
-        }
-        if (FileExists(FolderOf(path) + dll)) {
-            return "it imports " + dll +
-                   ", which is beside it but not on the search path (the loader looks beside "
-                   "the program, in the system folders and on PATH)";
         }
         return "it imports " + dll + ", which is not beside it or on the search path";
     }
@@ -58,7 +54,21 @@ std::string MissingImport(const std::string& path) {
 
 const char* const kModuleSuffix = ".dll";
 
-void* Load(const std::string& path) { return LoadLibraryA(path.c_str()); }
+// A path with a folder is loaded with that folder searched first for the
+// DLLs the module imports, as a host that keeps a module beside the host
+// library it was built with needs. A bare file name is searched for as
+// LoadLibrary does.
+void* Load(const std::string& path) {
+    if (LastSeparator(path) == std::string::npos) {
+        return LoadLibraryA(path.c_str());
+    }
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full) {
+        return LoadLibraryA(path.c_str());
+    }
+    return LoadLibraryExA(full, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
 
 std::string LoadFailure(const std::string& path) {
     const DWORD error = GetLastError();
@@ -87,4 +97,9 @@ std::string ExecutablePath() {
 std::string::size_type LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
 
 }  // namespace module_loading
+
+std::string MissingImportReason(const std::string& path) {
+    return module_loading::MissingImport(path);
+}
+
 }  // namespace refhost

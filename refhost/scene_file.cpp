@@ -302,32 +302,73 @@ bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::s
 
 namespace scene_structure {
 
-bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink, bool countOnly,
-                std::uint64_t* size, std::string* error) {
-    std::uint64_t put = 0;
-    std::string why;
-    const auto take = [&](const std::uint8_t* data, std::size_t count) {
-        if (!sink.Put(data, count, &why)) {
-            return Fail(error, why);
-        }
-        put += count;
-        return true;
-    };
-    const auto chunk = [&](const char* tag, const std::uint8_t* payload, std::size_t count) {
+namespace {
+
+// Puts a scene's chunks into a sink, counting the bytes put.
+class ChunkWriter {
+public:
+    ChunkWriter(SceneSink& sink, std::string* error) : sink_(sink), error_(error) {}
+
+    // The header chunk of a scene of count channels.
+    bool Header(std::size_t count) {
+        std::vector<std::uint8_t> header;
+        block_layout::AppendU32(header, kVersion);
+        block_layout::AppendU32(header, static_cast<std::uint32_t>(count));
+        return Chunk(kHeaderTag, header.data(), header.size());
+    }
+
+    // payload may be null (a count-only encoding puts sizes alone).
+    bool Chunk(const char* tag, const std::uint8_t* payload, std::size_t count) {
         std::uint8_t head[block_layout::kHeaderSize];
         std::memcpy(head, tag, block_layout::kTagSize);
         const auto stored = static_cast<std::uint32_t>(count);
         for (std::size_t byte = 0; byte < sizeof stored; ++byte) {
             head[block_layout::kTagSize + byte] = static_cast<std::uint8_t>(stored >> (8 * byte));
         }
-        return take(head, sizeof head) && take(payload, count);
-    };
+        return Take(head, sizeof head) && Take(payload, count);
+    }
 
+    std::uint64_t Put() const { return put_; }
+
+private:
+    bool Take(const std::uint8_t* data, std::size_t count) {
+        std::string why;
+        if (!sink_.Put(data, count, &why)) {
+            return Fail(error_, why);
+        }
+        put_ += count;
+        return true;
+    }
+
+    SceneSink& sink_;
+    std::string* error_;
+    std::uint64_t put_ = 0;
+};
+
+}  // namespace
+
+bool EncodeSavedInto(const std::vector<std::vector<std::uint8_t>>& channels, SceneSink& sink,
+                     std::uint64_t* size, std::string* error) {
+    ChunkWriter writer(sink, error);
+    if (!writer.Header(channels.size())) {
+        return false;
+    }
+    for (const std::vector<std::uint8_t>& channel : channels) {
+        if (!writer.Chunk(kChannelTag, channel.data(), channel.size())) {
+            return false;
+        }
+    }
+    if (size != nullptr) {
+        *size = writer.Put();
+    }
+    return true;
+}
+
+bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink, bool countOnly,
+                std::uint64_t* size, std::string* error) {
     const std::vector<Qor_Channel*>& channels = host.Channels();
-    std::vector<std::uint8_t> header;
-    block_layout::AppendU32(header, kVersion);
-    block_layout::AppendU32(header, static_cast<std::uint32_t>(channels.size()));
-    if (!chunk(kHeaderTag, header.data(), header.size())) {
+    ChunkWriter writer(sink, error);
+    if (!writer.Header(channels.size())) {
         return false;
     }
     hostlib::BlockSaver saver(&host);
@@ -353,12 +394,12 @@ bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& s
             return Fail(error, Described(channel, index) + " did not save: its " +
                                    std::to_string(saver.Size()) + " bytes do not fit in a chunk");
         }
-        if (!chunk(kChannelTag, countOnly ? nullptr : saver.Bytes(), saver.Size())) {
+        if (!writer.Chunk(kChannelTag, countOnly ? nullptr : saver.Bytes(), saver.Size())) {
             return false;
         }
     }
     if (size != nullptr) {
-        *size = put;
+        *size = writer.Put();
     }
     return true;
 }

@@ -36,6 +36,14 @@ QOR_HOST_API bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std:
 // naming path and the reason, when anything fails.
 QOR_HOST_API bool SaveScene(Host& host, const std::string& path, std::string* error);
 
+// A scene of channels that saved themselves elsewhere (in another host, such
+// as qorhost's bridge to a module of another C++ ABI): channels holds, in
+// scene order, each channel's blocks as its SaveChannel wrote them, with the
+// others' scene indices in its links. Written as SaveScene writes, under the
+// same limit; the same errors.
+QOR_HOST_API bool SaveSavedChannels(const std::vector<std::vector<std::uint8_t>>& channels,
+                                    const std::string& path, std::string* error);
+
 // The largest scene file the host reads, and so the largest SaveScene
 // writes: 256 MiB, about 1.4 million material channels. A load from a file holds the channels it
 // makes and one window of the file, which a 32-bit host must still find room for.

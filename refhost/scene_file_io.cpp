@@ -2,6 +2,7 @@
 // so that no failure leaves half a scene.
 
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,15 +119,13 @@ private:
 
 // The scene is encoded twice: once to learn its size, which must be one a
 // load accepts before anything is written, and once into the temporary.
-bool SaveStreamed(Host& host, const std::string& path, std::string* error) {
-    const SceneIndices indices(host.Channels());
+// encode(sink, countOnly, size, error) encodes it as EncodeInto does.
+template <typename Encode>
+bool SaveEncoded(const std::string& path, Encode encode, std::string* error) {
     std::uint64_t size = 0;
-    {
-        const QuietJournal quiet(host.Calls());
-        CountingSink counting;
-        if (!scene_structure::EncodeInto(host, indices, counting, true, &size, error)) {
-            return false;
-        }
+    CountingSink counting;
+    if (!encode(counting, true, &size, error)) {
+        return false;
     }
     if (size > kMaxSceneFileSize) {
         return Fail(error, "cannot save " + path + ": the scene takes " + std::to_string(size) +
@@ -140,8 +139,7 @@ bool SaveStreamed(Host& host, const std::string& path, std::string* error) {
         [&](ContentOutput& output, std::string* reason) {
             WindowSink sink(output);
             std::uint64_t written = 0;
-            if (!scene_structure::EncodeInto(host, indices, sink, false, &written, reason) ||
-                !sink.Flush()) {
+            if (!encode(sink, false, &written, reason) || !sink.Flush()) {
                 return false;
             }
             return written == size ||
@@ -154,11 +152,39 @@ bool SaveStreamed(Host& host, const std::string& path, std::string* error) {
     return replaced || Fail(error, why);
 }
 
+bool SaveStreamed(Host& host, const std::string& path, std::string* error) {
+    const SceneIndices indices(host.Channels());
+    return SaveEncoded(
+        path,
+        [&](scene_structure::SceneSink& sink, bool countOnly, std::uint64_t* size,
+            std::string* reason) {
+            // Sizing the scene records nothing: a trace shows each channel save once.
+            std::optional<QuietJournal> quiet;
+            if (countOnly) {
+                quiet.emplace(host.Calls());
+            }
+            return scene_structure::EncodeInto(host, indices, sink, countOnly, size, reason);
+        },
+        error);
+}
+
 }  // namespace
 
 bool SaveScene(Host& host, const std::string& path, std::string* error) {
     return scene_structure::UnlessOutOfRoom(
         error, scene_structure::kOutOfRoomSaving, [&] { return SaveStreamed(host, path, error); },
+        [&] { return scene_structure::OutOfRoomSaving(path); });
+}
+
+bool SaveSavedChannels(const std::vector<std::vector<std::uint8_t>>& channels,
+                       const std::string& path, std::string* error) {
+    const auto encode = [&](scene_structure::SceneSink& sink, bool /*countOnly*/,
+                            std::uint64_t* size, std::string* reason) {
+        return scene_structure::EncodeSavedInto(channels, sink, size, reason);
+    };
+    return scene_structure::UnlessOutOfRoom(
+        error, scene_structure::kOutOfRoomSaving,
+        [&] { return SaveEncoded(path, encode, error); },
         [&] { return scene_structure::OutOfRoomSaving(path); });
 }
 

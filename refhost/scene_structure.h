@@ -122,6 +122,10 @@ public:
 // would take, learned without the room for it.
 bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink, bool countOnly,
                 std::uint64_t* size, std::string* error);
+// The same for channels that saved themselves elsewhere: channels holds
+// each one's blocks, in scene order.
+bool EncodeSavedInto(const std::vector<std::vector<std::uint8_t>>& channels, SceneSink& sink,
+                     std::uint64_t* size, std::string* error);
 
 // What a load or a save that ran out of room says: in full, naming what
 // was loaded or saved, and in brief, where there is no room for more.

@@ -76,6 +76,9 @@ extern const NamedCheck kModuleChecks[];
 extern const NamedCheck kTableChecks[];
 extern const NamedCheck kDeviceChecks[];
 extern const NamedCheck kBehaviourChecks[];
+// The four, in the order they run.
+extern const NamedCheck* const kCheckGroups[];
+extern const int kCheckGroupCount;
 
 // What a world is made with; or-ed together.
 enum WorldOption : unsigned {

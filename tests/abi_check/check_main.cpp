@@ -2,9 +2,11 @@
 // its command line, judges the file it is given before loading it, loads it
 // as a host does, finds its entry points by name, opens Wine's (or Windows')
 // real Direct3D 8 device, runs every named check and prints one line per
-// check, then "N passed, N failed, N skipped". Exit code 0 when every check
-// passed, 1 when one failed, 2 on a bad command line, a file that is not such
-// a module, or a module or device that could not be had.
+// check, then "N passed, N failed, N skipped" (or, with --format json, one
+// document at the end; with --junit FILE, JUnit XML beside). Exit code 0 when
+// every check passed, 1 when one failed or crashed, 2 on a bad command line,
+// a JUnit file that cannot be written, a file that is not such a module, or
+// a module or device that could not be had.
 
 #include <windows.h>
 
@@ -20,108 +22,63 @@
 #include "tests/abi_check/module_file.h"
 #include "tests/abi_check/module_loading.h"
 #include "tests/abi_check/output.h"
+#include "tests/abi_check/report.h"
 
 namespace {
 
 using abi_check::PrintLine;
 
-const char kDerivedModuleFile[] = "derived_channel.dll";
-
-// The layout group first: the others rely on what it checks.
-const abi_check::NamedCheck* const kGroups[] = {abi_check::kLayoutChecks, abi_check::kModuleChecks,
-                                                abi_check::kTableChecks, abi_check::kDeviceChecks,
-                                                abi_check::kBehaviourChecks};
-
-template <typename Function>
-bool Find(HMODULE module, const char* name, Function* function) {
-    FARPROC address = GetProcAddress(module, name);
-    std::memcpy(function, &address, sizeof address);
-    return address != nullptr;
-}
-
-// The derived module, linked against the module by its file name, is only
-// bound to the module checked when that one is the module of that name
-// already loaded; otherwise the checks that need it are skipped.
-void LoadDerivedModule(abi_check::Context* context) {
-    abi_check::Path folder;
-    abi_check::Path path;
-    if (GetModuleHandleA(abi_check::kModuleFileName) != context->module) {
-        context->derivedMissing =
-            "derived_channel.dll binds to the module by the file name "
-            "376A9C13-8D66-49EC-BAE5-D59BE13BC519.dll, and the file checked has another name";
-        return;
-    }
-    const std::size_t length = std::strlen(kDerivedModuleFile);
-    if (!abi_check::ProgramFolder(&folder) ||
-        std::strlen(folder.text) + length >= sizeof path.text) {
-        context->derivedMissing = "the folder of this program could not be found";
-        return;
-    }
-    std::memcpy(path.text, folder.text, std::strlen(folder.text) + 1);
-    std::memcpy(path.text + std::strlen(folder.text), kDerivedModuleFile, length + 1);
-    HMODULE derived = LoadLibraryExA(path.text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (derived == nullptr || !Find(derived, "MakeDerivedChannel", &context->makeDerived) ||
-        !Find(derived, "DerivedChannelCalls", &context->derivedCalls) ||
-        !Find(derived, "DerivedChannelNoted", &context->derivedNoted) ||
-        !Find(derived, "DerivedChannelRun", &context->derivedRun)) {
-        context->makeDerived = nullptr;
-        context->derivedMissing =
-            "derived_channel.dll, beside this program, did not load with its four functions";
-    }
-}
-
-// The check running now, so that a crash can be told as its failure.
+// The run, and the check running now, so that a crash can be told as its
+// failure and the report still be finished.
+abi_check::Report* report = nullptr;
 const char* runningCheck = "loading the modules";
-int passedSoFar = 0;
-int failedSoFar = 0;
+const char* checkedPath = "";
+double checkStarted = 0.0;
 
 // A crash inside a check (a call through the wrong slot unbalances the stack,
 // for instance) fails that check and ends the program with a report, rather
-// than handing the process to a debugger.
+// than handing the process to a debugger. The checks after it do not run.
 LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
-    PrintLine(
-        "FAIL ", runningCheck, ": crashed (exception 0x",
-        TextLine().AddHex(static_cast<std::uint32_t>(exception->ExceptionRecord->ExceptionCode), 8),
-        ")");
-    PrintLine(abi_check::Number(passedSoFar), " passed, ", abi_check::Number(failedSoFar + 1),
-              " failed; the remaining checks did not run");
+    TextLine message;
+    message.Add("crashed (exception 0x")
+        .AddHex(static_cast<std::uint32_t>(exception->ExceptionRecord->ExceptionCode), 8)
+        .Add("); the remaining checks did not run");
+    if (report != nullptr) {
+        report->Add(runningCheck, abi_check::Status::kCrashed, message.Text(),
+                    abi_check::Seconds() - checkStarted);
+        report->Finish(checkedPath);
+    } else {
+        PrintLine("FAIL ", runningCheck, ": ", message);
+    }
     ExitProcess(1);
 }
 
-struct Tally {
-    int passed = 0;
-    int failed = 0;
-    int skipped = 0;
-};
-
-void RunGroup(const abi_check::NamedCheck* checks, const abi_check::Context& context,
-              Tally* tally) {
+void RunGroup(const abi_check::NamedCheck* checks, const abi_check::Context& context) {
     for (const abi_check::NamedCheck* check = checks; check->name != nullptr; ++check) {
         abi_check::Checker checker;
         runningCheck = check->name;
+        checkStarted = abi_check::Seconds();
         check->run(context, checker);
+        const double seconds = abi_check::Seconds() - checkStarted;
         if (checker.Faults() != 0) {
-            ++tally->failed;
-            ++failedSoFar;
-            TextLine more;
+            TextLine message;
+            message.Add(checker.FirstFault());
             if (checker.Faults() > 1) {
-                more.Add(" (and ").AddInt(checker.Faults() - 1).Add(" more)");
+                message.Add(" (and ").AddInt(checker.Faults() - 1).Add(" more)");
             }
-            PrintLine("FAIL ", check->name, ": ", checker.FirstFault(), more);
+            report->Add(check->name, abi_check::Status::kFailed, message.Text(), seconds);
         } else if (checker.Skipped()) {
-            ++tally->skipped;
-            PrintLine("skip ", check->name, ": ", checker.FirstFault());
+            report->Add(check->name, abi_check::Status::kSkipped, checker.FirstFault(), seconds);
         } else {
-            ++tally->passed;
-            ++passedSoFar;
-            PrintLine("ok   ", check->name);
+            report->Add(check->name, abi_check::Status::kPassed, "", seconds);
         }
     }
 }
 
 void ListChecks() {
-    for (const abi_check::NamedCheck* group : kGroups) {
-        for (const abi_check::NamedCheck* check = group; check->name != nullptr; ++check) {
+    for (int group = 0; group < abi_check::kCheckGroupCount; ++group) {
+        for (const abi_check::NamedCheck* check = abi_check::kCheckGroups[group];
+             check->name != nullptr; ++check) {
             PrintLine(check->name);
         }
     }
@@ -149,12 +106,28 @@ int msvc_runtime::ProgramMain() {
         ListChecks();
         return 0;
     }
+    if (options.version) {
+        PrintLine("abi_check ", ABI_CHECK_VERSION);
+        return 0;
+    }
 
     abi_check::Path path;
     if (!abi_check::ModulePath(options.module, &path)) {
         return 2;
     }
-    PrintLine("checking ", path.text);
+    if (!options.json) {
+        PrintLine("checking ", path.text);
+    }
+    // Judged before the first check runs.
+    report = new (std::nothrow) abi_check::Report(options.json);
+    if (report == nullptr) {
+        PrintLine("error: no storage for the report");
+        return 2;
+    }
+    if (options.junit != nullptr && !report->OpenJUnit(options.junit)) {
+        return 2;
+    }
+    checkedPath = path.text;
     abi_check::ModuleFile* file = new (std::nothrow) abi_check::ModuleFile();
     if (file == nullptr) {
         PrintLine("error: no storage to read the file");
@@ -167,11 +140,17 @@ int msvc_runtime::ProgramMain() {
                          ? abi_check::LoadModule(path.text, *file)
                          : nullptr;
     delete file;
-    if (context.module == nullptr || !Find(context.module, "GetType", &context.getType) ||
-        !Find(context.module, "InitDLL", &context.initDll)) {
+    if (context.module == nullptr ||
+        !abi_check::FindExport(context.module, "GetType", &context.getType) ||
+        !abi_check::FindExport(context.module, "InitDLL", &context.initDll)) {
         return 2;
     }
-    LoadDerivedModule(&context);
+    abi_check::Path folder;
+    if (abi_check::ProgramFolder(&folder)) {
+        abi_check::LoadDerivedModule(folder.text, &context);
+    } else {
+        context.derivedMissing = "the folder of this program could not be found";
+    }
 
     // The device only takes what the module hands it; 64 pixels square is enough.
     hostlib::WindowsDevice* device = new (std::nothrow) hostlib::WindowsDevice();
@@ -182,23 +161,23 @@ int msvc_runtime::ProgramMain() {
     }
     context.device = device->Device();
 
-    Tally tally;
     bool layoutFits = true;
-    for (const abi_check::NamedCheck* group : kGroups) {
+    for (int group = 0; group < abi_check::kCheckGroupCount; ++group) {
+        const abi_check::NamedCheck* checks = abi_check::kCheckGroups[group];
         if (!layoutFits) {
             // The module does not fit this host's classes: every other check
             // would read its channels at the wrong offsets, or crash.
-            for (const abi_check::NamedCheck* check = group; check->name != nullptr; ++check) {
-                ++tally.skipped;
-                PrintLine("skip ", check->name, ": the module's layout does not fit this host's");
+            for (const abi_check::NamedCheck* check = checks; check->name != nullptr; ++check) {
+                report->Add(check->name, abi_check::Status::kSkipped,
+                            "the module's layout does not fit this host's", 0.0);
             }
             continue;
         }
-        RunGroup(group, context, &tally);
-        layoutFits = group != abi_check::kLayoutChecks || tally.failed == 0;
+        RunGroup(checks, context);
+        layoutFits = checks != abi_check::kLayoutChecks ||
+                     report->Count(abi_check::Status::kFailed) == 0;
     }
-    PrintLine(abi_check::Number(tally.passed), " passed, ", abi_check::Number(tally.failed),
-              " failed, ", abi_check::Number(tally.skipped), " skipped");
+    report->Finish(path.text);
     delete device;
-    return tally.failed == 0 ? 0 : 1;
+    return report->Count(abi_check::Status::kFailed) == 0 ? 0 : 1;
 }

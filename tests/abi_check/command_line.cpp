@@ -93,6 +93,25 @@ bool ReadOptions(const CommandLine& line, Options* options) {
             options->help = true;
         } else if (std::strcmp(argument, "--list") == 0) {
             options->list = true;
+        } else if (std::strcmp(argument, "--version") == 0) {
+            options->version = true;
+        } else if (std::strcmp(argument, "--format") == 0 ||
+                   std::strcmp(argument, "--junit") == 0) {
+            if (i + 1 == line.Count()) {
+                options->error = "this option needs a value:";
+                options->offending = argument;
+                return false;
+            }
+            const char* value = line.Argument(++i);
+            if (argument[2] == 'j') {
+                options->junit = value;
+            } else if (std::strcmp(value, "json") == 0 || std::strcmp(value, "text") == 0) {
+                options->json = value[0] == 'j';
+            } else {
+                options->error = "--format takes text or json, not";
+                options->offending = value;
+                return false;
+            }
         } else if (argument[0] == '-' || argument[0] == '\0') {
             options->error = "unknown option";
             options->offending = argument;
@@ -109,7 +128,8 @@ bool ReadOptions(const CommandLine& line, Options* options) {
 }
 
 const char kUsage[] =
-    "usage: abi_check.exe [--list] [--help] [MODULE.dll]\n"
+    "usage: abi_check.exe [--list] [--format text|json] [--junit FILE] [--version] [--help]\n"
+    "                     [MODULE.dll]\n"
     "\n"
     "Checks a DX8 Material module built in the platform's usual C++ ABI the way\n"
     "a host of that ABI uses it: loads it, finds its entry points and its class\n"
@@ -119,9 +139,15 @@ const char kUsage[] =
     "  MODULE.dll  the module to check (default: 376A9C13-8D66-49EC-BAE5-D59BE13BC519.dll\n"
     "              beside this program, else in the folder above it)\n"
     "  --list      print the names of the checks and run none\n"
+    "  --format F  text (a line per check, then the counts) or json (one document:\n"
+    "              each check's status, passed, failed, crashed or skipped, and\n"
+    "              the count of each), as qorhost validate gives them\n"
+    "  --junit FILE  also write the verdicts to FILE as JUnit XML\n"
+    "  --version   print the program's version\n"
     "  --help      print this text\n"
     "\n"
-    "Exit status: 0 every check passed; 1 a check failed; 2 a bad command line,\n"
-    "a file that is not such a module, or a module or device that could not be had.\n";
+    "Exit status: 0 every check passed; 1 a check failed or crashed; 2 a bad command\n"
+    "line, a JUnit file that cannot be written, a file that is not such a module, or\n"
+    "a module or device that could not be had.\n";
 
 }  // namespace abi_check

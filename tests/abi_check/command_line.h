@@ -28,6 +28,11 @@ private:
 struct Options {
     bool help = false;
     bool list = false;
+    bool version = false;
+    // --format json: one JSON document instead of lines.
+    bool json = false;
+    // --junit FILE, or null.
+    const char* junit = nullptr;
     // The module named on the command line, or null for the default one.
     const char* module = nullptr;
     // Why the command line was refused, or null; `offending` is the
@@ -36,7 +41,8 @@ struct Options {
     const char* offending = nullptr;
 };
 
-// Reads --help (-h, /?), --list and at most one module path. False: the
+// Reads --help (-h, /?), --list, --version, --format text|json, --junit FILE
+// and at most one module path. False: the
 // command line was refused, and options->error says why.
 bool ReadOptions(const CommandLine& line, Options* options);
 

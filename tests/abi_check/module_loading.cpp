@@ -209,4 +209,28 @@ HMODULE LoadModule(const char* path, const ModuleFile& file) {
     return nullptr;
 }
 
+void LoadDerivedModule(const char* folder, Context* context) {
+    static const char kDerivedModuleFile[] = "derived_channel.dll";
+    Path path;
+    if (GetModuleHandleA(kModuleFileName) != context->module) {
+        context->derivedMissing =
+            "derived_channel.dll binds to the module by the file name "
+            "376A9C13-8D66-49EC-BAE5-D59BE13BC519.dll, and the file checked has another name";
+        return;
+    }
+    if (!Beside(folder, kDerivedModuleFile, &path)) {
+        context->derivedMissing = "the folder of derived_channel.dll is too long a path";
+        return;
+    }
+    HMODULE derived = LoadLibraryExA(path.text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (derived == nullptr || !FindExport(derived, "MakeDerivedChannel", &context->makeDerived) ||
+        !FindExport(derived, "DerivedChannelCalls", &context->derivedCalls) ||
+        !FindExport(derived, "DerivedChannelNoted", &context->derivedNoted) ||
+        !FindExport(derived, "DerivedChannelRun", &context->derivedRun)) {
+        context->makeDerived = nullptr;
+        context->derivedMissing =
+            "derived_channel.dll, beside this program, did not load with its four functions";
+    }
+}
+
 }  // namespace abi_check

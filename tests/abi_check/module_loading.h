@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cstring>
+
+#include "tests/abi_check/check.h"
 #include "tests/abi_check/module_file.h"
 
 namespace abi_check {
@@ -34,5 +37,22 @@ bool IsCheckableModule(const ModuleFile& file, const char* path);
 // first. Null when it could not be loaded: a line then names the import that
 // is not to be found, if one is, and the platform's error.
 HMODULE LoadModule(const char* path, const ModuleFile& file);
+
+// The address of the function module exports as name, in *function (of a
+// pointer-to-function type). False when there is none.
+template <typename Function>
+bool FindExport(HMODULE module, const char* name, Function* function) {
+    FARPROC address = GetProcAddress(module, name);
+    std::memcpy(function, &address, sizeof address);
+    return address != nullptr;
+}
+
+// Loads derived_channel.dll from folder (with its trailing separator) and
+// finds its four functions in *context. The derived module, linked against
+// the module by its file name, is only bound to the module checked when that
+// one is the module of that name already loaded; otherwise, or when it does
+// not load, context->makeDerived stays null and context->derivedMissing says
+// why, and the checks that need it are skipped.
+void LoadDerivedModule(const char* folder, Context* context);
 
 }  // namespace abi_check

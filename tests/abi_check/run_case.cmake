@@ -3,12 +3,14 @@
 #   cmake -DEMULATOR=... -DPROGRAM=abi_check.exe "-DARGUMENTS=..." -DEXIT=N
 #         "-DOUTPUT=regex" [-DFIRST_LINE=regex]
 #         [-DPATCH_SOURCE=file [-DPATCH_FROM=text -DPATCH_TO=text] [-DCUT_TO=bytes]]
-#         -P run_case.cmake
+#         [-DWRITTEN=regex] -P run_case.cmake
 #
 # With PATCH_SOURCE, a copy of that file in which every PATCH_FROM is
 # replaced by PATCH_TO (same length), or which is cut to its first CUT_TO
 # bytes, is written into a new temporary folder, and @PATCHED@ in ARGUMENTS
-# stands for it. The folder is removed afterwards.
+# stands for it. With WRITTEN, @WRITTEN@ in ARGUMENTS stands for a file in a
+# new temporary folder that the program is to write, and the file must match
+# WRITTEN. The folders are removed afterwards.
 cmake_minimum_required(VERSION 3.25)
 
 set(scratch "")
@@ -39,6 +41,20 @@ if(DEFINED PATCH_SOURCE)
   string(REPLACE "@PATCHED@" "${patched}" ARGUMENTS "${ARGUMENTS}")
 endif()
 
+set(written_file "")
+if(DEFINED WRITTEN)
+  if(DEFINED ENV{TMPDIR})
+    set(temporary $ENV{TMPDIR})
+  else()
+    set(temporary /tmp)
+  endif()
+  string(RANDOM LENGTH 12 suffix)
+  set(written_folder ${temporary}/abi_check-written-${suffix})
+  file(MAKE_DIRECTORY ${written_folder})
+  set(written_file ${written_folder}/written)
+  string(REPLACE "@WRITTEN@" "${written_file}" ARGUMENTS "${ARGUMENTS}")
+endif()
+
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGUMENTS}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT scratch STREQUAL "")
@@ -47,6 +63,16 @@ endif()
 message("${output}")
 
 set(faults "")
+if(NOT written_file STREQUAL "")
+  set(contents "")
+  if(EXISTS ${written_file})
+    file(READ ${written_file} contents)
+  endif()
+  file(REMOVE_RECURSE ${written_folder})
+  if(NOT contents MATCHES "${WRITTEN}")
+    string(APPEND faults "the file written does not match \"${WRITTEN}\":\n${contents}\n")
+  endif()
+endif()
 if(NOT status STREQUAL "${EXIT}")
   string(APPEND faults "exit status ${status}, expected ${EXIT}\n")
 endif()

@@ -53,11 +53,22 @@ TEST(QorhostJson, DescribeGivesTheDescriptorAndTheSlotsTheTextShows) {
     const struct {
         const char* label;
         const char* key;
-    } fields[] = {{"module", "module"},       {"version", "version"},     {"name", "name"},
-                  {"type GUID", "type_guid"}, {"kind GUID", "kind_guid"}, {"channel", "channel"}};
+    } fields[] = {{"module", "module"},
+                  {"name", "name"},
+                  {"type GUID", "type_guid"},
+                  {"kind GUID", "kind_guid"},
+                  {"channel", "channel"}};
     for (const auto& field : fields) {
         SCOPED_TRACE(field.key);
         EXPECT_EQ(document.at(field.key), TextField(text.output, field.label));
+    }
+    // A version where the file carries one (the text's digits), else null:
+    // never the text's sentence that there is none.
+    const std::string version = TextField(text.output, "version");
+    if (version.find_first_not_of("0123456789.") == std::string::npos) {
+        EXPECT_EQ(document.at("version"), version);
+    } else {
+        EXPECT_TRUE(document.at("version").is_null()) << document.at("version");
     }
     EXPECT_EQ(document.at("name"), "DX8 Material");
     EXPECT_EQ(document.at("type_guid"), kMaterialGuid);

@@ -630,7 +630,7 @@ TEST(QorhostValidate, ABrokenModuleFailsTheCheckThatNamesItsFault) {
         {"crash-on-nan", "evaluate-random-inputs", "crashed", "crashed: ", {}},
         {"hang-without-graphics",
          "construct-without-graphics",
-         "timed out",
+         "timed_out",
          "time limit: still running after 10 s",
          {"--time-limit", "10"}},
         {"quiets-nan-on-save", "save-load-bit-exact", "failed", "came back as nan", {}},
@@ -655,7 +655,17 @@ TEST(QorhostValidate, ABrokenModuleFailsTheCheckThatNamesItsFault) {
             EXPECT_EQ(Says(json.messages.at(name), broken.reason), failing)
                 << name << ": " << json.messages.at(name);
         }
-        EXPECT_EQ(json.document.at("failed"), 1);
+        // Each check is counted once, under the key its status is spelt as.
+        int counted = 0;
+        for (const char* status : {"passed", "failed", "crashed", "timed_out", "skipped"}) {
+            const int expected = std::string(status) == broken.status ? 1
+                                 : std::string(status) == "passed"
+                                     ? static_cast<int>(names.size()) - 1
+                                     : 0;
+            EXPECT_EQ(json.document.at(status), expected) << status;
+            counted += json.document.at(status).get<int>();
+        }
+        EXPECT_EQ(counted, static_cast<int>(json.document.at("checks").size()));
     }
     // The text form says the same, and --only-failed leaves out the passes.
     const ChildResult text =
@@ -663,7 +673,8 @@ TEST(QorhostValidate, ABrokenModuleFailsTheCheckThatNamesItsFault) {
     EXPECT_EQ(text.exitCode, kFailure) << Describe(text);
     EXPECT_TRUE(Says(text.output, "CRASH    evaluate-random-inputs")) << text.output;
     EXPECT_FALSE(Says(text.output, "pass ")) << text.output;
-    EXPECT_TRUE(Says(text.output, std::to_string(names.size() - 1) + " passed, 1 failed"))
+    EXPECT_TRUE(Says(text.output,
+                     std::to_string(names.size() - 1) + " passed, 0 failed, 1 crashed, 0 skipped"))
         << text.output;
 }
 
@@ -729,6 +740,39 @@ std::string Attribute(const std::string& xml, std::size_t element, const std::st
     }
     const std::size_t value = at + name.size() + 3;
     return xml.substr(value, xml.find('"', value) - value);
+}
+
+// Where validate is to write is judged before any check runs: a destination
+// that cannot be written is refused with the reason, and nothing runs.
+TEST(QorhostValidate, AnUnwritableDestinationIsRefusedBeforeTheFirstCheck) {
+    const std::string file = qorhost_test::ScratchFile("a-file");
+    ASSERT_TRUE(qorhost_test::WriteFileBytes(file, {'x'}));
+    const std::string absent = qorhost_test::ScratchFile("absent");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--junit", absent + "/x.xml"},
+         "qorhost: --junit: cannot write " + absent + "/x.xml: no such directory"},
+        {{"--junit", file + "/x.xml"},
+         "qorhost: --junit: cannot write " + file + "/x.xml: " + file + " is not a directory"},
+        {{"--junit", qorhost_test::ScratchFile("")},
+         "qorhost: --junit: cannot write " + qorhost_test::ScratchFile("") + ": it is a directory"},
+        {{"--artifacts", absent + "/kept"},
+         "qorhost: --artifacts: cannot write " + absent + "/kept: no such directory"},
+        {{"--artifacts", file},
+         "qorhost: --artifacts: cannot write " + file + ": it is not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> arguments = {"validate", ModulePath()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ChildResult result = RunQorhost(arguments);
+        EXPECT_EQ(result.exitCode, kFailure) << Describe(result);
+        EXPECT_TRUE(Says(result.errors, c.message)) << result.errors;
+        EXPECT_EQ(result.output, "") << "a check ran before the refusal";
+    }
+    EXPECT_FALSE(qorhost_test::FileExists(absent));
 }
 
 // --junit FILE: one test case per check, a failure element for the one that

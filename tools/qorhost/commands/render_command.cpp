@@ -5,6 +5,7 @@
 
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
+#include "tools/qorhost/material/bridged_module.h"
 #include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/frame_loop.h"
 #include "tools/qorhost/material/material_module.h"
@@ -23,6 +24,10 @@ struct RenderRequest {
 };
 
 int Render(const RenderRequest& request) {
+    if (RunsThroughBridge(request.modulePath)) {
+        return RenderThroughBridge(request.modulePath, request.inputs, request.frames,
+                                   request.trace, request.quiet);
+    }
     std::string error;
     std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
     if (module == nullptr) {

@@ -9,6 +9,7 @@
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
+#include "tools/qorhost/material/bridged_module.h"
 #include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/frame_loop.h"
 #include "tools/qorhost/material/material_module.h"
@@ -25,6 +26,9 @@ struct SaveRequest {
 };
 
 int Save(const SaveRequest& request) {
+    if (RunsThroughBridge(request.modulePath)) {
+        return SaveThroughBridge(request.modulePath, request.file, request.inputs);
+    }
     std::string error;
     std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
     if (module == nullptr) {
@@ -61,6 +65,9 @@ struct LoadRequest {
 };
 
 int Load(const LoadRequest& request) {
+    if (RunsThroughBridge(request.modulePath)) {
+        return LoadThroughBridge(request.modulePath, request.file, request.frames, request.trace);
+    }
     std::string error;
     std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
     if (module == nullptr) {

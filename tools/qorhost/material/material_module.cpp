@@ -66,6 +66,12 @@ std::unique_ptr<refhost::ModuleLibrary> OpenMaterialModule(const std::string& pa
         if (error->rfind(loadable + ": ", 0) == 0) {
             *error = path + error->substr(loadable.size());
         }
+        refhost::ModuleFileKind kind;
+        std::string unread;
+        if (refhost::ReadModuleFileKind(loadable, &kind, &unread) &&
+            !refhost::ForeignModuleReason(kind).empty()) {
+            *error += RunnerHint(kind);
+        }
         return nullptr;
     }
     const std::string fault = DescriptorFault(module->GetType());

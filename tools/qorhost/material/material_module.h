@@ -7,6 +7,7 @@
 
 #include "host/channel_type.h"
 #include "host/qor_channel.h"
+#include "refhost/module_file_kind.h"
 #include "refhost/module_library.h"
 
 namespace qorhost {
@@ -19,6 +20,11 @@ std::string DefaultModulePath();
 // the file in the working folder, not one on the library search path.
 std::string LoadablePath(const std::string& path);
 
+// Which tool or build runs a module of kind, which this qorhost cannot, as a
+// clause to end the line that refuses it ("; the windows build's qorhost.exe
+// runs it under Wine"); empty when there is none to name.
+std::string RunnerHint(const refhost::ModuleFileKind& kind);
+
 // Null when the descriptor is what the engine expects of a material module:
 // name "DX8 Material", typeGuid and kindGuid the material channel GUID.
 // Otherwise the one thing that is wrong, as a phrase ("describes ...").
@@ -27,7 +33,9 @@ std::string DescriptorFault(const ChannelType* type);
 
 // Loads the module at path and checks its exports and descriptor. Null, with
 // *error one line naming the file and what was wrong, when the file is
-// missing, is no module, lacks GetType or InitDLL, or describes another type.
+// missing, is no module, is a module of another system, machine or C++ ABI
+// (then the line names what it is and what runs it), lacks GetType or
+// InitDLL, or describes another type.
 std::unique_ptr<refhost::ModuleLibrary> OpenMaterialModule(const std::string& path,
                                                            std::string* error);
 

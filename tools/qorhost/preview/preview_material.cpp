@@ -93,6 +93,14 @@ Qor_Channel* LoadSceneMaterial(refhost::Host& host, const refhost::ModuleLibrary
 
 }  // namespace
 
+long ChosenSceneChannel(const MaterialSource& source, std::string* error) {
+    std::vector<GUID> types;
+    if (!ChannelTypes(source.scenePath, types, error)) {
+        return -1;
+    }
+    return ChosenIndex(source.scenePath, types, source.sceneIndex, error);
+}
+
 Qor_Channel* SetUpPreviewMaterial(refhost::Host& host, const refhost::ModuleLibrary& module,
                                   const MaterialSource& source, std::string* error) {
     if (!source.scenePath.empty()) {

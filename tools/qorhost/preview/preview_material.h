@@ -36,4 +36,9 @@ struct MaterialSource {
 Qor_Channel* SetUpPreviewMaterial(refhost::Host& host, const refhost::ModuleLibrary& module,
                                   const MaterialSource& source, std::string* error);
 
+// The scene index of the channel a preview of source.scenePath shows, as
+// SetUpPreviewMaterial chooses it; -1, with *error set as it sets it, when
+// the file cannot be walked or holds no such channel.
+long ChosenSceneChannel(const MaterialSource& source, std::string* error);
+
 }  // namespace qorhost

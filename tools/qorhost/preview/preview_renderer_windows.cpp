@@ -8,6 +8,7 @@
 #include "refhost/host.h"
 #include "refhost/module_library.h"
 #include "refhost/windows_device.h"
+#include "tools/qorhost/material/bridged_module.h"
 #include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/preview/preview_drawing.h"
@@ -37,18 +38,61 @@ private:
     int size_;
 };
 
-}  // namespace
+// The same pictures of a module of the MSVC C++ ABI: its channel made and
+// evaluated through the bridge, on this device.
+class BridgedPreviewRenderer final : public PreviewRenderer {
+public:
+    BridgedPreviewRenderer(std::unique_ptr<BridgedModule> module,
+                           std::unique_ptr<hostlib::WindowsDevice> device, int size)
+        : module_(std::move(module)), device_(std::move(device)), size_(size) {}
 
-std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& modulePath, int size,
-                                                       std::string* error) {
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(modulePath, error);
-    if (module == nullptr) {
-        return nullptr;
-    }
+    int Size() const override { return size_; }
+    bool Render(const MaterialSource& source, const PreviewScene& scene,
+                std::vector<std::uint32_t>* pixels, std::string* error,
+                RenderedMaterial* rendered) override;
+
+private:
+    std::unique_ptr<BridgedModule> module_;
+    std::unique_ptr<hostlib::WindowsDevice> device_;
+    int size_;
+};
+
+void ApplyBridgedMaterial(void* scene) {
+    BridgedScene& bridged = *static_cast<BridgedScene*>(scene);
+    bridged.Bridge().callChannel(bridged.Handle());
+}
+
+std::unique_ptr<hostlib::WindowsDevice> OpenDevice(int size, std::string* error) {
     std::string why;
     std::unique_ptr<hostlib::WindowsDevice> device = refhost::CreateWindowsDevice(size, size, &why);
     if (device == nullptr) {
         *error = "a preview needs a Direct3D 8 device: " + why;
+    }
+    return device;
+}
+
+}  // namespace
+
+std::unique_ptr<PreviewRenderer> PreviewRenderer::Open(const std::string& modulePath, int size,
+                                                       std::string* error) {
+    if (RunsThroughBridge(modulePath)) {
+        std::unique_ptr<BridgedModule> bridged = BridgedModule::Open(modulePath, error);
+        if (bridged == nullptr) {
+            return nullptr;
+        }
+        std::unique_ptr<hostlib::WindowsDevice> device = OpenDevice(size, error);
+        if (device == nullptr) {
+            return nullptr;
+        }
+        return std::make_unique<BridgedPreviewRenderer>(std::move(bridged), std::move(device),
+                                                        size);
+    }
+    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(modulePath, error);
+    if (module == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<hostlib::WindowsDevice> device = OpenDevice(size, error);
+    if (device == nullptr) {
         return nullptr;
     }
     return std::make_unique<DevicePreviewRenderer>(std::move(module), std::move(device), size);
@@ -74,6 +118,42 @@ bool DevicePreviewRenderer::Render(const MaterialSource& source, const PreviewSc
     if (rendered != nullptr) {
         rendered->reached = ReadDevice(host);
         rendered->inputs = ReadInputs(*material);
+    }
+    return true;
+}
+
+bool BridgedPreviewRenderer::Render(const MaterialSource& source, const PreviewScene& around,
+                                    std::vector<std::uint32_t>* pixels, std::string* error,
+                                    RenderedMaterial* rendered) {
+    // As DevicePreviewRenderer's host: the channel draws straight on this device.
+    std::unique_ptr<BridgedScene> scene;
+    if (source.scenePath.empty()) {
+        scene = BridgedScene::Make(*module_, device_->Device(),
+                                   kQorBridgeGraphics | kQorBridgeInputs, error);
+        if (scene == nullptr || !scene->WriteInputs(source.values, error)) {
+            return false;
+        }
+    } else {
+        const long index = ChosenSceneChannel(source, error);
+        if (index < 0) {
+            return false;
+        }
+        scene = LoadBridgedScene(*module_, device_->Device(), kQorBridgeGraphics, source.scenePath,
+                                 index, error);
+        if (scene == nullptr) {
+            return false;
+        }
+    }
+    std::string why;
+    if (!DrawPreview(device_->Device(), size_, around, ApplyBridgedMaterial, scene.get(), &why) ||
+        !refhost::ReadBackBuffer(*device_, pixels, &why)) {
+        *error = "preview: " + why;
+        return false;
+    }
+    scene->FlushCalls(stdout, stderr);
+    if (rendered != nullptr) {
+        rendered->reached = scene->ReadDevice();
+        rendered->inputs = scene->ReadInputs();
     }
     return true;
 }

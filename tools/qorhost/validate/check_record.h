@@ -14,7 +14,8 @@ enum class CheckStatus {
     kSkipped,   // not run: a check it needs failed
 };
 
-// "passed", "failed", "crashed", "timed out", "skipped".
+// "passed", "failed", "crashed", "timed_out", "skipped": the names of the
+// counts of JSON too.
 const char* StatusName(CheckStatus status);
 
 struct CheckRecord {

@@ -31,11 +31,11 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
     return p == pattern.size();
 }
 
-bool SelectChecks(const std::vector<std::string>& patterns,
+bool SelectChecks(const std::vector<ValidateCheck>& all, const std::vector<std::string>& patterns,
                   std::vector<const ValidateCheck*>* selected, std::string* unmatched) {
     for (const std::string& pattern : patterns) {
         const bool matches = std::any_of(
-            ValidateChecks().begin(), ValidateChecks().end(),
+            all.begin(), all.end(),
             [&pattern](const ValidateCheck& check) { return MatchesPattern(pattern, check.name); });
         if (!matches) {
             *unmatched = pattern;
@@ -43,7 +43,7 @@ bool SelectChecks(const std::vector<std::string>& patterns,
         }
     }
     selected->clear();
-    for (const ValidateCheck& check : ValidateChecks()) {
+    for (const ValidateCheck& check : all) {
         const bool wanted =
             patterns.empty() ||
             std::any_of(patterns.begin(), patterns.end(), [&check](const std::string& pattern) {

@@ -12,10 +12,10 @@ namespace qorhost {
 // characters and '?' for any one; any other character stands for itself.
 bool MatchesPattern(const std::string& pattern, const std::string& name);
 
-// The checks, in validate's order, that match any of patterns (every check
-// when patterns is empty). False, with *unmatched set to the pattern, when
-// one of them matches no check.
-bool SelectChecks(const std::vector<std::string>& patterns,
+// The checks of all, in their order, that match any of patterns (every
+// check when patterns is empty). False, with *unmatched set to the pattern,
+// when one of them matches no check.
+bool SelectChecks(const std::vector<ValidateCheck>& all, const std::vector<std::string>& patterns,
                   std::vector<const ValidateCheck*>* selected, std::string* unmatched);
 
 }  // namespace qorhost

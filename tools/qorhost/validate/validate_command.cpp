@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
+#include "tools/qorhost/material/bridged_module.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/system/child_process.h"
 #include "tools/qorhost/system/temporary_folder.h"
@@ -33,9 +35,11 @@ constexpr double kDefaultTimeLimitSeconds = 60.0;
 // arithmetic can hold.
 constexpr double kLongestTimeLimitSeconds = 86400.0;
 
-// How validate-check tells that the check ran to its end and failed; any
-// other status but success means it never got there.
+// How validate-check tells that the check ran to its end and failed, or
+// found it could not run here (a check of the bridge); any other status but
+// success means it never got there.
 constexpr int kExitCheckFailed = 3;
+constexpr int kExitCheckSkipped = 4;
 
 // Every other check loads the module and calls its entry points: when this
 // one fails, they are skipped and its reason is told once.
@@ -70,6 +74,9 @@ Verdict RunInChild(const ValidateCheck& check, const CheckContext& context,
             if (child.exitCode == kExitCheckFailed) {
                 return {CheckStatus::kFailed, output};
             }
+            if (child.exitCode == kExitCheckSkipped) {
+                return {CheckStatus::kSkipped, output};
+            }
             // A sanitizer, abort() or exit() of the module ends the child
             // before the check could say anything: that is a crash too.
             return {CheckStatus::kCrashed,
@@ -85,8 +92,17 @@ Verdict RunInChild(const ValidateCheck& check, const CheckContext& context,
     return {CheckStatus::kFailed, "the check could not be run: " + child.description};
 }
 
+// A check of the bridge has no run of its own here: the bridge runs it.
 Verdict RunHere(const ValidateCheck& check, const CheckContext& context) {
     std::string failure;
+    if (check.run == nullptr) {
+        switch (RunBridgedCheck(context.modulePath, check.name, &failure)) {
+            case BridgedVerdict::kPassed: return {CheckStatus::kPassed, std::string()};
+            case BridgedVerdict::kSkipped: return {CheckStatus::kSkipped, failure};
+            case BridgedVerdict::kFailed: break;
+        }
+        return {CheckStatus::kFailed, failure};
+    }
     const bool passed = check.run(context, &failure);
     return {passed ? CheckStatus::kPassed : CheckStatus::kFailed, failure};
 }
@@ -159,21 +175,92 @@ private:
     bool showing_ = false;
 };
 
+// The folder path names, as the system reads it ("." for a bare name).
+std::filesystem::path FolderOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+// Why a file cannot be written at path, or empty when it can: its folder is
+// there and is a folder, path is no folder, and the system lets it be opened
+// for writing. Nothing is left behind: a file the probe made is removed.
+std::string UnwritableFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path folder = FolderOf(path);
+    if (!std::filesystem::exists(folder, error)) {
+        return "no such directory";
+    }
+    if (!std::filesystem::is_directory(folder, error)) {
+        return folder.string() + " is not a directory";
+    }
+    if (std::filesystem::is_directory(path, error)) {
+        return "it is a directory";
+    }
+    const bool existed = std::filesystem::exists(path, error);
+    bool opened = false;
+    {
+        std::ofstream probe(path, std::ios::binary | std::ios::app);
+        opened = probe.is_open();
+    }
+    if (!opened) {
+        return "it cannot be opened for writing";
+    }
+    if (!existed) {
+        std::filesystem::remove(path, error);
+    }
+    return std::string();
+}
+
+// Why the artifact folder cannot be had, or empty: it is a folder, or its
+// own folder is there to make it in when a check first needs it.
+std::string UnwritableFolder(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        return std::filesystem::is_directory(path, error) ? std::string() : "it is not a directory";
+    }
+    const std::filesystem::path folder = FolderOf(path);
+    if (!std::filesystem::is_directory(folder, error)) {
+        return std::filesystem::exists(folder, error) ? folder.string() + " is not a directory"
+                                                      : "no such directory";
+    }
+    return std::string();
+}
+
 bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
     if (!file.flush()) {
-        *error = "cannot write " + path;
+        const std::string reason = UnwritableFile(path);
+        *error = "cannot write " + path + ": " + (reason.empty() ? "the write failed" : reason);
         return false;
+    }
+    return true;
+}
+
+// The checks for the module at path: a module of the MSVC C++ ABI has the
+// bridge's, each without a run of its own here; names holds their names.
+// False, with *error one line, when the bridge's checks cannot be had.
+bool ChecksFor(const std::string& path, std::vector<std::string>* names,
+               std::vector<ValidateCheck>* checks, std::string* error) {
+    if (!RunsThroughBridge(path)) {
+        *checks = ValidateChecks();
+        return true;
+    }
+    if (!BridgedCheckNames(path, names, error)) {
+        return false;
+    }
+    checks->clear();
+    for (const std::string& name : *names) {
+        checks->push_back({name.c_str(), kBridgedCheckSummary, nullptr});
     }
     return true;
 }
 
 // --list: each check's name and summary, as lines or as one JSON object
 // {"checks": [{"name": ..., "summary": ...}, ...]}.
-int ListChecks(bool text) {
+int ListChecks(const std::vector<ValidateCheck>& all, bool text) {
     nlohmann::ordered_json checks = nlohmann::ordered_json::array();
-    for (const ValidateCheck& check : ValidateChecks()) {
+    for (const ValidateCheck& check : all) {
         if (text) {
             std::printf("%-28s %s\n", check.name, check.summary);
         } else {
@@ -187,13 +274,46 @@ int ListChecks(bool text) {
     return kExitSuccess;
 }
 
+// Why a destination of request cannot be written ("--junit: cannot write
+// PATH: REASON"), or empty when each can.
+std::string UnwritableDestination(const ValidateRequest& request) {
+    if (!request.junitPath.empty()) {
+        const std::string reason = UnwritableFile(request.junitPath);
+        if (!reason.empty()) {
+            return "--junit: cannot write " + request.junitPath + ": " + reason;
+        }
+    }
+    if (!request.artifactFolder.empty()) {
+        const std::string reason = UnwritableFolder(request.artifactFolder);
+        if (!reason.empty()) {
+            return "--artifacts: cannot write " + request.artifactFolder + ": " + reason;
+        }
+    }
+    return std::string();
+}
+
+bool IsCheck(const ValidateCheck* check, const ValidateCheck* other) {
+    return other != nullptr && std::strcmp(check->name, other->name) == 0;
+}
+
 int Validate(const ValidateRequest& request) {
+    // Every destination is judged before the first check runs.
+    const std::string unwritable = UnwritableDestination(request);
+    if (!unwritable.empty()) {
+        return Failure(unwritable);
+    }
+    std::vector<std::string> names;
+    std::vector<ValidateCheck> all;
+    std::string error;
+    if (!ChecksFor(request.modulePath, &names, &all, &error)) {
+        return Failure(error);
+    }
     if (request.list) {
-        return ListChecks(request.format == "text");
+        return ListChecks(all, request.format == "text");
     }
     std::vector<const ValidateCheck*> selected;
     std::string unmatched;
-    if (!SelectChecks(request.checks, &selected, &unmatched)) {
+    if (!SelectChecks(all, request.checks, &selected, &unmatched)) {
         return UsageError("--check: no check is named \"" + Echoed(unmatched) +
                           "\" (see validate --list)");
     }
@@ -216,10 +336,13 @@ int Validate(const ValidateRequest& request) {
     ValidateRun run;
     run.modulePath = request.modulePath;
     run.seed = context.seed;
-    const ValidateCheck* gate = FindValidateCheck(kGateCheck);
-    const bool gateSelected = std::find(selected.begin(), selected.end(), gate) != selected.end();
+    // The bridge's checks have no gate: the bridge opened the module above.
+    const ValidateCheck* gate = names.empty() ? FindValidateCheck(kGateCheck) : nullptr;
+    const bool gateSelected =
+        std::any_of(selected.begin(), selected.end(),
+                    [gate](const ValidateCheck* check) { return IsCheck(check, gate); });
     CheckProgress progress(!request.quiet && IsTerminal(stderr),
-                           selected.size() + (gateSelected ? 0 : 1));
+                           selected.size() + (gate != nullptr && !gateSelected ? 1 : 0));
     const auto report = [&](const CheckRecord& record) {
         progress.Wipe();
         run.records.push_back(record);
@@ -232,13 +355,17 @@ int Validate(const ValidateRequest& request) {
         std::printf("validating %s (seed %lu)\n", request.modulePath.c_str(),
                     static_cast<unsigned long>(context.seed));
     }
-    progress.Running(gate->name);
-    const CheckRecord gateRecord = RunOne(*gate, request, context);
-    if (gateSelected || gateRecord.status != CheckStatus::kPassed) {
-        report(gateRecord);
+    CheckRecord gateRecord;
+    gateRecord.status = CheckStatus::kPassed;
+    if (gate != nullptr) {
+        progress.Running(gate->name);
+        gateRecord = RunOne(*gate, request, context);
+        if (gateSelected || gateRecord.status != CheckStatus::kPassed) {
+            report(gateRecord);
+        }
     }
     for (const ValidateCheck* check : selected) {
-        if (check == gate) {
+        if (IsCheck(check, gate)) {
             continue;
         }
         if (gateRecord.status != CheckStatus::kPassed) {
@@ -268,11 +395,10 @@ int Validate(const ValidateRequest& request) {
         static_cast<void>(std::fputs(RunJson(run).c_str(), stdout));
     }
     static_cast<void>(std::fflush(stdout));
-    std::string error;
     if (!request.junitPath.empty() && !WriteTextFile(request.junitPath, RunJUnit(run), &error)) {
         return Failure(error);
     }
-    return counts.failed == 0 && counts.skipped == 0 ? kExitSuccess : kExitFailure;
+    return AllPassed(counts) ? kExitSuccess : kExitFailure;
 }
 
 struct CheckRequest {
@@ -282,6 +408,16 @@ struct CheckRequest {
 };
 
 int RunOneCheck(CheckRequest& request) {
+    if (RunsThroughBridge(request.context.modulePath)) {
+        std::string message;
+        const BridgedVerdict verdict =
+            RunBridgedCheck(request.context.modulePath, request.name, &message);
+        if (verdict == BridgedVerdict::kPassed) {
+            return kExitSuccess;
+        }
+        std::printf("%s\n", message.c_str());
+        return verdict == BridgedVerdict::kSkipped ? kExitCheckSkipped : kExitCheckFailed;
+    }
     const ValidateCheck* check = FindValidateCheck(request.name);
     if (check == nullptr) {
         return UsageError("there is no check named \"" + Echoed(request.name) +

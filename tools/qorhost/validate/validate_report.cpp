@@ -59,7 +59,7 @@ const char* StatusName(CheckStatus status) {
         case CheckStatus::kPassed: return "passed";
         case CheckStatus::kFailed: return "failed";
         case CheckStatus::kCrashed: return "crashed";
-        case CheckStatus::kTimedOut: return "timed out";
+        case CheckStatus::kTimedOut: return "timed_out";
         case CheckStatus::kSkipped: return "skipped";
     }
     return "?";
@@ -71,14 +71,8 @@ CheckCounts CountChecks(const std::vector<CheckRecord>& records) {
         switch (record.status) {
             case CheckStatus::kPassed: ++counts.passed; break;
             case CheckStatus::kFailed: ++counts.failed; break;
-            case CheckStatus::kCrashed:
-                ++counts.failed;
-                ++counts.crashed;
-                break;
-            case CheckStatus::kTimedOut:
-                ++counts.failed;
-                ++counts.timedOut;
-                break;
+            case CheckStatus::kCrashed: ++counts.crashed; break;
+            case CheckStatus::kTimedOut: ++counts.timedOut; break;
             case CheckStatus::kSkipped: ++counts.skipped; break;
         }
     }
@@ -103,9 +97,20 @@ std::string RecordText(const CheckRecord& record) {
     return text;
 }
 
+bool AllPassed(const CheckCounts& counts) {
+    return counts.failed == 0 && counts.crashed == 0 && counts.timedOut == 0 && counts.skipped == 0;
+}
+
 std::string CountsText(const CheckCounts& counts) {
-    return std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) +
-           " failed, " + std::to_string(counts.skipped) + " skipped";
+    std::string text =
+        std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) + " failed, ";
+    if (counts.crashed != 0) {
+        text += std::to_string(counts.crashed) + " crashed, ";
+    }
+    if (counts.timedOut != 0) {
+        text += std::to_string(counts.timedOut) + " timed out, ";
+    }
+    return text + std::to_string(counts.skipped) + " skipped";
 }
 
 std::string RunJson(const ValidateRun& run) {
@@ -135,7 +140,7 @@ std::string RunJUnit(const ValidateRun& run) {
         total += record.seconds;
     }
     const std::string errors = std::to_string(counts.crashed + counts.timedOut);
-    const std::string failures = std::to_string(counts.failed - counts.crashed - counts.timedOut);
+    const std::string failures = std::to_string(counts.failed);
     const std::string totals = " tests=\"" + std::to_string(run.records.size()) + "\" failures=\"" +
                                failures + "\" errors=\"" + errors + "\" skipped=\"" +
                                std::to_string(counts.skipped) + "\" time=\"" + Seconds(total) +
