@@ -183,8 +183,7 @@ bool SaveSavedChannels(const std::vector<std::vector<std::uint8_t>>& channels,
         return scene_structure::EncodeSavedInto(channels, sink, size, reason);
     };
     return scene_structure::UnlessOutOfRoom(
-        error, scene_structure::kOutOfRoomSaving,
-        [&] { return SaveEncoded(path, encode, error); },
+        error, scene_structure::kOutOfRoomSaving, [&] { return SaveEncoded(path, encode, error); },
         [&] { return scene_structure::OutOfRoomSaving(path); });
 }
 

@@ -508,11 +508,12 @@ Qor_Channel* MakeChannel(QorBridgeScene& scene, QorBridgeModule& module, const G
     return byIndex[index] = made;
 }
 
-// Links each slot of channel to the scene channel its loaded link names,
-// when that is of the type the slot declares.
-bool LinkLoaded(Qor_Channel& channel, Qor_Channel* const* byIndex, int count, TextLine* why) {
+// Links each slot of channel to the scene channel the link its loader kept
+// names, when that is of the type the slot declares.
+bool LinkLoaded(Qor_Channel& channel, const hostlib::BlockLoader& loader,
+                Qor_Channel* const* byIndex, int count, TextLine* why) {
     for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
-        const std::int32_t link = channel.LoadedLink(slot);
+        const std::int32_t link = loader.LoadedLink(slot);
         if (link < 0) {
             continue;
         }
@@ -587,8 +588,10 @@ QorBridgeScene* QOR_BRIDGE_CALL LoadScene(QorBridgeModule* module, IDirect3DDevi
                                     offsets[index], &scene->host);
         TextLine fault;
         if (!channel.LoadChannel(loader, nullptr)) {
-            AtChunk(why, index, offsets[index]).Add("its LoadChannel answered false");
-        } else if (!LinkLoaded(channel, byIndex, count, &fault)) {
+            AtChunk(why, index, offsets[index])
+                .Add(loader.RanOutOfRoom() ? "the host ran out of memory loading it"
+                                           : "its LoadChannel answered false");
+        } else if (!LinkLoaded(channel, loader, byIndex, count, &fault)) {
             AtChunk(why, index, offsets[index]).Add(fault.Text());
         }
     }
@@ -668,11 +671,11 @@ void QOR_BRIDGE_CALL RunCheck(QorBridgeModule* module, IDirect3DDevice8* device,
 }
 
 const QorBridgeTable kTable = {
-    kQorBridgeVersion, OpenModule,   CloseModule,     ModuleType, NewScene,    DeleteScene,
-    ChannelName,       SlotCount,    SlotDeclaration, HoldInput,  CallChannel, NextFrame,
-    ReadDevice,        RecordCalls,  CallCount,       CallLine,   ClearCalls,  MessageCount,
-    LastMessage,       SaveChannels, LoadScene,       CheckCount, CheckName,   RunCheck,
-    ReadInput};
+    kQorBridgeVersion, OpenModule,  CloseModule,  ModuleType,      NewScene,
+    DeleteScene,       ChannelName, SlotCount,    SlotDeclaration, HoldInput,
+    CallChannel,       NextFrame,   ReadDevice,   RecordCalls,     CallCount,
+    CallLine,          ClearCalls,  MessageCount, LastMessage,     SaveChannels,
+    LoadScene,         CheckCount,  CheckName,    RunCheck,        ReadInput};
 
 }  // namespace
 

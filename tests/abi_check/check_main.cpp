@@ -174,8 +174,8 @@ int msvc_runtime::ProgramMain() {
             continue;
         }
         RunGroup(checks, context);
-        layoutFits = checks != abi_check::kLayoutChecks ||
-                     report->Count(abi_check::Status::kFailed) == 0;
+        layoutFits =
+            checks != abi_check::kLayoutChecks || report->Count(abi_check::Status::kFailed) == 0;
     }
     report->Finish(path.text);
     delete device;

@@ -10,8 +10,8 @@
 namespace abi_check {
 
 // The layout group first: the others rely on what it checks.
-const NamedCheck* const kCheckGroups[] = {kLayoutChecks, kModuleChecks, kTableChecks,
-                                          kDeviceChecks, kBehaviourChecks};
+const NamedCheck* const kCheckGroups[] = {kLayoutChecks, kModuleChecks, kTableChecks, kDeviceChecks,
+                                          kBehaviourChecks};
 const int kCheckGroupCount = sizeof kCheckGroups / sizeof kCheckGroups[0];
 
 bool Checker::Expect(bool holds, const TextLine& what) {

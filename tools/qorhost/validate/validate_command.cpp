@@ -296,6 +296,44 @@ bool IsCheck(const ValidateCheck* check, const ValidateCheck* other) {
     return other != nullptr && std::strcmp(check->name, other->name) == 0;
 }
 
+// Runs the gate check (when there is one) and then each selected check, in
+// order, handing each record to report; when the gate fails, the others are
+// reported skipped without running.
+template <typename Report>
+void RunSelected(const std::vector<const ValidateCheck*>& selected, const ValidateCheck* gate,
+                 const ValidateRequest& request, const CheckContext& context,
+                 CheckProgress& progress, const Report& report) {
+    const bool gateSelected =
+        std::any_of(selected.begin(), selected.end(),
+                    [gate](const ValidateCheck* check) { return IsCheck(check, gate); });
+    CheckRecord gateRecord;
+    gateRecord.status = CheckStatus::kPassed;
+    if (gate != nullptr) {
+        progress.Running(gate->name);
+        gateRecord = RunOne(*gate, request, context);
+        if (gateSelected || gateRecord.status != CheckStatus::kPassed) {
+            report(gateRecord);
+        }
+    }
+    for (const ValidateCheck* check : selected) {
+        if (IsCheck(check, gate)) {
+            continue;
+        }
+        if (gateRecord.status != CheckStatus::kPassed) {
+            CheckRecord skipped;
+            skipped.name = check->name;
+            skipped.summary = check->summary;
+            skipped.status = CheckStatus::kSkipped;
+            skipped.message = std::string("not run: the check ") + kGateCheck + " failed";
+            skipped.seed = context.seed;
+            report(skipped);
+            continue;
+        }
+        progress.Running(check->name);
+        report(RunOne(*check, request, context));
+    }
+}
+
 int Validate(const ValidateRequest& request) {
     // Every destination is judged before the first check runs.
     const std::string unwritable = UnwritableDestination(request);
@@ -355,32 +393,7 @@ int Validate(const ValidateRequest& request) {
         std::printf("validating %s (seed %lu)\n", request.modulePath.c_str(),
                     static_cast<unsigned long>(context.seed));
     }
-    CheckRecord gateRecord;
-    gateRecord.status = CheckStatus::kPassed;
-    if (gate != nullptr) {
-        progress.Running(gate->name);
-        gateRecord = RunOne(*gate, request, context);
-        if (gateSelected || gateRecord.status != CheckStatus::kPassed) {
-            report(gateRecord);
-        }
-    }
-    for (const ValidateCheck* check : selected) {
-        if (IsCheck(check, gate)) {
-            continue;
-        }
-        if (gateRecord.status != CheckStatus::kPassed) {
-            CheckRecord skipped;
-            skipped.name = check->name;
-            skipped.summary = check->summary;
-            skipped.status = CheckStatus::kSkipped;
-            skipped.message = std::string("not run: the check ") + kGateCheck + " failed";
-            skipped.seed = context.seed;
-            report(skipped);
-            continue;
-        }
-        progress.Running(check->name);
-        report(RunOne(*check, request, context));
-    }
+    RunSelected(selected, gate, request, context, progress, report);
     progress.Wipe();
 
     if (ownFolder) {
