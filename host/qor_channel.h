@@ -40,7 +40,7 @@ public:
 class QOR_HOST_API Qor_Channel : public DllInterface {
 public:
     // The most input slots a channel can declare.
-    static constexpr int kMaxChildSlots = 8;
+    static constexpr int kMaxChildSlots = 6;
 
     // Sets host to the host object that the host library names current.
     // Channels are constructed only while a host is current.

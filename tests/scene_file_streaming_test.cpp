@@ -116,12 +116,10 @@ TEST(SceneFileStreaming, ALoadFromAFileHoldsItsChannelsAndOneWindowOfTheFile) {
     }
 }
 
-// The least a file can hold of a channel takes a load at most four times
-// its bytes for a "Value" channel. A material channel's object is larger
-// than four times its 49 bytes less the host's pointer to it: 200 bytes as
-// the module lays it out, of which 112 the base's; a load holds that and the
-// pointer (4.26 times the file with the window at 100,000 channels), and
-// nothing else of its own.
+// The least a file can hold of a channel, 49 bytes, takes a load at most
+// four times its bytes: a material channel's object is 184 bytes as the
+// module lays it out (96 of them the base's), and a load holds that, the
+// host's pointer to it and one window of the file, nothing else of its own.
 TEST(SceneFileStreaming, ALoadOfTheLeastAFileHoldsOfAChannelStaysWithinItsBound) {
     SkipWithoutCounts();
     if (IsSkipped()) {
@@ -131,11 +129,10 @@ TEST(SceneFileStreaming, ALoadOfTheLeastAFileHoldsOfAChannelStaysWithinItsBound)
     struct Case {
         const char* what;
         GUID type;
-        long long timesFileInTenths;
     };
     const Case cases[] = {
-        {"bare values", kValueChannelGuid, 40},
-        {"bare materials", GetType()->typeGuid, 43},
+        {"bare values", kValueChannelGuid},
+        {"bare materials", GetType()->typeGuid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +161,7 @@ TEST(SceneFileStreaming, ALoadOfTheLeastAFileHoldsOfAChannelStaysWithinItsBound)
         const auto fileSize = static_cast<long long>(bytes.size());
         EXPECT_LE(held, made + kSlack);
         EXPECT_LE(peak - held, kWindow + kSlack);
-        EXPECT_LE(10 * peak, c.timesFileInTenths * fileSize) << "held " << held;
+        EXPECT_LE(peak, 4 * fileSize) << "held " << held;
     }
 }
 

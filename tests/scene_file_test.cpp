@@ -589,11 +589,18 @@ const Damage kDamages[] = {
      "block \"MATX\" at offset"},
     {"a \"LINK\" block for more slots than declared",
      [](Bytes& b, const Chunks& c) {
+         const refhost::SceneBlock link = Block(c, c.size() - 1, "LINK");
+         b = ResizedBlock(b, c.back(), link, 4);
+         return link.offset - 8;
+     },
+     "holds 4 bytes where at most 0 (4 for each declared slot) were expected"},
+    {"a \"LINK\" block for more slots than a channel may have",
+     [](Bytes& b, const Chunks& c) {
          const refhost::SceneBlock link = Block(c, kMaterialChunk, "LINK");
          b = ResizedBlock(b, c[kMaterialChunk], link, 28);
          return link.offset - 8;
      },
-     "holds 28 bytes where at most 24 (4 for each declared slot) were expected"},
+     "holds 28 bytes where at most 24 were expected"},
     {"a \"NAME\" block without its NUL",
      [](Bytes& b, const Chunks& c) {
          const refhost::SceneBlock& name = Block(c, kMaterialChunk, "NAME");
