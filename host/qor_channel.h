@@ -39,8 +39,13 @@ public:
 
 class QOR_HOST_API Qor_Channel : public DllInterface {
 public:
-    // The most input slots a channel can declare.
-    static constexpr int kMaxChildSlots = 6;
+    // The most input slots a channel can declare. Six where pointers are 8
+    // bytes, as many as a material channel declares: it keeps the least a
+    // scene file holds of a material channel (49 bytes) within four times
+    // its size once loaded. The 32-bit build keeps room for eight, which
+    // cost half as much there; laid out for six, its module's evaluation
+    // measured 1.85 times the same host calls written by hand, against 1.00.
+    static constexpr int kMaxChildSlots = sizeof(void*) == 8 ? 6 : 8;
 
     // Sets host to the host object that the host library names current.
     // Channels are constructed only while a host is current.

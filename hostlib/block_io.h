@@ -53,7 +53,7 @@ public:
     // scene index of the input of each slot, -1 for none. Held by the
     // loader, not the channel, since only a load needs them, and for as
     // short as the load of one channel.
-    static constexpr int kMostLinks = 6;  // as many as a channel has slots
+    static constexpr int kMostLinks = sizeof(void*) == 8 ? 6 : 8;  // as many as a channel has slots
     void KeepLinks(const std::int32_t* links, unsigned long count) {
         for (int slot = 0; slot < kMostLinks; ++slot) {
             links_[slot] = static_cast<unsigned long>(slot) < count ? links[slot] : -1;
@@ -70,7 +70,11 @@ public:
     bool RanOutOfRoom() const { return outOfRoom_; }
 
 protected:
-    BlockSource() : links_{-1, -1, -1, -1, -1, -1}, outOfRoom_(false) {}
+    BlockSource() : links_{}, outOfRoom_(false) {
+        for (std::int32_t& link : links_) {
+            link = -1;
+        }
+    }
 
 private:
     std::int32_t links_[kMostLinks];

@@ -597,10 +597,11 @@ const Damage kDamages[] = {
     {"a \"LINK\" block for more slots than a channel may have",
      [](Bytes& b, const Chunks& c) {
          const refhost::SceneBlock link = Block(c, kMaterialChunk, "LINK");
-         b = ResizedBlock(b, c[kMaterialChunk], link, 28);
+         b = ResizedBlock(b, c[kMaterialChunk], link, 4 * (Qor_Channel::kMaxChildSlots + 1));
          return link.offset - 8;
      },
-     "holds 28 bytes where at most 24 were expected"},
+     sizeof(void*) == 8 ? "holds 28 bytes where at most 24 were expected"
+                        : "holds 36 bytes where at most 32 were expected"},
     {"a \"NAME\" block without its NUL",
      [](Bytes& b, const Chunks& c) {
          const refhost::SceneBlock& name = Block(c, kMaterialChunk, "NAME");
