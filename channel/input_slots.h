@@ -24,9 +24,6 @@ enum Slot : int {
 
 inline constexpr int kCount = 6;
 
-// What construction declares for each slot, and the value OneTimeInitialize
-// writes into its input (SetNewMaterial hands the values of kPower to
-// kTextureBlendFactor to numbers 9 to 11).
 // The default vector as three floats of its own: a host's D3DXVECTOR3 may
 // have constructors (the Direct3D helper header's has), which a constant
 // table cannot hold.
@@ -36,6 +33,9 @@ struct DefaultVector {
     float z;
 };
 
+// What construction declares for each slot, and the value OneTimeInitialize
+// writes into its input (SetNewMaterial hands the values of kPower to
+// kTextureBlendFactor to numbers 9 to 11).
 struct Declaration {
     const char* displayName;
     bool isVector;
