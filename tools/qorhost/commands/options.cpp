@@ -216,4 +216,13 @@ CLI::Option* AddFrameCountOption(CLI::App& command, long* frames) {
                           "how many frames to evaluate");
 }
 
+void AddTraceAndQuietFlags(CLI::App& command, bool* trace, bool* quiet) {
+    CLI::Option* traceFlag =
+        command.add_flag("--trace", *trace, "print every call between host and module");
+    command
+        .add_flag("--quiet", *quiet,
+                  "print only the summary line, not what reached the device in each frame")
+        ->excludes(traceFlag);
+}
+
 }  // namespace qorhost

@@ -70,4 +70,8 @@ inline constexpr long kMostFrames = 1000000;
 // --frames N, from 1 to kMostFrames, into *frames.
 CLI::Option* AddFrameCountOption(CLI::App& command, long* frames);
 
+// --trace into *trace and --quiet into *quiet, which exclude each other:
+// render and load print every call, or only their summary line.
+void AddTraceAndQuietFlags(CLI::App& command, bool* trace, bool* quiet);
+
 }  // namespace qorhost

@@ -67,12 +67,7 @@ void AddRenderCommand(CommandLine& line) {
     AddModuleArgument(command, &request->modulePath);
     AddMaterialValueOptions(command, &request->inputs);
     AddFrameCountOption(command, &request->frames);
-    CLI::Option* trace =
-        command.add_flag("--trace", request->trace, "print every call between host and module");
-    command
-        .add_flag("--quiet", request->quiet,
-                  "print only the summary line, not what reached the device in each frame")
-        ->excludes(trace);
+    AddTraceAndQuietFlags(command, &request->trace, &request->quiet);
 }
 
 }  // namespace qorhost

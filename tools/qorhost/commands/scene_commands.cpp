@@ -118,12 +118,7 @@ void AddLoadCommand(CommandLine& line) {
         ->required();
     AddModuleArgument(command, &request->modulePath);
     AddFrameCountOption(command, &request->frames);
-    CLI::Option* trace =
-        command.add_flag("--trace", request->trace, "print every call between host and module");
-    command
-        .add_flag("--quiet", request->quiet,
-                  "print only the summary line, not what reached the device in each frame")
-        ->excludes(trace);
+    AddTraceAndQuietFlags(command, &request->trace, &request->quiet);
 }
 
 }  // namespace qorhost
