@@ -20,41 +20,46 @@ namespace {
 
 void ApplyMaterial(void* material) { static_cast<Qor_Channel*>(material)->CallChannel(); }
 
-class DevicePreviewRenderer final : public PreviewRenderer {
+// What both renderers hold: the module of the material, the device its
+// pictures are drawn on and their size.
+template <typename Module>
+class DeviceRenderer : public PreviewRenderer {
 public:
-    DevicePreviewRenderer(std::unique_ptr<refhost::ModuleLibrary> module,
-                          std::unique_ptr<hostlib::WindowsDevice> device, int size)
+    DeviceRenderer(std::unique_ptr<Module> module, std::unique_ptr<hostlib::WindowsDevice> device,
+                   int size)
         : module_(std::move(module)), device_(std::move(device)), size_(size) {}
 
-    int Size() const override { return size_; }
-    bool Render(const MaterialSource& source, const PreviewScene& scene,
-                std::vector<std::uint32_t>* pixels, std::string* error,
-                RenderedMaterial* rendered) override;
+    int Size() const final { return size_; }
+
+protected:
+    Module& LoadedModule() const { return *module_; }
+    hostlib::WindowsDevice& Device() const { return *device_; }
 
 private:
     // Declared first, so that it is unloaded last.
-    std::unique_ptr<refhost::ModuleLibrary> module_;
+    std::unique_ptr<Module> module_;
     std::unique_ptr<hostlib::WindowsDevice> device_;
     int size_;
 };
 
-// The same pictures of a module of the MSVC C++ ABI: its channel made and
-// evaluated through the bridge, on this device.
-class BridgedPreviewRenderer final : public PreviewRenderer {
+class DevicePreviewRenderer final : public DeviceRenderer<refhost::ModuleLibrary> {
 public:
-    BridgedPreviewRenderer(std::unique_ptr<BridgedModule> module,
-                           std::unique_ptr<hostlib::WindowsDevice> device, int size)
-        : module_(std::move(module)), device_(std::move(device)), size_(size) {}
+    using DeviceRenderer::DeviceRenderer;
 
-    int Size() const override { return size_; }
     bool Render(const MaterialSource& source, const PreviewScene& scene,
                 std::vector<std::uint32_t>* pixels, std::string* error,
                 RenderedMaterial* rendered) override;
+};
 
-private:
-    std::unique_ptr<BridgedModule> module_;
-    std::unique_ptr<hostlib::WindowsDevice> device_;
-    int size_;
+// The same pictures of a module of the MSVC C++ ABI: its channel made and
+// evaluated through the bridge, on this device.
+class BridgedPreviewRenderer final : public DeviceRenderer<BridgedModule> {
+public:
+    using DeviceRenderer::DeviceRenderer;
+
+    bool Render(const MaterialSource& source, const PreviewScene& scene,
+                std::vector<std::uint32_t>* pixels, std::string* error,
+                RenderedMaterial* rendered) override;
 };
 
 void ApplyBridgedMaterial(void* scene) {
@@ -103,15 +108,15 @@ bool DevicePreviewRenderer::Render(const MaterialSource& source, const PreviewSc
                                    RenderedMaterial* rendered) {
     // The channel draws straight on this device; the host makes none of its own.
     refhost::Host host(refhost::HostOptions{true, false});
-    host.Graphics()->UseDevice(device_->Device());
+    host.Graphics()->UseDevice(Device().Device());
     host.EchoMessages(stderr);
-    Qor_Channel* material = SetUpPreviewMaterial(host, *module_, source, error);
+    Qor_Channel* material = SetUpPreviewMaterial(host, LoadedModule(), source, error);
     if (material == nullptr) {
         return false;
     }
     std::string why;
-    if (!DrawPreview(device_->Device(), size_, scene, ApplyMaterial, material, &why) ||
-        !refhost::ReadBackBuffer(*device_, pixels, &why)) {
+    if (!DrawPreview(Device().Device(), Size(), scene, ApplyMaterial, material, &why) ||
+        !refhost::ReadBackBuffer(Device(), pixels, &why)) {
         *error = "preview: " + why;
         return false;
     }
@@ -128,7 +133,7 @@ bool BridgedPreviewRenderer::Render(const MaterialSource& source, const PreviewS
     // As DevicePreviewRenderer's host: the channel draws straight on this device.
     std::unique_ptr<BridgedScene> scene;
     if (source.scenePath.empty()) {
-        scene = BridgedScene::Make(*module_, device_->Device(),
+        scene = BridgedScene::Make(LoadedModule(), Device().Device(),
                                    kQorBridgeGraphics | kQorBridgeInputs, error);
         if (scene == nullptr || !scene->WriteInputs(source.values, error)) {
             return false;
@@ -138,15 +143,15 @@ bool BridgedPreviewRenderer::Render(const MaterialSource& source, const PreviewS
         if (index < 0) {
             return false;
         }
-        scene = LoadBridgedScene(*module_, device_->Device(), kQorBridgeGraphics, source.scenePath,
-                                 index, error);
+        scene = LoadBridgedScene(LoadedModule(), Device().Device(), kQorBridgeGraphics,
+                                 source.scenePath, index, error);
         if (scene == nullptr) {
             return false;
         }
     }
     std::string why;
-    if (!DrawPreview(device_->Device(), size_, around, ApplyBridgedMaterial, scene.get(), &why) ||
-        !refhost::ReadBackBuffer(*device_, pixels, &why)) {
+    if (!DrawPreview(Device().Device(), Size(), around, ApplyBridgedMaterial, scene.get(), &why) ||
+        !refhost::ReadBackBuffer(Device(), pixels, &why)) {
         *error = "preview: " + why;
         return false;
     }
