@@ -1,11 +1,11 @@
 #include "refhost/host.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <utility>
 
 #include "host/guids.h"
+#include "hostlib/declared_input.h"
 #include "hostlib/type_records.h"
 #include "hostlib/value_inputs.h"
 
@@ -132,11 +132,7 @@ bool Host::CreateInputs(Qor_Channel& channel, std::string* error) {
         if (input == nullptr) {
             return false;
         }
-        char name[sizeof declaration->displayName];
-        std::memcpy(name, declaration->displayName, sizeof name);
-        name[sizeof name - 1] = '\0';
-        input->AssignName(name);
-        channel.LinkChild(slot, input);
+        hostlib::LinkDeclaredInput(channel, slot, *declaration, input);
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "hostlib/block_saver.h"
 #include "hostlib/block_widths.h"
 #include "hostlib/call_journal.h"
+#include "hostlib/declared_input.h"
 #include "hostlib/dependency_list.h"
 #include "hostlib/recording_device.h"
 #include "hostlib/text_line.h"
@@ -203,11 +204,7 @@ bool MakeInputs(QorBridgeScene& scene, TextLine* why) {
         }
         scene.fromModule[scene.inputCount] = false;
         scene.inputs[scene.inputCount++] = input;
-        char name[sizeof declaration->displayName];
-        std::memcpy(name, declaration->displayName, sizeof name);
-        name[sizeof name - 1] = '\0';
-        input->AssignName(name);
-        channel.LinkChild(slot, input);
+        hostlib::LinkDeclaredInput(channel, slot, *declaration, input);
     }
     return true;
 }
