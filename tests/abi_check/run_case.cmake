@@ -8,21 +8,19 @@
 # With PATCH_SOURCE, a copy of that file in which every PATCH_FROM is
 # replaced by PATCH_TO (same length), or which is cut to its first CUT_TO
 # bytes, is written into a new temporary folder, and @PATCHED@ in ARGUMENTS
-# stands for it. With WRITTEN, @WRITTEN@ in ARGUMENTS stands for a file in a
-# new temporary folder that the program is to write, and the file must match
-# WRITTEN. The folders are removed afterwards.
+# stands for it. With WRITTEN, @WRITTEN@ in ARGUMENTS stands for a file in
+# that folder that the program is to write, and the file must match
+# WRITTEN. The folder is removed afterwards.
 cmake_minimum_required(VERSION 3.25)
 
-set(scratch "")
+if(DEFINED PATCH_SOURCE OR DEFINED WRITTEN)
+  set(scratch_name abi_check-case)
+  include(${CMAKE_CURRENT_LIST_DIR}/../packaging/scratch_folder.cmake)
+else()
+  set(scratch "")
+endif()
+
 if(DEFINED PATCH_SOURCE)
-  if(DEFINED ENV{TMPDIR})
-    set(temporary $ENV{TMPDIR})
-  else()
-    set(temporary /tmp)
-  endif()
-  string(RANDOM LENGTH 12 suffix)
-  set(scratch ${temporary}/abi_check-case-${suffix})
-  file(MAKE_DIRECTORY ${scratch})
   get_filename_component(name ${PATCH_SOURCE} NAME)
   set(patched ${scratch}/${name})
   if(DEFINED CUT_TO)
@@ -35,31 +33,19 @@ if(DEFINED PATCH_SOURCE)
       OUTPUT_FILE ${patched} RESULT_VARIABLE sed_status)
   endif()
   if(NOT sed_status EQUAL 0)
-    file(REMOVE_RECURSE ${scratch})
-    message(FATAL_ERROR "the copy of ${PATCH_SOURCE} could not be patched")
+    fail("the copy of ${PATCH_SOURCE} could not be patched")
   endif()
   string(REPLACE "@PATCHED@" "${patched}" ARGUMENTS "${ARGUMENTS}")
 endif()
 
 set(written_file "")
 if(DEFINED WRITTEN)
-  if(DEFINED ENV{TMPDIR})
-    set(temporary $ENV{TMPDIR})
-  else()
-    set(temporary /tmp)
-  endif()
-  string(RANDOM LENGTH 12 suffix)
-  set(written_folder ${temporary}/abi_check-written-${suffix})
-  file(MAKE_DIRECTORY ${written_folder})
-  set(written_file ${written_folder}/written)
+  set(written_file ${scratch}/written)
   string(REPLACE "@WRITTEN@" "${written_file}" ARGUMENTS "${ARGUMENTS}")
 endif()
 
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGUMENTS}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT scratch STREQUAL "")
-  file(REMOVE_RECURSE ${scratch})
-endif()
 message("${output}")
 
 set(faults "")
@@ -68,10 +54,12 @@ if(NOT written_file STREQUAL "")
   if(EXISTS ${written_file})
     file(READ ${written_file} contents)
   endif()
-  file(REMOVE_RECURSE ${written_folder})
   if(NOT contents MATCHES "${WRITTEN}")
     string(APPEND faults "the file written does not match \"${WRITTEN}\":\n${contents}\n")
   endif()
+endif()
+if(NOT scratch STREQUAL "")
+  file(REMOVE_RECURSE ${scratch})
 endif()
 if(NOT status STREQUAL "${EXIT}")
   string(APPEND faults "exit status ${status}, expected ${EXIT}\n")

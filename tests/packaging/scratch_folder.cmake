@@ -1,13 +1,17 @@
-# For the packaging tests: a fresh folder of their own under the system's
-# temporary folder (${scratch}), and run() and fail(), which remove it
-# before they stop the script.
+# For the packaging tests and the other test scripts: a fresh folder of
+# their own under the system's temporary folder (${scratch}, named after
+# ${scratch_name}, "packaging" unless set), and run() and fail(), which
+# remove it before they stop the script.
+if(NOT DEFINED scratch_name)
+  set(scratch_name packaging)
+endif()
 if(DEFINED ENV{TMPDIR})
   set(scratch_parent $ENV{TMPDIR})
 else()
   set(scratch_parent /tmp)
 endif()
 string(RANDOM LENGTH 12 scratch_suffix)
-set(scratch ${scratch_parent}/dx8_material-packaging-${scratch_suffix})
+set(scratch ${scratch_parent}/dx8_material-${scratch_name}-${scratch_suffix})
 file(MAKE_DIRECTORY ${scratch})
 
 function(fail message)
