@@ -5,14 +5,13 @@
 #include <cstring>
 #include <utility>
 
-#include "host/guids.h"
-#include "hostlib/type_records.h"
 #include "refhost/module_file_kind.h"
 #include "refhost/module_library.h"
 #include "refhost/printable_text.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/command_line.h"
 #include "tools/qorhost/commands/commands.h"
+#include "tools/qorhost/material/declared_inputs.h"
 #include "tools/qorhost/material/frame_loop.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/system/crash_reporting.h"
@@ -149,57 +148,30 @@ std::vector<const ChildCreation*> BridgedScene::Declarations() const {
 }
 
 MaterialInputs BridgedScene::ReadInputs() const {
-    const auto vector = [&](const char* name) -> std::optional<D3DXVECTOR3> {
-        float components[3] = {};
-        if (bridge_.readInput(scene_, name, 3, components) == 0) {
-            return std::nullopt;
-        }
-        return D3DXVECTOR3{components[0], components[1], components[2]};
-    };
-    const auto single = [&](const char* name) -> std::optional<float> {
-        float component = 0.0f;
-        if (bridge_.readInput(scene_, name, 1, &component) == 0) {
-            return std::nullopt;
-        }
-        return component;
-    };
     MaterialInputs values;
-    values.diffuse = vector("Diffuse");
-    values.emissive = vector("Emmisive");
-    values.specular = vector("Specular");
-    values.power = single("Power");
-    values.alpha = single("Alpha Diffuse");
-    values.textureFactor = single("Texture Blend Factor");
+    ForEachInput(values, [&](const char* name, auto& value) {
+        Components components{};
+        if (bridge_.readInput(scene_, name, ComponentCount(KindOf(value)), components.data()) !=
+            0) {
+            AssignComponents(value, components);
+        }
+    });
     return values;
 }
 
 bool BridgedScene::WriteInputs(const MaterialInputs& values, std::string* error) {
     std::string unwritten;
-    const auto write = [&](const char* name, int count, const float* components) {
-        if (bridge_.holdInput(scene_, name, count, components) == 0 && unwritten.empty()) {
-            const ChannelType type =
-                count == 3 ? hostlib::ValueVectorChannelType() : hostlib::ValueChannelType();
-            unwritten = std::string("the channel declares no input \"") + name + "\" of type \"" +
-                        type.name + "\" that the host made";
+    ForEachInput(values, [&](const char* name, const auto& value) {
+        if (!value) {
+            return;
         }
-    };
-    const auto vector = [&](const char* name, const std::optional<D3DXVECTOR3>& value) {
-        if (value) {
-            const float components[3] = {value->x, value->y, value->z};
-            write(name, 3, components);
+        const Components components = ComponentsOf(*value);
+        if (bridge_.holdInput(scene_, name, ComponentCount(KindOf(value)), components.data()) ==
+                0 &&
+            unwritten.empty()) {
+            unwritten = NoInputFor(name, KindOf(value));
         }
-    };
-    const auto single = [&](const char* name, const std::optional<float>& value) {
-        if (value) {
-            write(name, 1, &*value);
-        }
-    };
-    vector("Diffuse", values.diffuse);
-    vector("Emmisive", values.emissive);
-    vector("Specular", values.specular);
-    single("Power", values.power);
-    single("Alpha Diffuse", values.alpha);
-    single("Texture Blend Factor", values.textureFactor);
+    });
     if (!unwritten.empty()) {
         *error = unwritten;
         return false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/guids.h"
+#include "hostlib/type_records.h"
 #include "hostlib/value_inputs.h"
 
 namespace qorhost {
@@ -28,6 +29,13 @@ int ComponentCount(InputKind kind) {
         case InputKind::kOther: break;
     }
     return 0;
+}
+
+std::string NoInputFor(const char* name, InputKind kind) {
+    const ChannelType type = kind == InputKind::kVector ? hostlib::ValueVectorChannelType()
+                                                        : hostlib::ValueChannelType();
+    return std::string("the channel declares no input \"") + name + "\" of type \"" + type.name +
+           "\" that the host made";
 }
 
 std::vector<DeclaredSlot> DeclaredSlots(const Qor_Channel& channel) {

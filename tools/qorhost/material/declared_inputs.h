@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/platform/d3d8_types.h"
 #include "host/qor_channel.h"
 
 namespace qorhost {
@@ -21,6 +23,27 @@ using Components = std::array<float, 3>;
 
 // 3 for kVector, 1 for kValue, 0 for kOther.
 int ComponentCount(InputKind kind);
+
+// A value of MaterialInputs as an input holds it, and back: the kind of
+// input a value of its type goes into, and its components.
+inline constexpr InputKind KindOf(const std::optional<D3DXVECTOR3>& /*value*/) {
+    return InputKind::kVector;
+}
+inline constexpr InputKind KindOf(const std::optional<float>& /*value*/) {
+    return InputKind::kValue;
+}
+inline Components ComponentsOf(const D3DXVECTOR3& vector) { return {vector.x, vector.y, vector.z}; }
+inline Components ComponentsOf(float value) { return {value, 0.0f, 0.0f}; }
+inline void AssignComponents(std::optional<D3DXVECTOR3>& value, const Components& components) {
+    value = D3DXVECTOR3{components[0], components[1], components[2]};
+}
+inline void AssignComponents(std::optional<float>& value, const Components& components) {
+    value = components[0];
+}
+
+// Why a value for the slot declared under name found no input of kind to
+// go into.
+std::string NoInputFor(const char* name, InputKind kind);
 
 struct DeclaredSlot {
     int slot;

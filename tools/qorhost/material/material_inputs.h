@@ -19,4 +19,18 @@ struct MaterialInputs {
     std::optional<float> textureFactor;
 };
 
+// Calls visit(name, value) for each of the six values of values (a
+// MaterialInputs, const or not) with the display name of the slot it goes
+// into, in slot order: value is a std::optional<D3DXVECTOR3> for the three
+// colours and a std::optional<float> for the three scalars.
+template <typename Values, typename Visit>
+void ForEachInput(Values& values, Visit&& visit) {
+    visit("Diffuse", values.diffuse);
+    visit("Emmisive", values.emissive);
+    visit("Specular", values.specular);
+    visit("Power", values.power);
+    visit("Alpha Diffuse", values.alpha);
+    visit("Texture Blend Factor", values.textureFactor);
+}
+
 }  // namespace qorhost

@@ -299,13 +299,12 @@ bool IsCheck(const ValidateCheck* check, const ValidateCheck* other) {
 // Runs the gate check (when there is one) and then each selected check, in
 // order, handing each record to report; when the gate fails, the others are
 // reported skipped without running.
+// gateSelected: gate is among selected, so that its record is reported
+// whatever it says.
 template <typename Report>
 void RunSelected(const std::vector<const ValidateCheck*>& selected, const ValidateCheck* gate,
-                 const ValidateRequest& request, const CheckContext& context,
+                 bool gateSelected, const ValidateRequest& request, const CheckContext& context,
                  CheckProgress& progress, const Report& report) {
-    const bool gateSelected =
-        std::any_of(selected.begin(), selected.end(),
-                    [gate](const ValidateCheck* check) { return IsCheck(check, gate); });
     CheckRecord gateRecord;
     gateRecord.status = CheckStatus::kPassed;
     if (gate != nullptr) {
@@ -393,7 +392,7 @@ int Validate(const ValidateRequest& request) {
         std::printf("validating %s (seed %lu)\n", request.modulePath.c_str(),
                     static_cast<unsigned long>(context.seed));
     }
-    RunSelected(selected, gate, request, context, progress, report);
+    RunSelected(selected, gate, gateSelected, request, context, progress, report);
     progress.Wipe();
 
     if (ownFolder) {
