@@ -1,6 +1,7 @@
 # dx8_add_module(TARGET
 #                [HOST_HEADERS DIR]
-#                [LINK_PUBLIC LIBRARY...] [LINK_PRIVATE LIBRARY...])
+#                [LINK_PUBLIC LIBRARY...] [LINK_PRIVATE LIBRARY...]
+#                [SOURCES FILE...])
 #
 # Defines a target of the module: the same sources, the same file name
 # (the type's GUID) and the same exports in every build. Each build says
@@ -12,6 +13,8 @@
 #   LINK_PUBLIC   the host library as a target its users link too (refhost).
 #   LINK_PRIVATE  what only the module links: the host library by its import
 #                 library's file, the runtime, the system's import libraries.
+#   SOURCES       in place of the module's own sources, for a variant a test
+#                 builds (a module with other entry points).
 set(DX8_MODULE_BASENAME "376A9C13-8D66-49EC-BAE5-D59BE13BC519")
 set(DX8_MODULE_SOURCES
   channel/construction.cpp
@@ -27,11 +30,14 @@ list(APPEND DX8_MODULE_SOURCES plugin/entry_points.cpp)
 list(TRANSFORM DX8_MODULE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 function(dx8_add_module target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "HOST_HEADERS" "LINK_PUBLIC;LINK_PRIVATE")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "HOST_HEADERS" "LINK_PUBLIC;LINK_PRIVATE;SOURCES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "dx8_add_module(${target}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
-  add_library(${target} SHARED ${DX8_MODULE_SOURCES})
+  if(NOT arg_SOURCES)
+    set(arg_SOURCES ${DX8_MODULE_SOURCES})
+  endif()
+  add_library(${target} SHARED ${arg_SOURCES})
   if(arg_HOST_HEADERS)
     dx8_use_host_headers(${target} ${arg_HOST_HEADERS})
   endif()
