@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "plugin/entry_points.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "refhost/scene_file.h"
 #include "tests/support/counting_allocator.h"
 

@@ -17,7 +17,7 @@
 #include "channel/material_channel.h"
 #include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "refhost/scene_file.h"
 
 namespace {

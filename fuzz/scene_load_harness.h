@@ -21,7 +21,7 @@
 #include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
 #include "plugin/module_guids.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "refhost/scene_file.h"
 
 namespace fuzz_checks {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "refhost/block_layout.h"
-#include "refhost/regular_file.h"
+#include "refhost/files/regular_file.h"
 
 namespace refhost {
 

@@ -14,7 +14,7 @@
 #include "hostlib/block_widths.h"
 #include "hostlib/record_pool.h"
 #include "refhost/block_layout.h"
-#include "refhost/channel_indices.h"
+#include "refhost/scene/scene_indices.h"
 #include "refhost/scene_chunks.h"
 #include "refhost/scene_structure.h"
 

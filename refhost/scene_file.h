@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/platform/export.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 
 namespace refhost {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "refhost/channel_indices.h"
-#include "refhost/file_replacement.h"
-#include "refhost/regular_file.h"
+#include "refhost/files/file_replacement.h"
+#include "refhost/files/regular_file.h"
+#include "refhost/scene/scene_indices.h"
 #include "refhost/scene_chunks.h"
 #include "refhost/scene_file.h"
 #include "refhost/scene_structure.h"

@@ -12,7 +12,7 @@
 #include "host/child_creation.h"
 #include "host/guids.h"
 #include "host/qor_channel.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 
 namespace {
 

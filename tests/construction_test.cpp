@@ -11,7 +11,7 @@
 #include "host/guids.h"
 #include "hostlib/dependency_list.h"
 #include "plugin/entry_points.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "tests/support/behaviour_support.h"
 #include "tests/support/case_names.h"
 #include "tests/support/counting_allocator.h"

@@ -22,7 +22,7 @@
 #include "hostlib/block_loader.h"
 #include "hostlib/block_widths.h"
 #include "plugin/module_guids.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "refhost/call_journal.h"
+#include "refhost/host/recorded_journal.h"
 
 namespace {
 

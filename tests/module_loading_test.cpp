@@ -8,8 +8,8 @@
 
 #include "host/guids.h"
 #include "plugin/module_guids.h"
-#include "refhost/host.h"
-#include "refhost/module_library.h"
+#include "refhost/host/host.h"
+#include "refhost/modules/module_library.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "host/qor_channel.h"
 #include "hostlib/record_pool.h"
 #include "plugin/entry_points.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "refhost/scene_file.h"
 #include "tests/support/counting_allocator.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/guids.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "hostlib/block_loader.h"
 #include "hostlib/block_widths.h"
 #include "plugin/entry_points.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "refhost/scene_file.h"
 #include "tests/support/block_results.h"
 #include "tests/support/counting_allocator.h"

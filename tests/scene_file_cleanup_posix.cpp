@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "refhost/file_replacement.h"
-#include "refhost/host.h"
+#include "refhost/files/file_replacement.h"
+#include "refhost/host/host.h"
 #include "refhost/scene_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/material_world.h"

@@ -15,7 +15,7 @@
 #include "host/file_io.h"
 #include "host/guids.h"
 #include "plugin/entry_points.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "refhost/scene_file.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/scene_bytes.h"

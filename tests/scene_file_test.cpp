@@ -24,7 +24,7 @@
 #include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
 #include "plugin/module_guids.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "tests/support/block_results.h"
 #include "tests/support/case_names.h"
 #include "tests/support/file_bytes.h"

@@ -10,7 +10,7 @@
 
 #include "channel/material_channel.h"
 #include "plugin/entry_points.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "tests/support/behaviour_support.h"
 #include "tests/support/case_names.h"
 #include "tests/support/materials.h"

@@ -18,7 +18,7 @@
 #include "host/file_io.h"
 #include "host/graphics_channel.h"
 #include "host/value_channels.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 
 namespace {
 

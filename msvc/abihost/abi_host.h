@@ -28,7 +28,7 @@
 #include "hostlib/host_object.h"
 #include "hostlib/text_line.h"
 #include "hostlib/value_inputs.h"
-#include "msvc/abihost/call_journal.h"
+#include "msvc/abihost/fixed_journal.h"
 
 namespace abihost {
 

@@ -10,7 +10,7 @@
 
 #include "hostlib/type_records.h"
 #include "hostlib/value_inputs.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "tools/qorhost/material/default_scene.h"
 
 namespace {

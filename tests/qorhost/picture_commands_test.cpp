@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "refhost/scene_file.h"
 #include "tests/qorhost/png_picture.h"
 #include "tests/qorhost/run_qorhost.h"

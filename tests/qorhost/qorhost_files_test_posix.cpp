@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "refhost/module_library.h"
+#include "refhost/modules/module_library.h"
 #include "tests/qorhost/refusals.h"
 #include "tests/qorhost/run_qorhost.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "refhost/module_library.h"
+#include "refhost/modules/module_library.h"
 #include "tests/qorhost/run_qorhost.h"
 #include "tools/qorhost/system/module_version.h"
 

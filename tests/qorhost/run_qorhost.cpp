@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "refhost/module_library.h"
+#include "refhost/modules/module_library.h"
 #include "tests/support/scratch_directory.h"
 
 namespace qorhost_test {

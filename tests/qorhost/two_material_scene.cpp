@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "refhost/scene_file.h"
 #include "tests/qorhost/run_qorhost.h"
 #include "tools/qorhost/material/default_scene.h"

@@ -8,7 +8,7 @@
 
 #include "channel/material_channel.h"
 #include "hostlib/value_inputs.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 
 struct WorldOptions {
     bool graphicsChannel = true;

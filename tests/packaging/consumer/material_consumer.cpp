@@ -8,7 +8,7 @@
 #include "channel/material_channel.h"
 #include "channel/material_values.h"
 #include "plugin/entry_points.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "refhost/call_journal.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
+#include "refhost/host/recorded_journal.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
 #include "tools/qorhost/material/bridged_module.h"

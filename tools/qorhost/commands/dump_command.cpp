@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "refhost/call_journal.h"
-#include "refhost/printable_text.h"
+#include "refhost/files/printable_text.h"
+#include "refhost/host/recorded_journal.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/dump_json.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "refhost/call_journal.h"
+#include "refhost/host/recorded_journal.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/dump_output.h"
 #include "tools/qorhost/material/float_text.h"

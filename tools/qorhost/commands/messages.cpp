@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "refhost/printable_text.h"
+#include "refhost/files/printable_text.h"
 #include "tools/qorhost/commands/commands.h"
 
 namespace qorhost {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "hostlib/dependency_list.h"
-#include "refhost/printable_text.h"
+#include "refhost/files/printable_text.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include "refhost/module_file_kind.h"
-#include "refhost/module_library.h"
-#include "refhost/printable_text.h"
+#include "refhost/files/printable_text.h"
+#include "refhost/modules/module_file_kind.h"
+#include "refhost/modules/module_library.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/command_line.h"
 #include "tools/qorhost/commands/commands.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "refhost/windows_device.h"
+#include "refhost/host/real_device.h"
 #include "tools/qorhost/material/bridged_module.h"
 
 namespace qorhost {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "host/qor_channel.h"
-#include "refhost/host.h"
-#include "refhost/module_library.h"
+#include "refhost/host/host.h"
+#include "refhost/modules/module_library.h"
 #include "tools/qorhost/material/material_inputs.h"
 
 namespace qorhost {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "host/platform/d3d8_types.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 
 namespace qorhost {
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "host/qor_channel.h"
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 #include "tools/qorhost/material/device_report.h"
 
 namespace qorhost {

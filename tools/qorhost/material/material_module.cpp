@@ -6,7 +6,7 @@
 
 #include "host/guids.h"
 #include "plugin/module_guids.h"
-#include "refhost/call_journal.h"
+#include "refhost/host/recorded_journal.h"
 
 namespace qorhost {
 

@@ -7,8 +7,8 @@
 
 #include "host/channel_type.h"
 #include "host/qor_channel.h"
-#include "refhost/module_file_kind.h"
-#include "refhost/module_library.h"
+#include "refhost/modules/module_file_kind.h"
+#include "refhost/modules/module_library.h"
 
 namespace qorhost {
 

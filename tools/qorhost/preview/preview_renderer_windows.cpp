@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
-#include "refhost/host.h"
-#include "refhost/module_library.h"
-#include "refhost/windows_device.h"
+#include "refhost/host/host.h"
+#include "refhost/host/real_device.h"
+#include "refhost/modules/module_library.h"
 #include "tools/qorhost/material/bridged_module.h"
 #include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/material_module.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/qor_channel.h"
-#include "refhost/host.h"
-#include "refhost/module_library.h"
+#include "refhost/host/host.h"
+#include "refhost/modules/module_library.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/validate/validate_checks.h"
 

@@ -7,7 +7,7 @@
 
 #include "host/guids.h"
 #include "hostlib/dependency_list.h"
-#include "refhost/call_journal.h"
+#include "refhost/host/recorded_journal.h"
 #include "tools/qorhost/material/declared_inputs.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_module.h"

@@ -1,4 +1,4 @@
-#include "refhost/printable_text.h"
+#include "refhost/files/printable_text.h"
 
 #include <cstddef>
 

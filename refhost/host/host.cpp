@@ -1,4 +1,4 @@
-#include "refhost/host.h"
+#include "refhost/host/host.h"
 
 #include <algorithm>
 #include <new>

@@ -1,11 +1,11 @@
-#include "refhost/module_file_kind.h"
+#include "refhost/modules/module_file_kind.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-#include "refhost/pe_imports.h"
-#include "refhost/regular_file.h"
+#include "refhost/files/regular_file.h"
+#include "refhost/modules/pe_image.h"
 
 namespace refhost {
 

@@ -1,4 +1,4 @@
-#include "refhost/call_journal.h"
+#include "refhost/host/recorded_journal.h"
 
 #include <new>
 

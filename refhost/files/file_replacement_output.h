@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "refhost/file_replacement.h"
+#include "refhost/files/file_replacement.h"
 
 namespace refhost {
 

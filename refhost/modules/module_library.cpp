@@ -1,11 +1,11 @@
-#include "refhost/module_library.h"
+#include "refhost/modules/module_library.h"
 
 #include <utility>
 
-#include "refhost/host.h"
-#include "refhost/module_file_kind.h"
-#include "refhost/module_loading.h"
-#include "refhost/regular_file.h"
+#include "refhost/files/regular_file.h"
+#include "refhost/host/host.h"
+#include "refhost/modules/module_file_kind.h"
+#include "refhost/modules/module_loading.h"
 
 namespace refhost {
 

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "refhost/interrupted_calls.h"
-#include "refhost/regular_file.h"
-#include "refhost/system_reason.h"
+#include "refhost/files/interrupted_calls.h"
+#include "refhost/files/regular_file.h"
+#include "refhost/files/system_reason.h"
 
 namespace refhost {
 

@@ -16,10 +16,10 @@
 #include "hostlib/graphics_channel.h"
 #include "hostlib/host_object.h"
 #include "hostlib/recording_device.h"
-#include "refhost/call_journal.h"
+#include "refhost/host/recorded_journal.h"
 
 #if defined(_WIN32)
-#include "refhost/windows_device.h"
+#include "refhost/host/real_device.h"
 #endif
 
 namespace refhost {

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "refhost/regular_file.h"
-#include "refhost/system_reason.h"
+#include "refhost/files/regular_file.h"
+#include "refhost/files/system_reason.h"
 
 namespace refhost {
 

@@ -1,4 +1,4 @@
-#include "msvc/abihost/call_journal.h"
+#include "msvc/abihost/fixed_journal.h"
 
 namespace abihost {
 

@@ -1,4 +1,4 @@
-#include "refhost/temporary_name.h"
+#include "refhost/files/temporary_name.h"
 
 #include <atomic>
 #include <chrono>

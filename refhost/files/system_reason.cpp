@@ -1,4 +1,4 @@
-#include "refhost/system_reason.h"
+#include "refhost/files/system_reason.h"
 
 #include <cctype>
 #include <cstring>

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <vector>
 
-#include "refhost/module_file_kind.h"
-#include "refhost/module_loading.h"
-#include "refhost/pe_imports.h"
+#include "refhost/modules/module_file_kind.h"
+#include "refhost/modules/module_loading.h"
+#include "refhost/modules/pe_image.h"
 
 namespace refhost {
 namespace module_loading {

@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "refhost/file_replacement.h"
-#include "refhost/file_replacement_output.h"
-#include "refhost/interrupted_calls.h"
-#include "refhost/system_reason.h"
-#include "refhost/temporary_name.h"
+#include "refhost/files/file_replacement.h"
+#include "refhost/files/file_replacement_output.h"
+#include "refhost/files/interrupted_calls.h"
+#include "refhost/files/system_reason.h"
+#include "refhost/files/temporary_name.h"
 
 namespace refhost {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "refhost/system_reason.h"
+#include "refhost/files/system_reason.h"
 
 namespace refhost {
 

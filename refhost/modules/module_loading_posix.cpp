@@ -1,8 +1,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "refhost/module_file_kind.h"
-#include "refhost/module_loading.h"
+#include "refhost/modules/module_file_kind.h"
+#include "refhost/modules/module_loading.h"
 
 namespace refhost {
 namespace module_loading {

@@ -1,6 +1,5 @@
-#include "refhost/windows_device.h"
-
 #include "hostlib/text_line.h"
+#include "refhost/host/real_device.h"
 
 namespace refhost {
 

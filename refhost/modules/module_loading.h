@@ -1,5 +1,5 @@
 // What ModuleLibrary needs of the platform's loader, one file for each
-// (module_library_posix.cpp, module_library_windows.cpp).
+// (module_loading_posix.cpp, module_loading_windows.cpp).
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "refhost/pe_imports.h"
+#include "refhost/modules/pe_image.h"
 
 #include <algorithm>
 
