@@ -20,10 +20,10 @@
 #include "bench/host_call_baseline.h"
 #include "channel/material_channel.h"
 #include "host/channel_type.h"
-#include "host/platform/msvc/runtime/program.h"
 #include "hostlib/recording_device.h"
 #include "hostlib/text_line.h"
 #include "msvc/abihost/abi_host.h"
+#include "msvc/runtime/program.h"
 
 namespace {
 

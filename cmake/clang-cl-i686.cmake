@@ -5,7 +5,7 @@
 # for Microsoft's cl.exe, with cl-style flags.
 #
 # As with cmake/clang-msvc-i686.cmake there is no C++ standard library and no
-# C runtime: the binaries link host/platform/msvc/runtime/ and import
+# C runtime: the binaries link msvc/runtime/ and import
 # libraries made from cmake/imports/*.def. See docs/msvc-abi.md.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)

@@ -5,7 +5,7 @@
 #
 # There is no C++ standard library and no C runtime start-up for this target:
 # the few standard headers come from host/platform/msvc/, the few runtime
-# functions from host/platform/msvc/runtime/, and import libraries from small
+# functions from msvc/runtime/, and import libraries from small
 # .def files (cmake/imports/) made with llvm-dlltool. See docs/msvc-abi.md.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)

@@ -29,20 +29,18 @@ install(TARGETS dx8_material EXPORT dx8_materialTargets
 # directory gives. Only the build types with debug information have one.
 set(dx8_module_pdb $<$<CONFIG:Debug,RelWithDebInfo>:$<TARGET_PDB_FILE:dx8_material>>)
 install(FILES ${dx8_module_pdb} DESTINATION ${CMAKE_INSTALL_BINDIR})
-# host/ but the runtime's sources: its platform layer holds the standard-header shim
-# (host/platform/msvc/, files without an extension) that a consumer without
-# a C++ standard library needs, as this build does.
+# host/, the interface headers: its platform layer holds the standard-header
+# shim (host/platform/msvc/, files without an extension) that a consumer
+# without a C++ standard library needs, as this build does.
 # A build against a host library's own headers (DX8_HOST_INCLUDE_DIR) installs
 # none of host/'s interface headers, which are the stand-in's: the package then
 # asks its consumer for the host's headers, the ones the module was built
 # against, so that both see one Qor_Channel.
 if(DX8_HOST_INCLUDE_DIR)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/platform/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host/platform
-    PATTERN runtime EXCLUDE)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/platform/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host/platform)
   set(DX8_HOST_HEADERS_OF_THE_HOST ON)
 else()
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host
-    PATTERN runtime EXCLUDE)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/ DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host)
   set(DX8_HOST_HEADERS_OF_THE_HOST OFF)
 endif()
 # The host headers the installed headers include, which the host's folder must hold.
@@ -78,8 +76,8 @@ foreach(dll kernel32 user32 d3d8)
   install(FILES ${dx8_import_dir}/${dll}.lib ${CMAKE_SOURCE_DIR}/cmake/imports/${dll}.def
     DESTINATION ${DX8_INSTALL_SUPPORTDIR})
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/host/platform/msvc/runtime/program.h
-  DESTINATION ${DX8_INSTALL_INCLUDEDIR}/host/platform/msvc/runtime)
+install(FILES ${CMAKE_SOURCE_DIR}/msvc/runtime/program.h
+  DESTINATION ${DX8_INSTALL_INCLUDEDIR}/msvc/runtime)
 
 set(DX8_RUNTIME_FILE_NAME ${CMAKE_STATIC_LIBRARY_PREFIX}msvc_runtime${CMAKE_STATIC_LIBRARY_SUFFIX})
 install(EXPORT dx8_materialTargets NAMESPACE dx8_material:: DESTINATION ${DX8_INSTALL_CMAKEDIR})

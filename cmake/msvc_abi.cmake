@@ -1,6 +1,6 @@
 # What every binary of the build in the platform's usual C++ ABI shares: no
 # C++ standard library (the standard headers come from host/platform/msvc/,
-# the few runtime functions from host/platform/msvc/runtime/), import
+# the few runtime functions from msvc/runtime/), import
 # libraries made from the .def files in cmake/imports/, and the host library
 # the module binds to. See docs/msvc-abi.md.
 
@@ -10,7 +10,7 @@ include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/host/platform/msvc)
 # purpose (docs/msvc-abi.md):
 #   - stack cookies (/GS) are kept: the runtime provides the cookie, its
 #     check and its set-up at each entry point, and a load configuration
-#     that names the cookie (host/platform/msvc/runtime/stack_cookie.cpp,
+#     that names the cookie (msvc/runtime/stack_cookie.cpp,
 #     load_config.cpp);
 #   - exceptions are off (/EHs-c-): the interface between host and module
 #     throws nothing, so no binary has an exception frame or refers to the
@@ -67,7 +67,7 @@ endif()
 add_link_options(LINKER:/OPT:REF LINKER:/OPT:ICF)
 # Control Flow Guard: the linker marks each binary (GUARD_CF) and writes the
 # table of valid call targets, which the load configuration names
-# (host/platform/msvc/runtime/load_config.cpp).
+# (msvc/runtime/load_config.cpp).
 add_link_options(LINKER:/guard:cf)
 # The guard's check pointer (.00cfg) and the static initializers (.CRT) are
 # read-only data: merged into .rdata, as the platform's linker does, they

@@ -7,7 +7,7 @@ set(DX8_WINE_INCLUDE_DIR /usr/include/wine/wine CACHE PATH "libwine-dev's Window
 set(DX8_WINE_HEADER_DIRS ${DX8_WINE_INCLUDE_DIR}/windows ${DX8_WINE_INCLUDE_DIR}/msvcrt)
 
 # _CRTIMP empty: the C runtime's declarations are plain, so that what the
-# binaries use of it binds to host/platform/msvc/runtime/ and never to a C
+# binaries use of it binds to msvc/runtime/ and never to a C
 # runtime DLL.
 set(DX8_WINE_HEADER_DEFINES _CRTIMP=)
 # Wine's winnt.h defines, for i386, inline functions under names that clang

@@ -13,10 +13,10 @@
 #include <cstring>
 #include <new>
 
-#include "host/platform/msvc/runtime/program.h"
 #include "hostlib/text_line.h"
 #include "hostlib/windows_device.h"
 #include "msvc/abihost/abi_host.h"
+#include "msvc/runtime/program.h"
 #include "tests/abi_check/check.h"
 #include "tests/abi_check/command_line.h"
 #include "tests/abi_check/module_file.h"

@@ -5,7 +5,7 @@
 // overrun returned; the process dies of the overrun when all is well.
 #include <windows.h>
 
-#include "host/platform/msvc/runtime/program.h"
+#include "msvc/runtime/program.h"
 
 extern "C" UINT_PTR __security_cookie;
 

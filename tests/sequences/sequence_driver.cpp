@@ -42,7 +42,7 @@
 
 #if defined(_MSC_VER)
 #define DRIVER_OWN_ENTRY 1
-#include "host/platform/msvc/runtime/program.h"
+#include "msvc/runtime/program.h"
 #include "tests/abi_check/command_line.h"
 #endif
 

@@ -4,7 +4,7 @@
 // runtime: the package's runtime is its entry point and calls ProgramMain.
 
 #include <dx8_material/channel/material_channel.h>
-#include <dx8_material/host/platform/msvc/runtime/program.h>
+#include <dx8_material/msvc/runtime/program.h>
 #include <dx8_material/plugin/entry_points.h>
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // What a program of the MSVC-ABI build defines instead of main: its entry
-// point (host/platform/msvc/runtime/exe_entry.cpp) runs the static initializers, then this.
+// point (msvc/runtime/exe_entry.cpp) runs the static initializers, then this.
 #pragma once
 
 namespace msvc_runtime {

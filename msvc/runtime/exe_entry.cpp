@@ -2,9 +2,9 @@
 // linker expects of a console program.
 #include <windows.h>
 
-#include "host/platform/msvc/runtime/initializers.h"
-#include "host/platform/msvc/runtime/program.h"
-#include "host/platform/msvc/runtime/stack_cookie.h"
+#include "msvc/runtime/initializers.h"
+#include "msvc/runtime/program.h"
+#include "msvc/runtime/stack_cookie.h"
 
 extern "C" MSVC_RUNTIME_UNGUARDED void __cdecl mainCRTStartup() {
     __security_init_cookie();

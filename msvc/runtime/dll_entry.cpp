@@ -4,8 +4,8 @@
 // process detach.
 #include <windows.h>
 
-#include "host/platform/msvc/runtime/initializers.h"
-#include "host/platform/msvc/runtime/stack_cookie.h"
+#include "msvc/runtime/initializers.h"
+#include "msvc/runtime/stack_cookie.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
 

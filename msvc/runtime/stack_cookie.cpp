@@ -2,7 +2,7 @@
 // their local arrays on entry and compare on return, its check and its
 // set-up. The load configuration (load_config.cpp) names the cookie, so that
 // a loader that sets cookies itself finds it.
-#include "host/platform/msvc/runtime/stack_cookie.h"
+#include "msvc/runtime/stack_cookie.h"
 
 #include <intrin.h>
 #include <windows.h>

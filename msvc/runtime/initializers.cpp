@@ -1,4 +1,4 @@
-#include "host/platform/msvc/runtime/initializers.h"
+#include "msvc/runtime/initializers.h"
 
 // The compiler puts a pointer to each dynamic initializer into a section
 // .CRT$XCU; the linker sorts the .CRT$XC* sections by name, so the two
