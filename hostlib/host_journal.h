@@ -1,7 +1,8 @@
-// The journal of a host while it records: what every part of the host
-// library asks before it records a call. Apart from the journal itself
-// (call_journal.h), which knows nothing of the host object that keeps it,
-// so that the host object and the journal do not include each other.
+// The journal of a host while it records, from what a channel or a device
+// holds of it: what every part of the host library asks before it records
+// a call. Apart from the journal (call_journal.h), which knows nothing of
+// the host object that keeps it, and from the host object (host_object.h),
+// which asks its own member, so that no two of the three include each other.
 #pragma once
 
 #include "host/channel_host.h"
@@ -10,6 +11,5 @@
 
 // The journal of host when it is recording, else null.
 inline CallJournal* RecordingJournal(const ChannelHost* host) {
-    CallJournal* journal = host != nullptr ? HostObject::Of(host)->Journal() : nullptr;
-    return journal != nullptr && journal->IsRecording() ? journal : nullptr;
+    return host != nullptr ? HostObject::Of(host)->RecordingJournal() : nullptr;
 }

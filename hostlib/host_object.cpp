@@ -10,7 +10,6 @@
 #include "host/qor_channel.h"
 #include "hostlib/block_io.h"
 #include "hostlib/call_journal.h"
-#include "hostlib/host_journal.h"
 #include "hostlib/record_pool.h"
 
 namespace {
@@ -23,7 +22,7 @@ ShowDebugMessage::ShowDebugMessage(HostObject* owner) : owner_(owner) {}
 
 void ShowDebugMessage::operator()(const char* text) {
     if (text != nullptr && owner_ != nullptr) {
-        if (CallJournal* journal = RecordingJournal(owner_)) {
+        if (CallJournal* journal = owner_->RecordingJournal()) {
             journal->Record("debugMessage(\"%s\")", text);
         }
         owner_->ReceiveDebugMessage(text);
@@ -48,7 +47,7 @@ HostObject::~HostObject() {
 }
 
 Qor_Channel* HostObject::GetChannelByGuid(GUID type, int index) {
-    if (CallJournal* journal = RecordingJournal(this)) {
+    if (CallJournal* journal = RecordingJournal()) {
         TextLine guid;
         journal->Record("GetChannelByGuid(%s, %d)", AddGuid(guid, type).Text(), index);
     }

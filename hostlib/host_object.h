@@ -7,8 +7,8 @@
 
 #include "host/channel_host.h"
 #include "host/platform/export.h"
+#include "hostlib/call_journal.h"
 
-class CallJournal;  // the host's record of the calls it receives
 namespace hostlib::record_pool {
 struct Pool;  // the names of a host's channels (hostlib/record_pool.h)
 }  // namespace hostlib::record_pool
@@ -31,6 +31,12 @@ public:
 
     // Null when the host keeps no journal.
     CallJournal* Journal() const { return journal_; }
+    // The journal while it is recording, else null: what the host object
+    // asks before it records a call (the other parts ask through
+    // hostlib/host_journal.h).
+    CallJournal* RecordingJournal() const {
+        return journal_ != nullptr && journal_->IsRecording() ? journal_ : nullptr;
+    }
     // The names of the channels made while this host was current: they go
     // with the host. Null when no storage could be had for the pool; the
     // names then go into the shared pool.
