@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "hostlib/block_text.h"
+#include "hostlib/block_widths.h"
 #include "refhost/call_journal.h"
 #include "refhost/printable_text.h"
 #include "refhost/scene_file.h"
@@ -18,17 +20,12 @@
 #include "tools/qorhost/commands/dump_json.h"
 #include "tools/qorhost/commands/dump_output.h"
 #include "tools/qorhost/commands/options.h"
-#include "tools/qorhost/material/float_text.h"
-#include "tools/qorhost/material/material_fields.h"
 
 namespace qorhost {
 
 namespace {
 
-std::uint32_t ReadU32(const std::uint8_t* data) {
-    return static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
-           static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
-}
+using hostlib::ReadU32;
 
 // A text from the file as the terminal may show it.
 void AddPrintable(DumpOutput& out, const char* text, std::size_t size) {
@@ -39,86 +36,78 @@ void AddPrintable(DumpOutput& out, const char* text, std::size_t size) {
     }
 }
 
-// A float of the file, printed from its bits as they stand there.
-void AddFloatLine(DumpOutput& out, const char* name, const std::uint8_t* data) {
-    out.AddFloatLine(name, ReadU32(data));
-}
-
-void AddWrongSizeLine(DumpOutput& out, std::uint32_t expected) {
-    out.AddSpaces(16);
-    out.Add('(');
-    out.AddNumber(std::uint64_t{expected});
-    out.Add(" bytes expected)\n");
-}
-
-// The floats of a value block ("MATV", "MATF", "MADA", "VALU", "VECT").
-// False for another tag.
-bool AddFloatBlock(DumpOutput& out, const refhost::ScenePiece& block) {
-    const std::uint8_t* payload = block.payload;
-    const char* name = nullptr;
-    switch (TagKey(block.tag)) {
-        case TagKey("MATV"):
-            if (block.size != kMaterialFloatCount * 4) {
-                AddWrongSizeLine(out, kMaterialFloatCount * 4);
-                return true;
+// The lines of what a block of a known tag holds, as its description reads
+// it. A float block of another size gets the size expected instead; any
+// other block the loader would refuse, nothing.
+void AddDecoded(DumpOutput& out, const hostlib::BlockWidth& block, const std::uint8_t* payload,
+                std::uint32_t size, DumpOutput::FloatLine* lines) {
+    switch (block.kind) {
+        case hostlib::BlockKind::kFloats:
+            if (size != block.widest) {
+                out.AddSpaces(16);
+                out.Add('(');
+                out.AddNumber(std::uint64_t{block.widest});
+                out.Add(" bytes expected)\n");
+                return;
             }
-            for (int index = 0; index < kMaterialFloatCount; ++index) {
-                AddFloatLine(out, kMaterialFieldNames[index],
-                             payload + static_cast<std::size_t>(index) * 4);
+            for (int index = 0; index < block.fieldCount; ++index) {
+                // A float of the file, printed from its bits as they stand there.
+                out.AddFloatLine(
+                    block.fields[index],
+                    ReadU32(payload + static_cast<std::size_t>(index) * hostlib::kFieldSize),
+                    lines[index]);
             }
-            return true;
-        case TagKey("MATF"): name = "textureBlendFactor"; break;
-        case TagKey("MADA"): name = "alphaDiffuse"; break;
-        case TagKey("VALU"): name = "value"; break;
-        case TagKey("VECT"):
-            if (block.size != 12) {
-                AddWrongSizeLine(out, 12);
-                return true;
+            return;
+        case hostlib::BlockKind::kGuid:
+            if (size == block.widest) {
+                GUID type;
+                std::memcpy(&type, payload, sizeof type);
+                out.AddSpaces(16);
+                out.AddGuid(type);
+                out.Add('\n');
             }
-            AddFloatLine(out, "x", payload);
-            AddFloatLine(out, "y", payload + 4);
-            AddFloatLine(out, "z", payload + 8);
-            return true;
-        default: return false;
-    }
-    if (block.size != 4) {
-        AddWrongSizeLine(out, 4);
-        return true;
-    }
-    AddFloatLine(out, name, payload);
-    return true;
-}
-
-// The scene's own blocks of a channel ("TYPE", "NAME", "LINK"); nothing for
-// another tag or a block the loader would refuse.
-void AddStructureBlock(DumpOutput& out, const refhost::ScenePiece& block) {
-    const std::uint32_t tag = TagKey(block.tag);
-    const std::uint8_t* payload = block.payload;
-    if (tag == TagKey("TYPE") && block.size == sizeof(GUID)) {
-        GUID type;
-        std::memcpy(&type, payload, sizeof type);
-        out.AddSpaces(16);
-        out.AddGuid(type);
-        out.Add('\n');
-    } else if (tag == TagKey("NAME") && block.size > 0 && payload[block.size - 1] == '\0') {
-        const char* name = reinterpret_cast<const char*>(payload);
-        out.AddSpaces(16);
-        out.Add('"');
-        AddPrintable(out, name, std::strlen(name));
-        out.Add("\"\n");
-    } else if (tag == TagKey("LINK") && block.size % 4 == 0) {
-        out.AddSpaces(15);
-        for (std::uint32_t at = 0; at < block.size; at += 4) {
-            out.Add(' ');
-            out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
-        }
-        out.Add(block.size == 0 ? " (no slots)\n" : "\n");
+            return;
+        case hostlib::BlockKind::kText:
+            if (size > 0 && payload[size - 1] == '\0') {
+                const char* name = reinterpret_cast<const char*>(payload);
+                out.AddSpaces(16);
+                out.Add('"');
+                AddPrintable(out, name, std::strlen(name));
+                out.Add("\"\n");
+            }
+            return;
+        case hostlib::BlockKind::kInt32s:
+            if (size % hostlib::kFieldSize == 0) {
+                out.AddSpaces(15);
+                for (std::uint32_t at = 0; at < size; at += hostlib::kFieldSize) {
+                    out.Add(' ');
+                    out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
+                }
+                out.Add(size == 0 ? " (no slots)\n" : "\n");
+            }
+            return;
+        case hostlib::BlockKind::kUndescribed: return;
     }
 }
 
 // One chunk or block: its quoted tag, where its payload lies and its size.
 void AddPieceLine(DumpOutput& out, std::size_t indent, const std::string& tag, std::size_t offset,
                   std::uint32_t size) {
+    // Nearly every line is a plain tag and two numbers of at most eight
+    // digits: laid out in place, as the general case below writes it.
+    constexpr std::uint64_t kEightDigits = 100000000;
+    if (tag.size() == hostlib::kTagSize && IsPlainText(tag.data(), tag.size()) &&
+        offset < kEightDigits && size < kEightDigits) {
+        static constexpr char kLayout[] = "\"    \" payload at         ,          bytes";
+        char* at = out.Extend(indent + sizeof kLayout - 1);
+        std::memset(at, ' ', indent);
+        at += indent;
+        std::memcpy(at, kLayout, sizeof kLayout - 1);
+        std::memcpy(at + 1, tag.data(), hostlib::kTagSize);
+        DumpOutput::AddRightAt(at + 26, offset);
+        DumpOutput::AddRightAt(at + 36, size);
+        return;
+    }
     out.AddSpaces(indent);
     if (IsPlainText(tag.data(), tag.size())) {
         out.Add('"');
@@ -132,6 +121,52 @@ void AddPieceLine(DumpOutput& out, std::size_t indent, const std::string& tag, s
     out.Add(", ");
     out.AddRight(size, 8);
     out.Add(" bytes");
+}
+
+// What the blocks of known tags held last: the text of each, and the line
+// of each float of a float block.
+class Decoded {
+public:
+    // The kept lines of block's fields (a float block's).
+    DumpOutput::FloatLine* LinesOf(const hostlib::BlockWidth& block) {
+        for (Lines& kept : lines_) {
+            if (kept.block == &block) {
+                return kept.lines.get();
+            }
+        }
+        lines_.push_back({&block, std::make_unique<DumpOutput::FloatLine[]>(
+                                      static_cast<std::size_t>(block.fieldCount))});
+        return lines_.back().lines.get();
+    }
+    RepeatedText texts;
+
+private:
+    struct Lines {
+        const hostlib::BlockWidth* block;
+        std::unique_ptr<DumpOutput::FloatLine[]> lines;
+    };
+    std::vector<Lines> lines_;
+};
+
+// A block's line and what it holds, when its tag is one the host knows.
+void AddBlock(DumpOutput& out, Decoded& decoded, const refhost::ScenePiece& block) {
+    AddPieceLine(out, 4, block.tag, block.offset, block.size);
+    out.Add('\n');
+    const hostlib::BlockWidth* known =
+        block.tag.size() == hostlib::kTagSize ? hostlib::FindKnownBlock(block.tag.data()) : nullptr;
+    if (known == nullptr) {
+        return;
+    }
+    if (known->kind == hostlib::BlockKind::kFloats) {
+        AddDecoded(out, *known, block.payload, block.size, decoded.LinesOf(*known));
+        return;
+    }
+    if (decoded.texts.AddKept(out, known, block.payload, block.size)) {
+        return;
+    }
+    const std::uint64_t mark = out.Mark();
+    AddDecoded(out, *known, block.payload, block.size, nullptr);
+    decoded.texts.Keep(out, mark, known, block.payload, block.size);
 }
 
 struct DumpRequest {
@@ -149,6 +184,7 @@ int Dump(const DumpRequest& request) {
     // damaged file prints only its error. The first line is written when
     // the header is met: the channel count it announces has been checked.
     DumpOutput out;
+    Decoded decoded;
     std::size_t fileSize = 0;
     int channel = 0;
     // Output that can no longer be written ends the walk, and main reports it.
@@ -156,11 +192,7 @@ int Dump(const DumpRequest& request) {
         path, nullptr, &fileSize,
         [&](const refhost::ScenePiece& piece) {
             if (piece.block) {
-                AddPieceLine(out, 4, piece.tag, piece.offset, piece.size);
-                out.Add('\n');
-                if (!AddFloatBlock(out, piece)) {
-                    AddStructureBlock(out, piece);
-                }
+                AddBlock(out, decoded, piece);
                 return out.WriteIfFull();
             }
             if (piece.tag == "QSCN" && piece.size >= 8) {
