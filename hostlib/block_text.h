@@ -39,6 +39,6 @@ TextLine& AddSizePastEnd(TextLine& line, const char* piece, const char* containe
 
 // The little-endian 32-bit number at bytes, and the four bytes of one.
 QOR_HOST_API std::uint32_t ReadU32(const std::uint8_t* bytes);
-void WriteU32(std::uint8_t* bytes, std::uint32_t value);
+QOR_HOST_API void WriteU32(std::uint8_t* bytes, std::uint32_t value);
 
 }  // namespace hostlib
