@@ -17,6 +17,7 @@
 #include "refhost/printable_text.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
+#include "tools/qorhost/commands/dump_blocks.h"
 #include "tools/qorhost/commands/dump_json.h"
 #include "tools/qorhost/commands/dump_output.h"
 #include "tools/qorhost/commands/options.h"
@@ -37,19 +38,21 @@ void AddPrintable(DumpOutput& out, const char* text, std::size_t size) {
 }
 
 // The lines of what a block of a known tag holds, as its description reads
-// it. A float block of another size gets the size expected instead; any
-// other block the loader would refuse, nothing.
+// it (dump_blocks.h); a float block's lines through the lines kept for its
+// fields.
 void AddDecoded(DumpOutput& out, const hostlib::BlockWidth& block, const std::uint8_t* payload,
                 std::uint32_t size, DumpOutput::FloatLine* lines) {
+    if (!Reads(block, payload, size)) {
+        if (block.kind == hostlib::BlockKind::kFloats) {
+            out.AddSpaces(16);
+            out.Add('(');
+            out.AddNumber(std::uint64_t{block.widest});
+            out.Add(" bytes expected)\n");
+        }
+        return;
+    }
     switch (block.kind) {
         case hostlib::BlockKind::kFloats:
-            if (size != block.widest) {
-                out.AddSpaces(16);
-                out.Add('(');
-                out.AddNumber(std::uint64_t{block.widest});
-                out.Add(" bytes expected)\n");
-                return;
-            }
             for (int index = 0; index < block.fieldCount; ++index) {
                 // A float of the file, printed from its bits as they stand there.
                 out.AddFloatLine(
@@ -59,32 +62,24 @@ void AddDecoded(DumpOutput& out, const hostlib::BlockWidth& block, const std::ui
             }
             return;
         case hostlib::BlockKind::kGuid:
-            if (size == block.widest) {
-                GUID type;
-                std::memcpy(&type, payload, sizeof type);
-                out.AddSpaces(16);
-                out.AddGuid(type);
-                out.Add('\n');
-            }
+            out.AddSpaces(16);
+            out.AddGuid(GuidAt(payload));
+            out.Add('\n');
             return;
         case hostlib::BlockKind::kText:
-            if (size > 0 && payload[size - 1] == '\0') {
-                const char* name = reinterpret_cast<const char*>(payload);
-                out.AddSpaces(16);
-                out.Add('"');
-                AddPrintable(out, name, std::strlen(name));
-                out.Add("\"\n");
-            }
+            out.AddSpaces(16);
+            out.Add('"');
+            AddPrintable(out, reinterpret_cast<const char*>(payload),
+                         std::strlen(reinterpret_cast<const char*>(payload)));
+            out.Add("\"\n");
             return;
         case hostlib::BlockKind::kInt32s:
-            if (size % hostlib::kFieldSize == 0) {
-                out.AddSpaces(15);
-                for (std::uint32_t at = 0; at < size; at += hostlib::kFieldSize) {
-                    out.Add(' ');
-                    out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
-                }
-                out.Add(size == 0 ? " (no slots)\n" : "\n");
+            out.AddSpaces(15);
+            for (std::uint32_t at = 0; at < size; at += hostlib::kFieldSize) {
+                out.Add(' ');
+                out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
             }
+            out.Add(size == 0 ? " (no slots)\n" : "\n");
             return;
         case hostlib::BlockKind::kUndescribed: return;
     }

@@ -8,6 +8,7 @@
 #include "hostlib/block_widths.h"
 #include "refhost/call_journal.h"
 #include "refhost/scene_file.h"
+#include "tools/qorhost/commands/dump_blocks.h"
 #include "tools/qorhost/commands/dump_output.h"
 #include "tools/qorhost/material/float_text.h"
 
@@ -69,17 +70,19 @@ void AddFloat(DumpOutput& out, const char* name, const std::uint8_t* data) {
 }
 
 // The members of what a block of a known tag holds, as its description
-// reads it: a float block of another size gets "expected_size" instead,
-// any other block the loader would refuse, nothing.
+// reads it (dump_blocks.h); a float block of another size gets
+// "expected_size" instead.
 void AddDecoded(DumpOutput& out, const hostlib::BlockWidth& block, const std::uint8_t* payload,
                 std::uint32_t size) {
+    if (!Reads(block, payload, size)) {
+        if (block.kind == hostlib::BlockKind::kFloats) {
+            AddKey(out, "expected_size");
+            out.AddNumber(std::uint64_t{block.widest});
+        }
+        return;
+    }
     switch (block.kind) {
         case hostlib::BlockKind::kFloats:
-            if (size != block.widest) {
-                AddKey(out, "expected_size");
-                out.AddNumber(std::uint64_t{block.widest});
-                return;
-            }
             AddKey(out, "floats");
             for (int index = 0; index < block.fieldCount; ++index) {
                 out.Add(index == 0 ? "[{" : ",{");
@@ -90,34 +93,26 @@ void AddDecoded(DumpOutput& out, const hostlib::BlockWidth& block, const std::ui
             out.Add(']');
             return;
         case hostlib::BlockKind::kGuid:
-            if (size == block.widest) {
-                GUID type;
-                std::memcpy(&type, payload, sizeof type);
-                AddKey(out, block.fields[0]);
-                out.Add('"');
-                out.AddGuid(type);
-                out.Add('"');
-            }
+            AddKey(out, block.fields[0]);
+            out.Add('"');
+            out.AddGuid(GuidAt(payload));
+            out.Add('"');
             return;
         case hostlib::BlockKind::kText:
-            if (size > 0 && payload[size - 1] == '\0') {
-                const char* text = reinterpret_cast<const char*>(payload);
-                AddKey(out, block.fields[0]);
-                AddString(out, text, std::strlen(text));
-            }
+            AddKey(out, block.fields[0]);
+            AddString(out, reinterpret_cast<const char*>(payload),
+                      std::strlen(reinterpret_cast<const char*>(payload)));
             return;
         case hostlib::BlockKind::kInt32s:
-            if (size % hostlib::kFieldSize == 0) {
-                AddKey(out, block.fields[0]);
-                out.Add('[');
-                for (std::uint32_t at = 0; at < size; at += hostlib::kFieldSize) {
-                    if (at > 0) {
-                        out.Add(',');
-                    }
-                    out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
+            AddKey(out, block.fields[0]);
+            out.Add('[');
+            for (std::uint32_t at = 0; at < size; at += hostlib::kFieldSize) {
+                if (at > 0) {
+                    out.Add(',');
                 }
-                out.Add(']');
+                out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
             }
+            out.Add(']');
             return;
         case hostlib::BlockKind::kUndescribed: return;
     }
