@@ -23,10 +23,12 @@ constexpr const char* kAlphaDiffuseField[] = {"alphaDiffuse"};
 constexpr const char* kValueField[] = {"value"};
 constexpr const char* kVectorFields[] = {"x", "y", "z"};
 
+constexpr std::uint32_t kWidestLinks = kFieldSize * Qor_Channel::kMaxChildSlots;  // one a slot
+
 constexpr BlockWidth kBase[kBaseBlockCount] = {
     {"TYPE", sizeof(GUID), sizeof(GUID), BlockKind::kGuid, kGuidField, 1},
     {"NAME", 1, kLongestName + 1, BlockKind::kText, kNameField, 1},
-    {"LINK", 0, kFieldSize* Qor_Channel::kMaxChildSlots, BlockKind::kInt32s, kLinksField, 1}};
+    {"LINK", 0, kWidestLinks, BlockKind::kInt32s, kLinksField, 1}};
 
 // A block of as many floats as it has names, fixed in size.
 template <int N>

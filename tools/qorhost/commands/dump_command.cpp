@@ -99,8 +99,8 @@ void AddPieceLine(DumpOutput& out, std::size_t indent, const std::string& tag, s
         at += indent;
         std::memcpy(at, kLayout, sizeof kLayout - 1);
         std::memcpy(at + 1, tag.data(), hostlib::kTagSize);
-        DumpOutput::AddRightAt(at + 26, offset);
-        DumpOutput::AddRightAt(at + 36, size);
+        DumpOutput::DigitsBefore(at + 26, offset);
+        DumpOutput::DigitsBefore(at + 36, size);
         return;
     }
     out.AddSpaces(indent);

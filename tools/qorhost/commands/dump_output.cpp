@@ -29,10 +29,7 @@ void DumpOutput::AddNumber(std::int64_t value) {
                                          digits));
 }
 
-namespace {
-
-// The decimal digits of value written backwards from end; the first.
-char* DigitsBefore(char* end, std::uint64_t value) {
+char* DumpOutput::DigitsBefore(char* end, std::uint64_t value) {
     // Two digits at a time, from the right, out of a table of every pair.
     static const struct Pairs {
         char text[200];
@@ -59,10 +56,6 @@ char* DigitsBefore(char* end, std::uint64_t value) {
     }
     return at;
 }
-
-}  // namespace
-
-char* DumpOutput::AddRightAt(char* end, std::uint64_t value) { return DigitsBefore(end, value); }
 
 void DumpOutput::AddRight(std::uint64_t value, std::size_t width) {
     char digits[20];

@@ -70,9 +70,9 @@ public:
     void AddNumber(std::int64_t value);
     // The number right-aligned in width characters (as "%*lu" pads).
     void AddRight(std::uint64_t value, std::size_t width);
-    // The digits of value written into what Extend gave, backwards from
-    // end, over spaces laid there for its column; the first.
-    static char* AddRightAt(char* end, std::uint64_t value);
+    // The decimal digits of value written backwards from end (into what
+    // Extend gave, over the spaces of a right-aligned column); the first.
+    static char* DigitsBefore(char* end, std::uint64_t value);
     // "0x" and eight upper-case hexadecimal digits, as qorhost shows bits.
     void AddBits(std::uint32_t bits);
     // The GUID as GuidText writes it: braces, upper-case hexadecimal digits.
