@@ -164,11 +164,13 @@ inline std::size_t Mutate(std::uint8_t* data, std::size_t size, std::size_t maxS
 // The blocks a material channel stores, as the host describes them: the
 // base data's, then its own.
 inline std::vector<const hostlib::BlockWidth*> MaterialBlocks() {
+    const hostlib::BlockWidthTable& own = *hostlib::KnownBlockWidths(kMaterialChannelGuid);
     std::vector<const hostlib::BlockWidth*> blocks;
+    blocks.reserve(static_cast<std::size_t>(hostlib::kBaseBlockCount) +
+                   static_cast<std::size_t>(own.ownCount));
     for (int i = 0; i < hostlib::kBaseBlockCount; ++i) {
         blocks.push_back(&hostlib::BaseBlocks()[i]);
     }
-    const hostlib::BlockWidthTable& own = *hostlib::KnownBlockWidths(kMaterialChannelGuid);
     for (int i = 0; i < own.ownCount; ++i) {
         blocks.push_back(&own.own[i]);
     }
@@ -177,6 +179,7 @@ inline std::vector<const hostlib::BlockWidth*> MaterialBlocks() {
 
 inline std::vector<const char*> TagsOf(const std::vector<const hostlib::BlockWidth*>& blocks) {
     std::vector<const char*> tags;
+    tags.reserve(blocks.size());
     for (const hostlib::BlockWidth* block : blocks) {
         tags.push_back(block->tag);
     }

@@ -124,23 +124,22 @@ class Decoded {
 public:
     // The kept lines of block's fields (a float block's).
     DumpOutput::FloatLine* LinesOf(const hostlib::BlockWidth& block) {
-        for (Lines& kept : lines_) {
-            if (kept.block == &block) {
-                return kept.lines.get();
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            if (blocks_[i] == &block) {
+                return lines_[i].get();
             }
         }
-        lines_.push_back({&block, std::make_unique<DumpOutput::FloatLine[]>(
-                                      static_cast<std::size_t>(block.fieldCount))});
-        return lines_.back().lines.get();
+        blocks_.push_back(&block);
+        lines_.push_back(
+            std::make_unique<DumpOutput::FloatLine[]>(static_cast<std::size_t>(block.fieldCount)));
+        return lines_.back().get();
     }
     RepeatedText texts;
 
 private:
-    struct Lines {
-        const hostlib::BlockWidth* block;
-        std::unique_ptr<DumpOutput::FloatLine[]> lines;
-    };
-    std::vector<Lines> lines_;
+    // The float blocks met, and the lines kept for each one's fields.
+    std::vector<const hostlib::BlockWidth*> blocks_;
+    std::vector<std::unique_ptr<DumpOutput::FloatLine[]>> lines_;
 };
 
 // A block's line and what it holds, when its tag is one the host knows.

@@ -99,7 +99,9 @@ std::size_t DumpOutput::MakeFloatLine(const char* name, std::uint32_t bits, char
         return 0;
     }
     std::memset(text, ' ', 16 + 12 + 1);
-    std::memcpy(text + 16, name, nameSize);
+    for (std::size_t i = 0; i < nameSize; ++i) {
+        text[16 + i] = name[i];
+    }
     char* at = text + 16 + nameWidth;
     *at++ = ' ';
     std::memcpy(at, value.text, value.size);
