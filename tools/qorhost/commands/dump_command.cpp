@@ -85,37 +85,57 @@ void AddDecoded(DumpOutput& out, const hostlib::BlockWidth& block, const std::ui
     }
 }
 
-// One chunk or block: its quoted tag, where its payload lies and its size.
-void AddPieceLine(DumpOutput& out, std::size_t indent, const std::string& tag, std::size_t offset,
-                  std::uint32_t size) {
-    // Nearly every line is a plain tag and two numbers of at most eight
-    // digits: laid out in place, as the general case below writes it.
-    constexpr std::uint64_t kEightDigits = 100000000;
-    if (tag.size() == hostlib::kTagSize && IsPlainText(tag.data(), tag.size()) &&
-        offset < kEightDigits && size < kEightDigits) {
-        static constexpr char kLayout[] = "\"    \" payload at         ,          bytes";
-        char* at = out.Extend(indent + sizeof kLayout - 1);
-        std::memset(at, ' ', indent);
-        at += indent;
-        std::memcpy(at, kLayout, sizeof kLayout - 1);
-        std::memcpy(at + 1, tag.data(), hostlib::kTagSize);
-        DumpOutput::DigitsBefore(at + 26, offset);
-        DumpOutput::DigitsBefore(at + 36, size);
-        return;
+// The width of a number's column in a piece line: eight (as "%8lu" pads),
+// or as many digits as it has.
+std::size_t ColumnWidth(std::uint64_t value) {
+    std::size_t width = 8;
+    for (std::uint64_t limit = 100000000; value >= limit && width < 20; limit *= 10) {
+        ++width;
     }
-    out.AddSpaces(indent);
-    if (IsPlainText(tag.data(), tag.size())) {
+    return width;
+}
+
+// value right-aligned in a column of width (at least eight) at at; the end.
+char* LayColumn(char* at, std::uint64_t value, std::size_t width) {
+    std::memcpy(at, "        ", 8);
+    if (width > 8) {
+        std::memset(at + 8, ' ', width - 8);
+    }
+    DumpOutput::DigitsBefore(at + width, value);
+    return at + width;
+}
+
+// One chunk (at the margin) or block (indented four): its quoted tag, where
+// its payload lies and its size. A listing is mostly these lines: they are
+// laid out in place.
+void AddPieceLine(DumpOutput& out, bool block, const std::string& tag, std::size_t offset,
+                  std::uint32_t size) {
+    if (block) {
+        std::memcpy(out.Extend(4), "    ", 4);
+    }
+    if (tag.size() == hostlib::kTagSize && IsPlainText(tag.data(), hostlib::kTagSize)) {
+        char* at = out.Extend(hostlib::kTagSize + 2);
+        at[0] = '"';
+        std::memcpy(at + 1, tag.data(), hostlib::kTagSize);
+        at[hostlib::kTagSize + 1] = '"';
+    } else if (IsPlainText(tag.data(), tag.size())) {
         out.Add('"');
         out.Add(tag);
         out.Add('"');
     } else {
-        out.AddLeft("\"" + refhost::PrintableText(tag) + "\"", 6);
+        out.AddLeft("\"" + refhost::PrintableText(tag) + "\"", 6);  // a plain tag's width
     }
-    out.Add(" payload at ");
-    out.AddRight(offset, 8);
-    out.Add(", ");
-    out.AddRight(size, 8);
-    out.Add(" bytes");
+    static constexpr char kPayloadAt[] = " payload at ";
+    static constexpr char kBytes[] = " bytes";
+    const std::size_t offsetWidth = ColumnWidth(offset);
+    const std::size_t sizeWidth = ColumnWidth(size);
+    char* at =
+        out.Extend((sizeof kPayloadAt - 1) + offsetWidth + 2 + sizeWidth + (sizeof kBytes - 1));
+    std::memcpy(at, kPayloadAt, sizeof kPayloadAt - 1);
+    at = LayColumn(at + sizeof kPayloadAt - 1, offset, offsetWidth);
+    std::memcpy(at, ", ", 2);
+    at = LayColumn(at + 2, size, sizeWidth);
+    std::memcpy(at, kBytes, sizeof kBytes - 1);
 }
 
 // What the blocks of known tags held last: the text of each, and the line
@@ -144,7 +164,7 @@ private:
 
 // A block's line and what it holds, when its tag is one the host knows.
 void AddBlock(DumpOutput& out, Decoded& decoded, const refhost::ScenePiece& block) {
-    AddPieceLine(out, 4, block.tag, block.offset, block.size);
+    AddPieceLine(out, true, block.tag, block.offset, block.size);
     out.Add('\n');
     const hostlib::BlockWidth* known =
         block.tag.size() == hostlib::kTagSize ? hostlib::FindKnownBlock(block.tag.data()) : nullptr;
@@ -200,14 +220,14 @@ int Dump(const DumpRequest& request) {
                 out.Add(", ");
                 out.AddNumber(std::uint64_t{channels} + 1);
                 out.Add(" chunks\n");
-                AddPieceLine(out, 0, piece.tag, piece.offset, piece.size);
+                AddPieceLine(out, false, piece.tag, piece.offset, piece.size);
                 out.Add("  version ");
                 out.AddNumber(std::uint64_t{version});
                 out.Add(", ");
                 out.AddNumber(std::uint64_t{channels});
                 out.Add(" channels\n");
             } else {
-                AddPieceLine(out, 0, piece.tag, piece.offset, piece.size);
+                AddPieceLine(out, false, piece.tag, piece.offset, piece.size);
                 if (piece.tag == "CHAN") {
                     out.Add("  channel ");
                     out.AddNumber(std::int64_t{channel++});

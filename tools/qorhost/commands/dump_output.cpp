@@ -223,14 +223,4 @@ void RepeatedText::Keep(const DumpOutput& out, std::uint64_t mark, const void* k
     slot->text.assign(text, textSize);
 }
 
-bool IsPlainText(const char* text, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c > 0x7E) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace qorhost

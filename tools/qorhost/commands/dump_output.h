@@ -163,6 +163,14 @@ private:
 
 // True when text is printed as it stands: printable ASCII only, which the
 // terminal escaping leaves alone.
-bool IsPlainText(const char* text, std::size_t size);
+inline bool IsPlainText(const char* text, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace qorhost
