@@ -97,7 +97,7 @@ std::size_t ColumnWidth(std::uint64_t value) {
 
 // value right-aligned in a column of width (at least eight) at at; the end.
 char* LayColumn(char* at, std::uint64_t value, std::size_t width) {
-    std::memcpy(at, "        ", 8);
+    std::memset(at, ' ', 8);
     if (width > 8) {
         std::memset(at + 8, ' ', width - 8);
     }
@@ -111,7 +111,7 @@ char* LayColumn(char* at, std::uint64_t value, std::size_t width) {
 void AddPieceLine(DumpOutput& out, bool block, const std::string& tag, std::size_t offset,
                   std::uint32_t size) {
     if (block) {
-        std::memcpy(out.Extend(4), "    ", 4);
+        std::memset(out.Extend(4), ' ', 4);
     }
     if (tag.size() == hostlib::kTagSize && IsPlainText(tag.data(), hostlib::kTagSize)) {
         char* at = out.Extend(hostlib::kTagSize + 2);
@@ -133,7 +133,8 @@ void AddPieceLine(DumpOutput& out, bool block, const std::string& tag, std::size
         out.Extend((sizeof kPayloadAt - 1) + offsetWidth + 2 + sizeWidth + (sizeof kBytes - 1));
     std::memcpy(at, kPayloadAt, sizeof kPayloadAt - 1);
     at = LayColumn(at + sizeof kPayloadAt - 1, offset, offsetWidth);
-    std::memcpy(at, ", ", 2);
+    at[0] = ',';
+    at[1] = ' ';
     at = LayColumn(at + 2, size, sizeWidth);
     std::memcpy(at, kBytes, sizeof kBytes - 1);
 }
