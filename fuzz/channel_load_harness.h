@@ -131,9 +131,9 @@ private:
     }
 
     // What a load of these bytes is due to leave, by the rules of the base
-    // data (a name of 1 to 80 bytes closed by a NUL, 4 bytes of links for
-    // each of at most the channel's slots) and of the three blocks (each
-    // taken only at its member's width).
+    // data (a name of at most kLongestName characters closed by a NUL, 4
+    // bytes of links for each of at most the channel's slots) and of the
+    // three blocks (each taken only at its member's width).
     static Expected Expect(const Mev_DX8_MaterialChannel& channel, const std::uint8_t* data,
                            std::size_t size) {
         Expected expected;
@@ -146,7 +146,8 @@ private:
         const RawBlock* links = First(blocks, "LINK");
         const std::uint32_t widestLinks =
             4 * static_cast<std::uint32_t>(channel.ChildCreationCount());
-        expected.loaded = name != nullptr && name->size >= 1 && name->size <= 80 &&
+        expected.loaded = name != nullptr && name->size >= 1 &&
+                          name->size <= hostlib::kLongestName + 1 &&
                           name->payload[name->size - 1] == 0 && links != nullptr &&
                           links->size % 4 == 0 && links->size <= widestLinks;
         if (!expected.loaded) {

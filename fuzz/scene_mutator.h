@@ -11,6 +11,10 @@
 #include <random>
 #include <vector>
 
+#include "hostlib/block_text.h"
+#include "hostlib/block_widths.h"
+#include "plugin/module_guids.h"
+
 namespace fuzz_mutator {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -22,10 +26,6 @@ struct Piece {
     bool split = false;
 };
 
-inline std::uint32_t U32At(const std::uint8_t* at) {
-    return at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
 inline void AppendU32(Bytes& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) {
         out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -36,12 +36,12 @@ inline void AppendU32(Bytes& out, std::uint32_t value) {
 inline bool Split(const std::uint8_t* data, std::size_t size, std::vector<Piece>& pieces) {
     std::size_t at = 0;
     while (at < size) {
-        if (size - at < 8 || U32At(data + at + 4) > size - at - 8) {
+        if (size - at < 8 || hostlib::ReadU32(data + at + 4) > size - at - 8) {
             return false;
         }
         Piece piece;
         std::memcpy(piece.tag, data + at, 4);
-        const std::uint32_t length = U32At(data + at + 4);
+        const std::uint32_t length = hostlib::ReadU32(data + at + 4);
         piece.payload.assign(data + at + 8, data + at + 8 + length);
         pieces.push_back(std::move(piece));
         at += 8 + length;
@@ -161,6 +161,31 @@ inline std::size_t Mutate(std::uint8_t* data, std::size_t size, std::size_t maxS
     return out.size();
 }
 
+// The blocks a material channel stores, as the host describes them: the
+// base data's, then its own.
+inline std::vector<const hostlib::BlockWidth*> MaterialBlocks() {
+    const hostlib::BlockWidthTable& own = *hostlib::KnownBlockWidths(kMaterialChannelGuid);
+    std::vector<const hostlib::BlockWidth*> blocks;
+    blocks.reserve(static_cast<std::size_t>(hostlib::kBaseBlockCount) +
+                   static_cast<std::size_t>(own.ownCount));
+    for (int i = 0; i < hostlib::kBaseBlockCount; ++i) {
+        blocks.push_back(&hostlib::BaseBlocks()[i]);
+    }
+    for (int i = 0; i < own.ownCount; ++i) {
+        blocks.push_back(&own.own[i]);
+    }
+    return blocks;
+}
+
+inline std::vector<const char*> TagsOf(const std::vector<const hostlib::BlockWidth*>& blocks) {
+    std::vector<const char*> tags;
+    tags.reserve(blocks.size());
+    for (const hostlib::BlockWidth* block : blocks) {
+        tags.push_back(block->tag);
+    }
+    return tags;
+}
+
 // Mutates one channel's blocks (size bytes at data, room for maxSize) in
 // place, as Mutate mutates a chunk's, and answers the new size; 0 when they
 // do not split into blocks. A block given another tag may take one that
@@ -173,20 +198,15 @@ inline std::size_t MutateBlocks(std::uint8_t* data, std::size_t size, std::size_
         return 0;
     }
     std::mt19937 random(seed);
-    static const std::vector<const char*> kTags = {"NAME", "LINK", "MATV", "MATF", "MADA", "TYPE"};
-    struct Width {
-        const char* tag;
-        std::size_t size;
-    };
-    static const Width kWidths[] = {{"MATV", 68}, {"MATF", 4},  {"MADA", 4},
-                                    {"NAME", 80}, {"LINK", 24}, {"TYPE", 16}};
+    static const std::vector<const hostlib::BlockWidth*> kKnown = MaterialBlocks();
+    static const std::vector<const char*> kTags = TagsOf(kKnown);
     if (!blocks.empty() &&
         std::uniform_int_distribution<int>(0, 3)(random) == 0) {  // a block at its tag's width
         Piece& chosen =
             blocks[std::uniform_int_distribution<std::size_t>(0, blocks.size() - 1)(random)];
-        for (const Width& width : kWidths) {
-            if (std::memcmp(chosen.tag, width.tag, 4) == 0) {
-                chosen.payload.resize(width.size);
+        for (const hostlib::BlockWidth* known : kKnown) {
+            if (std::memcmp(chosen.tag, known->tag, hostlib::kTagSize) == 0) {
+                chosen.payload.resize(known->widest);
             }
         }
     } else if (blocks.empty() || !MutatePieces(blocks, 0, maxSize, random, kTags)) {

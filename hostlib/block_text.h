@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/platform/export.h"
 #include "hostlib/text_line.h"
 
 namespace hostlib {
@@ -37,7 +38,7 @@ TextLine& AddSizePastEnd(TextLine& line, const char* piece, const char* containe
                          std::uint64_t end);
 
 // The little-endian 32-bit number at bytes, and the four bytes of one.
-std::uint32_t ReadU32(const std::uint8_t* bytes);
-void WriteU32(std::uint8_t* bytes, std::uint32_t value);
+QOR_HOST_API std::uint32_t ReadU32(const std::uint8_t* bytes);
+QOR_HOST_API void WriteU32(std::uint8_t* bytes, std::uint32_t value);
 
 }  // namespace hostlib

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/guids.h"
+#include "host/platform/d3d8_types.h"
 #include "host/qor_channel.h"
 #include "hostlib/block_text.h"
 #include "plugin/module_guids.h"
@@ -11,16 +12,36 @@ namespace hostlib {
 
 namespace {
 
-constexpr std::uint32_t kGuidSize = 16;
-constexpr std::uint32_t kLongestName = 80;  // 79 characters and the NUL
-constexpr std::uint32_t kWidestLinks = 4 * Qor_Channel::kMaxChildSlots;
+static_assert(sizeof(D3DMATERIAL8) == kMaterialFloatCount * sizeof(float),
+              "a material is seventeen packed floats");
+
+constexpr const char* kGuidField[] = {"guid"};
+constexpr const char* kNameField[] = {"name"};
+constexpr const char* kLinksField[] = {"links"};
+constexpr const char* kTextureFactorField[] = {"textureBlendFactor"};
+constexpr const char* kAlphaDiffuseField[] = {"alphaDiffuse"};
+constexpr const char* kValueField[] = {"value"};
+constexpr const char* kVectorFields[] = {"x", "y", "z"};
+
+constexpr std::uint32_t kWidestLinks = kFieldSize * Qor_Channel::kMaxChildSlots;  // one a slot
 
 constexpr BlockWidth kBase[kBaseBlockCount] = {
-    {"TYPE", kGuidSize, kGuidSize}, {"NAME", 1, kLongestName}, {"LINK", 0, kWidestLinks}};
+    {"TYPE", sizeof(GUID), sizeof(GUID), BlockKind::kGuid, kGuidField, 1},
+    {"NAME", 1, kLongestName + 1, BlockKind::kText, kNameField, 1},
+    {"LINK", 0, kWidestLinks, BlockKind::kInt32s, kLinksField, 1}};
 
-constexpr BlockWidth kMaterial[] = {{"MATV", 68, 68}, {"MATF", 4, 4}, {"MADA", 4, 4}};
-constexpr BlockWidth kValue[] = {{"VALU", 4, 4}};
-constexpr BlockWidth kVector[] = {{"VECT", 12, 12}};
+// A block of as many floats as it has names, fixed in size.
+template <int N>
+constexpr BlockWidth Floats(const char (&tag)[5], const char* const (&names)[N]) {
+    constexpr std::uint32_t size = static_cast<std::uint32_t>(N) * kFieldSize;
+    return {{tag[0], tag[1], tag[2], tag[3], '\0'}, size, size, BlockKind::kFloats, names, N};
+}
+
+constexpr BlockWidth kMaterial[] = {Floats("MATV", kMaterialFieldNames),
+                                    Floats("MATF", kTextureFactorField),
+                                    Floats("MADA", kAlphaDiffuseField)};
+constexpr BlockWidth kValue[] = {Floats("VALU", kValueField)};
+constexpr BlockWidth kVector[] = {Floats("VECT", kVectorFields)};
 
 template <int N>
 constexpr BlockWidthTable TableOf(const BlockWidth (&own)[N]) {
@@ -54,6 +75,18 @@ const BlockWidth* FindIn(const BlockWidth* entries, int count, const char* tag) 
 }  // namespace
 
 const BlockWidth* BaseBlocks() { return kBase; }
+
+const BlockWidth* FindKnownBlock(const char* tag) {
+    if (tag == nullptr) {
+        return nullptr;
+    }
+    for (const KnownType& known : kKnown) {
+        if (const BlockWidth* own = FindIn(known.table->own, known.table->ownCount, tag)) {
+            return own;
+        }
+    }
+    return FindIn(kBase, kBaseBlockCount, tag);
+}
 
 const BlockWidth* BlockWidthTable::Find(const char* tag) const {
     if (tag == nullptr) {

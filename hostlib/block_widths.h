@@ -1,8 +1,10 @@
-// The one table of the blocks each channel type of the host stores and how
-// wide each is. QorFileLoader::CopyTagDataToPointer carries no size, so a
-// host must know the width of every block before a channel asks for it:
-// both host libraries' loaders hand a channel only a block that fits its
-// type's entry here. Free of the C++ standard library.
+// The one description of the blocks each channel type of the host stores:
+// their tags, how wide each is, and what its bytes hold, field by field.
+// QorFileLoader::CopyTagDataToPointer carries no size, so a host must know
+// the width of every block before a channel asks for it: both host
+// libraries' loaders hand a channel only a block that fits its type's entry
+// here. qorhost's dump and validate read the fields from it. Free of the
+// C++ standard library.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,30 @@
 
 namespace hostlib {
 
+// The longest name a channel keeps, in characters; a "NAME" block holds it
+// and its NUL.
+inline constexpr unsigned kLongestName = 79;
+
+// The bytes of one float or 32-bit integer of a block, little-endian.
+inline constexpr std::uint32_t kFieldSize = 4;
+
+// The seventeen floats of a D3DMATERIAL8, by name, in their order in memory:
+// the fields of a "MATV" block.
+inline constexpr int kMaterialFloatCount = 17;
+inline constexpr const char* kMaterialFieldNames[kMaterialFloatCount] = {
+    "Diffuse.r",  "Diffuse.g",  "Diffuse.b",  "Diffuse.a",  "Ambient.r",  "Ambient.g",
+    "Ambient.b",  "Ambient.a",  "Specular.r", "Specular.g", "Specular.b", "Specular.a",
+    "Emissive.r", "Emissive.g", "Emissive.b", "Emissive.a", "Power"};
+
+// What a block's bytes hold.
+enum class BlockKind : std::uint8_t {
+    kUndescribed,  // bytes only: the block of a table that gives its width alone
+    kFloats,       // one IEEE float for each field, in order, kFieldSize bytes each
+    kGuid,         // one GUID, as it lies in memory
+    kText,         // one text and its NUL
+    kInt32s,       // signed 32-bit integers, kFieldSize bytes each, as many as it holds
+};
+
 // One block a channel type stores: its size is fixed (smallest == widest)
 // or may be anything up to widest (the base data's name and links). The
 // destination a channel hands over for it holds widest bytes.
@@ -20,13 +46,19 @@ struct BlockWidth {
     char tag[5];  // four characters and a NUL
     std::uint32_t smallest;
     std::uint32_t widest;
+    BlockKind kind = BlockKind::kUndescribed;
+    // The names of its fields: one for each float of a kFloats block, in
+    // order; one naming the whole for the other kinds; none undescribed.
+    const char* const* fields = nullptr;
+    int fieldCount = 0;
 
     bool Fits(std::uint32_t size) const { return size >= smallest && size <= widest; }
 };
 
-// The base data every channel has: "TYPE" (a GUID), "NAME" (1 to 80 bytes,
-// the name and its NUL) and "LINK" (4 bytes for each of at most
-// Qor_Channel::kMaxChildSlots slots), in that order.
+// The base data every channel has: "TYPE" (a GUID), "NAME" (1 to
+// kLongestName + 1 bytes, the name and its NUL) and "LINK" (one 32-bit
+// integer for each of at most Qor_Channel::kMaxChildSlots slots), in that
+// order.
 constexpr int kBaseBlockCount = 3;
 QOR_HOST_API const BlockWidth* BaseBlocks();
 
@@ -53,5 +85,10 @@ QOR_HOST_API const BlockWidthTable* KnownBlockWidths(const GUID& type);
 
 // The base data alone: what a chunk of a type the host does not know may hold.
 QOR_HOST_API const BlockWidthTable& BaseOnlyBlockWidths();
+
+// The entry for the four bytes at tag in any type the host knows, for a
+// reader that does not follow the chunk's type: no two known types store a
+// block of the same tag. Null when none stores it, or tag is null.
+QOR_HOST_API const BlockWidth* FindKnownBlock(const char* tag);
 
 }  // namespace hostlib

@@ -13,6 +13,7 @@
 #include "host/channel_host.h"
 #include "host/file_io.h"
 #include "hostlib/block_io.h"
+#include "hostlib/block_widths.h"
 #include "hostlib/call_journal.h"
 #include "hostlib/dependency_list.h"
 #include "hostlib/host_journal.h"
@@ -170,7 +171,7 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
     if (!loader.GetInfoIfTag(nameTag)) {
         return false;
     }
-    char name[80] = {};
+    char name[hostlib::kLongestName + 1] = {};
     const unsigned long nameSize = loader.Source().FoundBlockSize();
     if (nameSize == 0 || nameSize > sizeof name) {
         return false;

@@ -23,6 +23,7 @@
 #include "host/channel_type.h"
 #include "host/child_creation.h"
 #include "host/platform/export.h"
+#include "hostlib/block_widths.h"
 
 namespace hostlib::record_pool {
 
@@ -51,9 +52,6 @@ const void* InternBytes(const void* bytes, std::size_t size, unsigned memo);
 // Null when no storage can be had.
 const ChildCreation* Intern(const ChildCreation& record);
 const ChannelType* Intern(const ChannelType& record);
-
-// The longest name a channel keeps, in characters.
-inline constexpr unsigned kLongestName = 79;
 
 // A pool of names, one host's; opaque.
 struct Pool;

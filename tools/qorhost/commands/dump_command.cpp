@@ -11,24 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "hostlib/block_text.h"
+#include "hostlib/block_widths.h"
 #include "refhost/files/printable_text.h"
 #include "refhost/host/recorded_journal.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
+#include "tools/qorhost/commands/dump_blocks.h"
 #include "tools/qorhost/commands/dump_json.h"
 #include "tools/qorhost/commands/dump_output.h"
 #include "tools/qorhost/commands/options.h"
-#include "tools/qorhost/material/float_text.h"
-#include "tools/qorhost/material/material_fields.h"
 
 namespace qorhost {
 
 namespace {
 
-std::uint32_t ReadU32(const std::uint8_t* data) {
-    return static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
-           static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
-}
+using hostlib::ReadU32;
 
 // A text from the file as the terminal may show it.
 void AddPrintable(DumpOutput& out, const char* text, std::size_t size) {
@@ -39,99 +37,151 @@ void AddPrintable(DumpOutput& out, const char* text, std::size_t size) {
     }
 }
 
-// A float of the file, printed from its bits as they stand there.
-void AddFloatLine(DumpOutput& out, const char* name, const std::uint8_t* data) {
-    out.AddFloatLine(name, ReadU32(data));
-}
-
-void AddWrongSizeLine(DumpOutput& out, std::uint32_t expected) {
-    out.AddSpaces(16);
-    out.Add('(');
-    out.AddNumber(std::uint64_t{expected});
-    out.Add(" bytes expected)\n");
-}
-
-// The floats of a value block ("MATV", "MATF", "MADA", "VALU", "VECT").
-// False for another tag.
-bool AddFloatBlock(DumpOutput& out, const refhost::ScenePiece& block) {
-    const std::uint8_t* payload = block.payload;
-    const char* name = nullptr;
-    switch (TagKey(block.tag)) {
-        case TagKey("MATV"):
-            if (block.size != kMaterialFloatCount * 4) {
-                AddWrongSizeLine(out, kMaterialFloatCount * 4);
-                return true;
-            }
-            for (int index = 0; index < kMaterialFloatCount; ++index) {
-                AddFloatLine(out, kMaterialFieldNames[index],
-                             payload + static_cast<std::size_t>(index) * 4);
-            }
-            return true;
-        case TagKey("MATF"): name = "textureBlendFactor"; break;
-        case TagKey("MADA"): name = "alphaDiffuse"; break;
-        case TagKey("VALU"): name = "value"; break;
-        case TagKey("VECT"):
-            if (block.size != 12) {
-                AddWrongSizeLine(out, 12);
-                return true;
-            }
-            AddFloatLine(out, "x", payload);
-            AddFloatLine(out, "y", payload + 4);
-            AddFloatLine(out, "z", payload + 8);
-            return true;
-        default: return false;
-    }
-    if (block.size != 4) {
-        AddWrongSizeLine(out, 4);
-        return true;
-    }
-    AddFloatLine(out, name, payload);
-    return true;
-}
-
-// The scene's own blocks of a channel ("TYPE", "NAME", "LINK"); nothing for
-// another tag or a block the loader would refuse.
-void AddStructureBlock(DumpOutput& out, const refhost::ScenePiece& block) {
-    const std::uint32_t tag = TagKey(block.tag);
-    const std::uint8_t* payload = block.payload;
-    if (tag == TagKey("TYPE") && block.size == sizeof(GUID)) {
-        GUID type;
-        std::memcpy(&type, payload, sizeof type);
-        out.AddSpaces(16);
-        out.AddGuid(type);
-        out.Add('\n');
-    } else if (tag == TagKey("NAME") && block.size > 0 && payload[block.size - 1] == '\0') {
-        const char* name = reinterpret_cast<const char*>(payload);
-        out.AddSpaces(16);
-        out.Add('"');
-        AddPrintable(out, name, std::strlen(name));
-        out.Add("\"\n");
-    } else if (tag == TagKey("LINK") && block.size % 4 == 0) {
-        out.AddSpaces(15);
-        for (std::uint32_t at = 0; at < block.size; at += 4) {
-            out.Add(' ');
-            out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
+// The lines of what a block of a known tag holds, as its description reads
+// it (dump_blocks.h); a float block's lines through the lines kept for its
+// fields.
+void AddDecoded(DumpOutput& out, const hostlib::BlockWidth& block, const std::uint8_t* payload,
+                std::uint32_t size, DumpOutput::FloatLine* lines) {
+    if (!Reads(block, payload, size)) {
+        if (block.kind == hostlib::BlockKind::kFloats) {
+            out.AddSpaces(16);
+            out.Add('(');
+            out.AddNumber(std::uint64_t{block.widest});
+            out.Add(" bytes expected)\n");
         }
-        out.Add(block.size == 0 ? " (no slots)\n" : "\n");
+        return;
+    }
+    switch (block.kind) {
+        case hostlib::BlockKind::kFloats:
+            for (int index = 0; index < block.fieldCount; ++index) {
+                // A float of the file, printed from its bits as they stand there.
+                out.AddFloatLine(
+                    block.fields[index],
+                    ReadU32(payload + static_cast<std::size_t>(index) * hostlib::kFieldSize),
+                    lines[index]);
+            }
+            return;
+        case hostlib::BlockKind::kGuid:
+            out.AddSpaces(16);
+            out.AddGuid(GuidAt(payload));
+            out.Add('\n');
+            return;
+        case hostlib::BlockKind::kText:
+            out.AddSpaces(16);
+            out.Add('"');
+            AddPrintable(out, reinterpret_cast<const char*>(payload),
+                         std::strlen(reinterpret_cast<const char*>(payload)));
+            out.Add("\"\n");
+            return;
+        case hostlib::BlockKind::kInt32s:
+            out.AddSpaces(15);
+            for (std::uint32_t at = 0; at < size; at += hostlib::kFieldSize) {
+                out.Add(' ');
+                out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
+            }
+            out.Add(size == 0 ? " (no slots)\n" : "\n");
+            return;
+        case hostlib::BlockKind::kUndescribed: return;
     }
 }
 
-// One chunk or block: its quoted tag, where its payload lies and its size.
-void AddPieceLine(DumpOutput& out, std::size_t indent, const std::string& tag, std::size_t offset,
+// The width of a number's column in a piece line: eight (as "%8lu" pads),
+// or as many digits as it has.
+std::size_t ColumnWidth(std::uint64_t value) {
+    std::size_t width = 8;
+    for (std::uint64_t limit = 100000000; value >= limit && width < 20; limit *= 10) {
+        ++width;
+    }
+    return width;
+}
+
+// value right-aligned in a column of width (at least eight) at at; the end.
+char* LayColumn(char* at, std::uint64_t value, std::size_t width) {
+    std::memset(at, ' ', 8);
+    if (width > 8) {
+        std::memset(at + 8, ' ', width - 8);
+    }
+    DumpOutput::DigitsBefore(at + width, value);
+    return at + width;
+}
+
+// One chunk (at the margin) or block (indented four): its quoted tag, where
+// its payload lies and its size. A listing is mostly these lines: they are
+// laid out in place.
+void AddPieceLine(DumpOutput& out, bool block, const std::string& tag, std::size_t offset,
                   std::uint32_t size) {
-    out.AddSpaces(indent);
-    if (IsPlainText(tag.data(), tag.size())) {
+    if (block) {
+        std::memset(out.Extend(4), ' ', 4);
+    }
+    if (tag.size() == hostlib::kTagSize && IsPlainText(tag.data(), hostlib::kTagSize)) {
+        char* at = out.Extend(hostlib::kTagSize + 2);
+        at[0] = '"';
+        std::memcpy(at + 1, tag.data(), hostlib::kTagSize);
+        at[hostlib::kTagSize + 1] = '"';
+    } else if (IsPlainText(tag.data(), tag.size())) {
         out.Add('"');
         out.Add(tag);
         out.Add('"');
     } else {
-        out.AddLeft("\"" + refhost::PrintableText(tag) + "\"", 6);
+        out.AddLeft("\"" + refhost::PrintableText(tag) + "\"", 6);  // a plain tag's width
     }
-    out.Add(" payload at ");
-    out.AddRight(offset, 8);
-    out.Add(", ");
-    out.AddRight(size, 8);
-    out.Add(" bytes");
+    static constexpr char kPayloadAt[] = " payload at ";
+    static constexpr char kBytes[] = " bytes";
+    const std::size_t offsetWidth = ColumnWidth(offset);
+    const std::size_t sizeWidth = ColumnWidth(size);
+    char* at =
+        out.Extend((sizeof kPayloadAt - 1) + offsetWidth + 2 + sizeWidth + (sizeof kBytes - 1));
+    std::memcpy(at, kPayloadAt, sizeof kPayloadAt - 1);
+    at = LayColumn(at + sizeof kPayloadAt - 1, offset, offsetWidth);
+    at[0] = ',';
+    at[1] = ' ';
+    at = LayColumn(at + 2, size, sizeWidth);
+    std::memcpy(at, kBytes, sizeof kBytes - 1);
+}
+
+// What the blocks of known tags held last: the text of each, and the line
+// of each float of a float block.
+class Decoded {
+public:
+    // The kept lines of block's fields (a float block's).
+    DumpOutput::FloatLine* LinesOf(const hostlib::BlockWidth& block) {
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            if (blocks_[i] == &block) {
+                return lines_[i].get();
+            }
+        }
+        blocks_.push_back(&block);
+        lines_.push_back(
+            std::make_unique<DumpOutput::FloatLine[]>(static_cast<std::size_t>(block.fieldCount)));
+        return lines_.back().get();
+    }
+    RepeatedText texts;
+
+private:
+    // The float blocks met, and the lines kept for each one's fields.
+    std::vector<const hostlib::BlockWidth*> blocks_;
+    std::vector<std::unique_ptr<DumpOutput::FloatLine[]>> lines_;
+};
+
+// A block's line and what it holds, when its tag is one the host knows.
+void AddBlock(DumpOutput& out, Decoded& decoded, const refhost::ScenePiece& block) {
+    AddPieceLine(out, true, block.tag, block.offset, block.size);
+    out.Add('\n');
+    const hostlib::BlockWidth* known =
+        block.tag.size() == hostlib::kTagSize ? hostlib::FindKnownBlock(block.tag.data()) : nullptr;
+    if (known == nullptr) {
+        return;
+    }
+    if (known->kind == hostlib::BlockKind::kFloats) {
+        AddDecoded(out, *known, block.payload, block.size, decoded.LinesOf(*known));
+        return;
+    }
+    if (decoded.texts.AddKept(out, known, block.payload, block.size)) {
+        return;
+    }
+    const std::uint64_t mark = out.Mark();
+    AddDecoded(out, *known, block.payload, block.size, nullptr);
+    decoded.texts.Keep(out, mark, known, block.payload, block.size);
 }
 
 struct DumpRequest {
@@ -149,6 +199,7 @@ int Dump(const DumpRequest& request) {
     // damaged file prints only its error. The first line is written when
     // the header is met: the channel count it announces has been checked.
     DumpOutput out;
+    Decoded decoded;
     std::size_t fileSize = 0;
     int channel = 0;
     // Output that can no longer be written ends the walk, and main reports it.
@@ -156,11 +207,7 @@ int Dump(const DumpRequest& request) {
         path, nullptr, &fileSize,
         [&](const refhost::ScenePiece& piece) {
             if (piece.block) {
-                AddPieceLine(out, 4, piece.tag, piece.offset, piece.size);
-                out.Add('\n');
-                if (!AddFloatBlock(out, piece)) {
-                    AddStructureBlock(out, piece);
-                }
+                AddBlock(out, decoded, piece);
                 return out.WriteIfFull();
             }
             if (piece.tag == "QSCN" && piece.size >= 8) {
@@ -174,14 +221,14 @@ int Dump(const DumpRequest& request) {
                 out.Add(", ");
                 out.AddNumber(std::uint64_t{channels} + 1);
                 out.Add(" chunks\n");
-                AddPieceLine(out, 0, piece.tag, piece.offset, piece.size);
+                AddPieceLine(out, false, piece.tag, piece.offset, piece.size);
                 out.Add("  version ");
                 out.AddNumber(std::uint64_t{version});
                 out.Add(", ");
                 out.AddNumber(std::uint64_t{channels});
                 out.Add(" channels\n");
             } else {
-                AddPieceLine(out, 0, piece.tag, piece.offset, piece.size);
+                AddPieceLine(out, false, piece.tag, piece.offset, piece.size);
                 if (piece.tag == "CHAN") {
                     out.Add("  channel ");
                     out.AddNumber(std::int64_t{channel++});

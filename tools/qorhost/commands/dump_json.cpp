@@ -4,11 +4,13 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "hostlib/block_text.h"
+#include "hostlib/block_widths.h"
 #include "refhost/host/recorded_journal.h"
 #include "refhost/scene_file.h"
+#include "tools/qorhost/commands/dump_blocks.h"
 #include "tools/qorhost/commands/dump_output.h"
 #include "tools/qorhost/material/float_text.h"
-#include "tools/qorhost/material/material_fields.h"
 
 namespace qorhost {
 
@@ -16,10 +18,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::uint32_t ReadU32(const std::uint8_t* data) {
-    return static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
-           static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
-}
+using hostlib::ReadU32;
 
 // A scene's text may hold any bytes: a string that is not UTF-8 is written
 // with U+FFFD in place of each bad byte rather than refused.
@@ -70,66 +69,52 @@ void AddFloat(DumpOutput& out, const char* name, const std::uint8_t* data) {
     out.Add('"');
 }
 
-// The names of a float block's floats, or none for another tag.
-std::size_t FloatNames(std::uint32_t tag, const char* const** names) {
-    static const char* const kTextureFactor[] = {"textureBlendFactor"};
-    static const char* const kAlphaDiffuse[] = {"alphaDiffuse"};
-    static const char* const kValue[] = {"value"};
-    static const char* const kVector[] = {"x", "y", "z"};
-    switch (tag) {
-        case TagKey("MATV"): *names = kMaterialFieldNames; return kMaterialFloatCount;
-        case TagKey("MATF"): *names = kTextureFactor; return 1;
-        case TagKey("MADA"): *names = kAlphaDiffuse; return 1;
-        case TagKey("VALU"): *names = kValue; return 1;
-        case TagKey("VECT"): *names = kVector; return 3;
-        default: return 0;
-    }
-}
-
-// The members of what a block holds where qorhost knows its tag and the
-// size is the one it needs; a float block of the wrong size gets
+// The members of what a block of a known tag holds, as its description
+// reads it (dump_blocks.h); a float block of another size gets
 // "expected_size" instead.
-void AddDecoded(DumpOutput& out, const refhost::ScenePiece& piece) {
-    const std::uint32_t tag = TagKey(piece.tag);
-    const std::uint8_t* payload = piece.payload;
-    const char* const* names = nullptr;
-    if (const std::size_t count = FloatNames(tag, &names); count > 0) {
-        const auto expected = static_cast<std::uint32_t>(count) * 4;
-        if (piece.size != expected) {
+void AddDecoded(DumpOutput& out, const hostlib::BlockWidth& block, const std::uint8_t* payload,
+                std::uint32_t size) {
+    if (!Reads(block, payload, size)) {
+        if (block.kind == hostlib::BlockKind::kFloats) {
             AddKey(out, "expected_size");
-            out.AddNumber(std::uint64_t{expected});
-            return;
+            out.AddNumber(std::uint64_t{block.widest});
         }
-        AddKey(out, "floats");
-        for (std::size_t index = 0; index < count; ++index) {
-            out.Add(index == 0 ? "[{" : ",{");
-            AddFloat(out, names[index], payload + index * 4);
-            out.Add('}');
-        }
-        out.Add(']');
         return;
     }
-    if (tag == TagKey("TYPE") && piece.size == sizeof(GUID)) {
-        GUID type;
-        std::memcpy(&type, payload, sizeof type);
-        AddKey(out, "guid");
-        out.Add('"');
-        out.AddGuid(type);
-        out.Add('"');
-    } else if (tag == TagKey("NAME") && piece.size > 0 && payload[piece.size - 1] == '\0') {
-        const char* name = reinterpret_cast<const char*>(payload);
-        AddKey(out, "name");
-        AddString(out, name, std::strlen(name));
-    } else if (tag == TagKey("LINK") && piece.size % 4 == 0) {
-        AddKey(out, "links");
-        out.Add('[');
-        for (std::uint32_t at = 0; at < piece.size; at += 4) {
-            if (at > 0) {
-                out.Add(',');
+    switch (block.kind) {
+        case hostlib::BlockKind::kFloats:
+            AddKey(out, "floats");
+            for (int index = 0; index < block.fieldCount; ++index) {
+                out.Add(index == 0 ? "[{" : ",{");
+                AddFloat(out, block.fields[index],
+                         payload + static_cast<std::size_t>(index) * hostlib::kFieldSize);
+                out.Add('}');
             }
-            out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
-        }
-        out.Add(']');
+            out.Add(']');
+            return;
+        case hostlib::BlockKind::kGuid:
+            AddKey(out, block.fields[0]);
+            out.Add('"');
+            out.AddGuid(GuidAt(payload));
+            out.Add('"');
+            return;
+        case hostlib::BlockKind::kText:
+            AddKey(out, block.fields[0]);
+            AddString(out, reinterpret_cast<const char*>(payload),
+                      std::strlen(reinterpret_cast<const char*>(payload)));
+            return;
+        case hostlib::BlockKind::kInt32s:
+            AddKey(out, block.fields[0]);
+            out.Add('[');
+            for (std::uint32_t at = 0; at < size; at += hostlib::kFieldSize) {
+                if (at > 0) {
+                    out.Add(',');
+                }
+                out.AddNumber(std::int64_t{static_cast<std::int32_t>(ReadU32(payload + at))});
+            }
+            out.Add(']');
+            return;
+        case hostlib::BlockKind::kUndescribed: return;
     }
 }
 
@@ -165,7 +150,12 @@ bool PrintSceneJson(const std::string& path, std::string* error) {
                 out.Add(firstBlock ? "{" : ",{");
                 firstBlock = false;
                 AddPiece(out, piece);
-                AddDecoded(out, piece);
+                const hostlib::BlockWidth* known = piece.tag.size() == hostlib::kTagSize
+                                                       ? hostlib::FindKnownBlock(piece.tag.data())
+                                                       : nullptr;
+                if (known != nullptr) {
+                    AddDecoded(out, *known, piece.payload, piece.size);
+                }
                 out.Add('}');
                 return out.WriteIfFull();
             }

@@ -29,7 +29,7 @@ void DumpOutput::AddNumber(std::int64_t value) {
                                          digits));
 }
 
-void DumpOutput::AddRight(std::uint64_t value, std::size_t width) {
+char* DumpOutput::DigitsBefore(char* end, std::uint64_t value) {
     // Two digits at a time, from the right, out of a table of every pair.
     static const struct Pairs {
         char text[200];
@@ -40,8 +40,7 @@ void DumpOutput::AddRight(std::uint64_t value, std::size_t width) {
             }
         }
     } kPairs;
-    char digits[20];
-    char* at = digits + sizeof digits;
+    char* at = end;
     while (value >= 100) {
         const auto pair = static_cast<std::size_t>(value % 100) * 2;
         value /= 100;
@@ -55,11 +54,17 @@ void DumpOutput::AddRight(std::uint64_t value, std::size_t width) {
     } else {
         *--at = static_cast<char>('0' + value);
     }
-    const auto size = static_cast<std::size_t>(digits + sizeof digits - at);
+    return at;
+}
+
+void DumpOutput::AddRight(std::uint64_t value, std::size_t width) {
+    char digits[20];
+    const char* first = DigitsBefore(digits + sizeof digits, value);
+    const auto size = static_cast<std::size_t>(digits + sizeof digits - first);
     if (size < width) {
         AddSpaces(width - size);
     }
-    Add(at, size);
+    Add(first, size);
 }
 
 const DumpOutput::FormattedFloat& DumpOutput::Formatted(std::uint32_t bits) {
@@ -84,12 +89,13 @@ const DumpOutput::FormattedFloat& DumpOutput::Formatted(std::uint32_t bits) {
     return entry;
 }
 
-std::size_t DumpOutput::MakeFloatLine(const char* name, std::uint32_t bits, char* text) {
+std::size_t DumpOutput::MakeFloatLine(const char* name, std::uint32_t bits, char* text,
+                                      std::size_t room) {
     const FormattedFloat& value = Formatted(bits);
     const std::size_t nameSize = std::strlen(name);
     const std::size_t nameWidth = nameSize < 12 ? 12 : nameSize;
-    const std::size_t lineSize = 16 + nameWidth + 1 + value.size + 1;
-    if (lineSize > sizeof FormattedLine::text) {
+    const std::size_t size = 16 + nameWidth + 1 + value.size + 1;
+    if (size > room) {
         return 0;
     }
     std::memset(text, ' ', 16 + 12 + 1);
@@ -100,15 +106,15 @@ std::size_t DumpOutput::MakeFloatLine(const char* name, std::uint32_t bits, char
     *at++ = ' ';
     std::memcpy(at, value.text, value.size);
     at[value.size] = '\n';
-    return lineSize;
+    return size;
 }
 
-void DumpOutput::AddFloatLine(const char* name, std::uint32_t bits) {
-    const auto key = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(name)) ^ bits;
-    FormattedLine& line = lines_[((key * 2654435761u) >> 24) % kFormattedLines];
-    if (line.size == 0 || line.name != name || line.bits != bits) {
-        const std::size_t size = MakeFloatLine(name, bits, line.text);
-        if (size == 0) {
+void DumpOutput::AddFloatLine(const char* name, std::uint32_t bits, FloatLine& kept) {
+    if (kept.size == 0 || kept.bits != bits) {
+        kept.bits = bits;
+        kept.size =
+            static_cast<std::uint8_t>(MakeFloatLine(name, bits, kept.text, sizeof kept.text));
+        if (kept.size == 0) {
             // No name or float is so long; written as it is all the same.
             const FormattedFloat& value = Formatted(bits);
             AddSpaces(16);
@@ -116,14 +122,10 @@ void DumpOutput::AddFloatLine(const char* name, std::uint32_t bits) {
             Add(' ');
             Add(value.text, value.size);
             Add('\n');
-            line.size = 0;
             return;
         }
-        line.name = name;
-        line.bits = bits;
-        line.size = static_cast<std::uint8_t>(size);
     }
-    Add(line.text, line.size);
+    Add(kept.text, kept.size);
 }
 
 void DumpOutput::AddHex(std::uint32_t value, int digits) {
@@ -169,28 +171,56 @@ void DumpOutput::AddLong(const char* text, std::size_t size) {
     failed_ = failed_ || std::fwrite(text, 1, size, stdout) != size;
 }
 
+bool DumpOutput::Since(std::uint64_t mark, const char** text, std::size_t* size) const {
+    if (mark < written_) {
+        return false;
+    }
+    const auto from = static_cast<std::size_t>(mark - written_);
+    *text = buffer_.get() + from;
+    *size = size_ - from;
+    return true;
+}
+
 bool DumpOutput::Write() {
     failed_ = failed_ || (size_ > 0 && std::fwrite(buffer_.get(), 1, size_, stdout) != size_);
+    written_ += size_;
     size_ = 0;
     return !failed_ && std::ferror(stdout) == 0;
 }
 
-bool IsPlainText(const char* text, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c > 0x7E) {
-            return false;
+bool RepeatedText::AddKept(DumpOutput& out, const void* key, const std::uint8_t* bytes,
+                           std::size_t size) const {
+    for (const Kept& kept : kept_) {
+        if (kept.key == key) {
+            if (kept.bytes.size() != size || std::memcmp(kept.bytes.data(), bytes, size) != 0) {
+                return false;
+            }
+            out.Add(kept.text);
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
-std::uint32_t TagKey(const std::string& tag) {
-    if (tag.size() != 4) {
-        return 0;
+void RepeatedText::Keep(const DumpOutput& out, std::uint64_t mark, const void* key,
+                        const std::uint8_t* bytes, std::size_t size) {
+    const char* text = nullptr;
+    std::size_t textSize = 0;
+    if (size > kLongestBytes || !out.Since(mark, &text, &textSize) || textSize > kLongestText) {
+        return;
     }
-    char bytes[5] = {tag[0], tag[1], tag[2], tag[3], '\0'};
-    return TagKey(bytes);
+    Kept* slot = nullptr;
+    for (Kept& kept : kept_) {
+        if (kept.key == key) {
+            slot = &kept;
+        }
+    }
+    if (slot == nullptr) {
+        slot = &kept_.emplace_back();
+        slot->key = key;
+    }
+    slot->bytes.assign(reinterpret_cast<const char*>(bytes), size);
+    slot->text.assign(text, textSize);
 }
 
 }  // namespace qorhost

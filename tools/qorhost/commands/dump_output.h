@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/platform/guid.h"
 
@@ -52,19 +53,45 @@ public:
         }
         AddManySpaces(count);
     }
+    // One field's float line, kept: from channel to channel a field mostly
+    // holds the same bits, and its line is then copied.
+    struct FloatLine {
+        std::uint32_t bits = 0;
+        std::uint8_t size = 0;  // 0 while none is kept
+        char text[64] = {};
+    };
     // One float of a block: indented 16, name padded to 12, the float as
     // FormatFloat writes it padded to 14, its bits, each after a space; the
-    // line ended. A scene holds few distinct values, so each is formatted
-    // once and then copied.
-    void AddFloatLine(const char* name, std::uint32_t bits);
+    // line ended. Copied from kept when that holds the same bits, else made
+    // and kept there. A scene holds few distinct values, so each is
+    // formatted once.
+    void AddFloatLine(const char* name, std::uint32_t bits, FloatLine& kept);
     void AddNumber(std::uint64_t value);
     void AddNumber(std::int64_t value);
     // The number right-aligned in width characters (as "%*lu" pads).
     void AddRight(std::uint64_t value, std::size_t width);
+    // The decimal digits of value written backwards from end (into what
+    // Extend gave, over the spaces of a right-aligned column); the first.
+    static char* DigitsBefore(char* end, std::uint64_t value);
     // "0x" and eight upper-case hexadecimal digits, as qorhost shows bits.
     void AddBits(std::uint32_t bits);
     // The GUID as GuidText writes it: braces, upper-case hexadecimal digits.
     void AddGuid(const GUID& guid);
+
+    // Room for count more bytes (at most kFlushSize), added as they stand:
+    // the caller writes every one of them.
+    char* Extend(std::size_t count) {
+        Room(count);
+        char* at = buffer_.get() + size_;
+        size_ += count;
+        return at;
+    }
+
+    // Where the next byte goes, counted from the first ever added.
+    std::uint64_t Mark() const { return written_ + size_; }
+    // What was added since mark, while all of it is still held (nothing
+    // was written out since), in *text and *size; false otherwise.
+    bool Since(std::uint64_t mark, const char** text, std::size_t* size) const;
 
     // Writes what is gathered once it holds kFlushSize bytes or more.
     // False when standard output cannot be written: the caller stops, and
@@ -90,15 +117,6 @@ private:
     void AddManySpaces(std::size_t count);
     void AddHex(std::uint32_t value, int digits);
 
-    // The float lines made last, by their name's address and bits: a
-    // material's lines repeat from channel to channel. Size 0 for none.
-    struct FormattedLine {
-        const char* name;
-        std::uint32_t bits;
-        std::uint8_t size;
-        char text[64];
-    };
-    static constexpr std::size_t kFormattedLines = 64;
     // The float formatted last with these bits, by their hash, as a float
     // line ends: padded to 14, a space and the bits. Size 0 for none.
     struct FormattedFloat {
@@ -108,27 +126,51 @@ private:
     };
     static constexpr std::size_t kFormattedFloats = 64;
     const FormattedFloat& Formatted(std::uint32_t bits);
-    // Writes the line into text (room for 64 bytes); its size, 0 when longer.
-    std::size_t MakeFloatLine(const char* name, std::uint32_t bits, char* text);
+    // Writes the line into text (room bytes); its size, 0 when longer.
+    std::size_t MakeFloatLine(const char* name, std::uint32_t bits, char* text, std::size_t room);
     std::unique_ptr<FormattedFloat[]> formatted_{new FormattedFloat[kFormattedFloats]()};
-    std::unique_ptr<FormattedLine[]> lines_{new FormattedLine[kFormattedLines]()};
 
     std::unique_ptr<char[]> buffer_;
     std::size_t size_ = 0;
+    std::uint64_t written_ = 0;  // bytes handed to standard output
     bool failed_ = false;
+};
+
+// The text added last for each of a few keys, with the bytes it was made
+// from: a scene's channels of one type mostly hold the same blocks, so the
+// text of each is made once and then copied.
+class RepeatedText {
+public:
+    // Adds the text kept for key to out when it was made from the same size
+    // bytes at bytes; false, adding nothing, otherwise.
+    bool AddKept(DumpOutput& out, const void* key, const std::uint8_t* bytes,
+                 std::size_t size) const;
+    // Keeps what out gained since mark as the text for key, made from the
+    // size bytes at bytes; nothing is kept of long bytes or texts.
+    void Keep(const DumpOutput& out, std::uint64_t mark, const void* key, const std::uint8_t* bytes,
+              std::size_t size);
+
+private:
+    static constexpr std::size_t kLongestBytes = 256;
+    static constexpr std::size_t kLongestText = 4096;
+    struct Kept {
+        const void* key;
+        std::string bytes;
+        std::string text;
+    };
+    std::vector<Kept> kept_;
 };
 
 // True when text is printed as it stands: printable ASCII only, which the
 // terminal escaping leaves alone.
-bool IsPlainText(const char* text, std::size_t size);
-
-// A block's tag as one number, for telling the known tags apart quickly.
-std::uint32_t TagKey(const std::string& tag);
-constexpr std::uint32_t TagKey(const char (&tag)[5]) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[3])) << 24;
+inline bool IsPlainText(const char* text, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7E) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace qorhost

@@ -1,22 +1,16 @@
-// The seventeen floats of a D3DMATERIAL8, by name, in their order in memory
-// (and in a "MATV" block).
+// The seventeen floats of a D3DMATERIAL8 by number, named as the fields of a
+// "MATV" block are.
 #pragma once
 
 #include <cstring>
 
 #include "host/platform/d3d8_types.h"
+#include "hostlib/block_widths.h"
 
 namespace qorhost {
 
-inline constexpr int kMaterialFloatCount = 17;
-
-inline constexpr const char* kMaterialFieldNames[kMaterialFloatCount] = {
-    "Diffuse.r",  "Diffuse.g",  "Diffuse.b",  "Diffuse.a",  "Ambient.r",  "Ambient.g",
-    "Ambient.b",  "Ambient.a",  "Specular.r", "Specular.g", "Specular.b", "Specular.a",
-    "Emissive.r", "Emissive.g", "Emissive.b", "Emissive.a", "Power"};
-
-static_assert(sizeof(D3DMATERIAL8) == kMaterialFloatCount * sizeof(float),
-              "a material is seventeen packed floats");
+using hostlib::kMaterialFieldNames;
+using hostlib::kMaterialFloatCount;
 
 // The index-th float of material (index 0 to 16), read from its bytes.
 inline float MaterialFloat(const D3DMATERIAL8& material, int index) {

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "hostlib/block_text.h"
+#include "hostlib/block_widths.h"
+#include "plugin/module_guids.h"
 #include "refhost/scene_file.h"
 #include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/float_text.h"
-#include "tools/qorhost/material/material_fields.h"
 #include "tools/qorhost/validate/check_support.h"
 #include "tools/qorhost/validate/validate_checks.h"
 
@@ -20,16 +23,31 @@ namespace {
 constexpr int kRoundTrips = 50;
 constexpr int kMutations = 2000;
 
-// The material channel's own persistent state, as the raw bits of its three
-// blocks. The check puts random bits into a scene's blocks and reads them
-// back from the blocks the module saves again: passing a signalling NaN
-// through a float argument or result may quiet it on 32-bit x86, which is
-// the platform's doing, so the bits never pass through a call.
-struct PersistentBits {
-    std::uint32_t material[kMaterialFloatCount];
-    std::uint32_t textureBlendFactor;
-    std::uint32_t alphaDiffuse;
-};
+// The material channel's own blocks, as the host describes them.
+const hostlib::BlockWidthTable& MaterialBlocks() {
+    return *hostlib::KnownBlockWidths(kMaterialChannelGuid);
+}
+
+// The material channel's own persistent state: the raw bits of every float
+// of its blocks, block after block, field after field. The check puts
+// random bits into a scene's blocks and reads them back from the blocks the
+// module saves again: passing a signalling NaN through a float argument or
+// result may quiet it on 32-bit x86, which is the platform's doing, so the
+// bits never pass through a call.
+using PersistentBits = std::vector<std::uint32_t>;
+
+// Calls visit(block, field, index) for each float of the material channel's
+// blocks, index counting them all.
+template <typename Visit>
+void ForEachFloat(Visit visit) {
+    const hostlib::BlockWidthTable& blocks = MaterialBlocks();
+    std::size_t index = 0;
+    for (int block = 0; block < blocks.ownCount; ++block) {
+        for (int field = 0; field < blocks.own[block].fieldCount; ++field) {
+            visit(block, field, index++);
+        }
+    }
+}
 
 std::string ValueText(std::uint32_t bits) {
     return FormatFloat(FloatFromBits(bits)) + " (" + BitsText(bits) + ")";
@@ -37,70 +55,69 @@ std::string ValueText(std::uint32_t bits) {
 
 // The first difference between two states, or empty.
 std::string Difference(const PersistentBits& expected, const PersistentBits& actual) {
-    for (int index = 0; index < kMaterialFloatCount; ++index) {
-        if (expected.material[index] != actual.material[index]) {
-            return std::string(kMaterialFieldNames[index]) + " came back as " +
-                   ValueText(actual.material[index]) + ", saved " +
-                   ValueText(expected.material[index]);
+    std::string difference;
+    ForEachFloat([&](int block, int field, std::size_t index) {
+        if (difference.empty() && expected[index] != actual[index]) {
+            difference = std::string(MaterialBlocks().own[block].fields[field]) + " came back as " +
+                         ValueText(actual[index]) + ", saved " + ValueText(expected[index]);
         }
-    }
-    if (expected.textureBlendFactor != actual.textureBlendFactor) {
-        return "textureBlendFactor came back as " + ValueText(actual.textureBlendFactor) +
-               ", saved " + ValueText(expected.textureBlendFactor);
-    }
-    if (expected.alphaDiffuse != actual.alphaDiffuse) {
-        return "alphaDiffuse came back as " + ValueText(actual.alphaDiffuse) + ", saved " +
-               ValueText(expected.alphaDiffuse);
-    }
-    return std::string();
+    });
+    return difference;
 }
 
 PersistentBits RandomBits(FloatSource& source) {
     PersistentBits bits;
-    for (std::uint32_t& value : bits.material) {
-        value = source.NextFloatBits();
-    }
-    bits.textureBlendFactor = source.NextFloatBits();
-    bits.alphaDiffuse = source.NextFloatBits();
+    ForEachFloat([&](int, int, std::size_t) { bits.push_back(source.NextFloatBits()); });
     return bits;
 }
 
 void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes[at++] = static_cast<std::uint8_t>(value >> shift);
-    }
+    hostlib::WriteU32(bytes.data() + at, value);
 }
 
 std::uint32_t GetU32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    return hostlib::ReadU32(bytes.data() + at);
 }
 
-// Where the material channel's three blocks lie in a scene: the offsets of
-// their payloads, or false with *failure set when one is missing or of
-// another size.
-struct BlockOffsets {
-    std::size_t material = 0;
-    std::size_t textureBlendFactor = 0;
-    std::size_t alphaDiffuse = 0;
-};
+// How far before a chunk's or block's payload its size lies: right after
+// its tag, last in its header.
+constexpr std::size_t kSizeBefore = hostlib::kBlockHeaderSize - hostlib::kTagSize;
 
-// The member of *offsets that a block of this tag fills, or null for a tag
-// that is not the material channel's.
-std::size_t* OffsetFor(const std::string& tag, BlockOffsets* offsets) {
-    if (tag == "MATV") {
-        return &offsets->material;
+// The index of the material channel's block of this tag among its own, or
+// -1 for a tag that is not one of them.
+int OwnBlockIndex(const std::string& tag) {
+    const hostlib::BlockWidthTable& blocks = MaterialBlocks();
+    for (int block = 0; block < blocks.ownCount; ++block) {
+        if (tag == blocks.own[block].tag) {
+            return block;
+        }
     }
-    if (tag == "MATF") {
-        return &offsets->textureBlendFactor;
-    }
-    if (tag == "MADA") {
-        return &offsets->alphaDiffuse;
-    }
-    return nullptr;
+    return -1;
 }
 
+// Where the material channel's blocks lie in a scene: the offset of each
+// one's payload, in the order of MaterialBlocks().
+using BlockOffsets = std::vector<std::size_t>;
+
+// "two", "three": how many of the blocks a saved scene must hold.
+std::string CountWord(int count) {
+    static const char* const kWords[] = {"none", "one", "two", "three", "four", "five", "six"};
+    return count < 7 ? kWords[count] : std::to_string(count);
+}
+
+// The tags of the material channel's blocks, quoted: "MATV", "MATF" and "MADA".
+std::string OwnTagList() {
+    const hostlib::BlockWidthTable& blocks = MaterialBlocks();
+    std::string list;
+    for (int block = 0; block < blocks.ownCount; ++block) {
+        list += block == 0 ? "" : block + 1 == blocks.ownCount ? " and " : ", ";
+        list += std::string("\"") + blocks.own[block].tag + "\"";
+    }
+    return list;
+}
+
+// The offsets of the material channel's blocks in *offsets, or false with
+// *failure set when one is missing or of another size.
 bool FindMaterialBlocks(const std::vector<std::uint8_t>& bytes, BlockOffsets* offsets,
                         std::string* failure) {
     std::uint32_t version = 0;
@@ -109,45 +126,49 @@ bool FindMaterialBlocks(const std::vector<std::uint8_t>& bytes, BlockOffsets* of
     if (!refhost::ListScene(bytes.data(), bytes.size(), &version, chunks, &error)) {
         return Fail(failure, "the saved scene does not list: " + error);
     }
+    const hostlib::BlockWidthTable& blocks = MaterialBlocks();
+    offsets->assign(static_cast<std::size_t>(blocks.ownCount), 0);
     int found = 0;
     for (const refhost::SceneChunk& chunk : chunks) {
         for (const refhost::SceneBlock& block : chunk.blocks) {
-            std::size_t* offset = OffsetFor(block.tag, offsets);
-            if (offset == nullptr) {
+            const int index = OwnBlockIndex(block.tag);
+            if (index < 0) {
                 continue;
             }
-            const std::uint32_t width = block.tag == "MATV" ? kMaterialFloatCount * 4 : 4;
+            const std::uint32_t width = blocks.own[index].widest;
             if (block.size != width) {
                 return Fail(failure, "the module saved a \"" + block.tag + "\" block of " +
                                          std::to_string(block.size) + " bytes, expected " +
                                          std::to_string(width));
             }
-            *offset = block.offset;
+            (*offsets)[static_cast<std::size_t>(index)] = block.offset;
             ++found;
         }
     }
-    return found == 3 ||
-           Fail(failure, "the saved scene holds " + std::to_string(found) +
-                             " of the blocks \"MATV\", \"MATF\" and \"MADA\", expected all three");
+    return found == blocks.ownCount ||
+           Fail(failure, "the saved scene holds " + std::to_string(found) + " of the blocks " +
+                             OwnTagList() + ", expected all " + CountWord(blocks.ownCount));
+}
+
+// Where the field-th float of the block-th block lies.
+std::size_t FloatOffset(const BlockOffsets& at, int block, int field) {
+    return at[static_cast<std::size_t>(block)] +
+           hostlib::kFieldSize * static_cast<std::size_t>(field);
 }
 
 PersistentBits ReadBlocks(const std::vector<std::uint8_t>& bytes, const BlockOffsets& at) {
     PersistentBits bits;
-    for (int index = 0; index < kMaterialFloatCount; ++index) {
-        bits.material[index] = GetU32(bytes, at.material + 4 * static_cast<std::size_t>(index));
-    }
-    bits.textureBlendFactor = GetU32(bytes, at.textureBlendFactor);
-    bits.alphaDiffuse = GetU32(bytes, at.alphaDiffuse);
+    ForEachFloat([&](int block, int field, std::size_t) {
+        bits.push_back(GetU32(bytes, FloatOffset(at, block, field)));
+    });
     return bits;
 }
 
 void WriteBlocks(std::vector<std::uint8_t>& bytes, const BlockOffsets& at,
                  const PersistentBits& bits) {
-    for (int index = 0; index < kMaterialFloatCount; ++index) {
-        PutU32(bytes, at.material + 4 * static_cast<std::size_t>(index), bits.material[index]);
-    }
-    PutU32(bytes, at.textureBlendFactor, bits.textureBlendFactor);
-    PutU32(bytes, at.alphaDiffuse, bits.alphaDiffuse);
+    ForEachFloat([&](int block, int field, std::size_t index) {
+        PutU32(bytes, FloatOffset(at, block, field), bits[index]);
+    });
 }
 
 // The default scene as the module saves it.
@@ -308,9 +329,9 @@ bool RefusesOversizedFields(const refhost::ModuleLibrary& module,
                             const std::vector<refhost::SceneChunk>& chunks, std::string* failure) {
     std::vector<std::size_t> sizeFields;
     for (const refhost::SceneChunk& chunk : chunks) {
-        sizeFields.push_back(chunk.offset - 4);
+        sizeFields.push_back(chunk.offset - kSizeBefore);
         for (const refhost::SceneBlock& block : chunk.blocks) {
-            sizeFields.push_back(block.offset - 4);
+            sizeFields.push_back(block.offset - kSizeBefore);
         }
     }
     bool refused = false;
@@ -338,14 +359,14 @@ bool RefusesGrownBlocks(const refhost::ModuleLibrary& module, const std::vector<
     bool refused = false;
     for (const refhost::SceneChunk& chunk : chunks) {
         for (const refhost::SceneBlock& block : chunk.blocks) {
-            if (block.tag != "MATV" && block.tag != "MATF" && block.tag != "MADA") {
+            if (OwnBlockIndex(block.tag) < 0) {
                 continue;
             }
             std::vector<std::uint8_t> grown = good;
             grown.insert(grown.begin() + static_cast<std::ptrdiff_t>(block.offset + block.size),
                          kGrowth, 0xEE);
-            PutU32(grown, block.offset - 4, block.size + kGrowth);
-            PutU32(grown, chunk.offset - 4, chunk.size + kGrowth);
+            PutU32(grown, block.offset - kSizeBefore, block.size + kGrowth);
+            PutU32(grown, chunk.offset - kSizeBefore, chunk.size + kGrowth);
             if (!DecodeInto(module, grown, grown.size(), &refused, failure)) {
                 return false;
             }
