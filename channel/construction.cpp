@@ -13,10 +13,12 @@
 
 namespace {
 
-// Texts are written with their NUL and nothing behind it.
-template <std::size_t N>
-void WriteText(char (&field)[N], const char* text) noexcept {
-    std::memcpy(field, text, std::strlen(text) + 1);
+// Texts are written with their NUL, as copies of a known size: a record is
+// built for each slot of every channel made.
+template <std::size_t N, std::size_t M>
+void WriteText(char (&field)[N], const char (&text)[M]) noexcept {
+    static_assert(M <= N, "the text fits its field");
+    std::memcpy(field, text, M);
 }
 
 ChildCreation SlotRecord(int slot) noexcept {
@@ -26,7 +28,11 @@ ChildCreation SlotRecord(int slot) noexcept {
     ChildCreation record;
     std::memset(static_cast<void*>(&record), 0, sizeof record);
     record.childType = ChannelType();
-    WriteText(record.childType.name, declaration.isVector ? "Value Vector" : "Value");
+    if (declaration.isVector) {
+        WriteText(record.childType.name, "Value Vector");
+    } else {
+        WriteText(record.childType.name, "Value");
+    }
     record.childType.typeGuid = declaration.isVector ? kValueVectorChannelGuid : kValueChannelGuid;
     record.childType.kindGuid = kOnesGuid;
     record.slotIndex = slot;

@@ -347,12 +347,10 @@ std::size_t RecordCount(const Pool* pool) {
 
 const ChannelType* DefaultType() { return &defaultType; }
 
-bool SameRecord(const ChildCreation& kept, const ChildCreation& record) {
-    const auto* a = reinterpret_cast<const unsigned char*>(&kept);
-    const auto* b = reinterpret_cast<const unsigned char*>(&record);
-    constexpr std::size_t kRest = sizeof(ChannelType);
-    return std::memcmp(a + kRest, b + kRest, sizeof(ChildCreation) - kRest) == 0 &&
-           std::memcmp(a, b, kTypeBytes) == 0;
+void ClearPadding(ChildCreation& record) { ClearTypePadding(record.childType); }
+
+bool SameRecord(const ChildCreation& kept, const ChildCreation& cleared) {
+    return std::memcmp(&kept, &cleared, sizeof kept) == 0;
 }
 
 bool SameRecord(const ChannelType& kept, const ChannelType& record) {

@@ -108,9 +108,17 @@ QOR_HOST_API std::size_t RecordCount(const Pool* pool);
 // The record of a channel that was never given a type: ChannelType().
 const ChannelType* DefaultType();
 
+// Zeroes what Intern does not compare, the padding after the type's
+// hostFlag, as it is zero in every copy the pool made: the record then
+// compares with one as a single run of bytes (SameRecord).
+void ClearPadding(ChildCreation& record);
+
 // Whether kept (a copy the pool made) holds what record holds, compared as
 // Intern compares them: the padding after a ChannelType's hostFlag is not.
-bool SameRecord(const ChildCreation& kept, const ChildCreation& record);
+// A ChildCreation's padding is cleared first (ClearPadding): its 264 bytes
+// are compared as every channel of a type declares its slots, and one
+// compare of them all costs half of two around the padding.
+bool SameRecord(const ChildCreation& kept, const ChildCreation& cleared);
 bool SameRecord(const ChannelType& kept, const ChannelType& record);
 
 // One-entry memos of steps between shared records, so that what every

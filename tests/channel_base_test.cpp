@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -74,6 +75,57 @@ TEST(ChannelBase, ChannelsOfOneShapeShareTheirDeclarationsAndEqualNames) {
     EXPECT_EQ(first.ChildDeclaration(1), second.ChildDeclaration(1));
     EXPECT_EQ(first.ChannelName(), second.ChannelName()) << "one copy of an equal name";
     EXPECT_EQ(second.LinkedChild(0), nullptr) << "links are each channel's own";
+}
+
+// A channel declaring what the last one declared takes the last one's
+// record: equal in every byte but the padding after the type's hostFlag,
+// which holds nothing. A record that differs in any other byte, the first
+// and the last included, is a record of its own.
+TEST(ChannelBase, ASlotRecordIsKnownAgainByEveryByteButThePadding) {
+    struct OneSlot : Qor_Channel {
+        explicit OneSlot(const ChildCreation& record) {
+            SetChildCreationCount(1);
+            SetChildCreateType(record, 0);
+        }
+    };
+    refhost::Host host;
+    const ChildCreation record = SlotRecord("Only", 0);
+    const OneSlot first(record);
+    ASSERT_NE(first.ChildDeclaration(0), nullptr);
+
+    ChildCreation padded = record;
+    auto* bytes = reinterpret_cast<unsigned char*>(&padded);
+    for (std::size_t at = offsetof(ChannelType, hostFlag) + 1; at < sizeof(ChannelType); ++at) {
+        bytes[at] = 0xA5;
+    }
+    const OneSlot second(padded);
+    EXPECT_EQ(second.ChildDeclaration(0), first.ChildDeclaration(0));
+
+    struct Change {
+        const char* field;
+        std::size_t offset;
+    };
+    const Change changes[] = {
+        {"name's first byte", offsetof(ChildCreation, childType)},
+        {"hostFlag", offsetof(ChildCreation, childType) + offsetof(ChannelType, hostFlag)},
+        {"slotIndex", offsetof(ChildCreation, slotIndex)},
+        {"slotValue2's last byte", sizeof(ChildCreation) - 1},
+    };
+    for (const Change& change : changes) {
+        // Each changed record follows the original, as the next channel
+        // of a type follows the last.
+        const OneSlot again(record);
+        EXPECT_EQ(again.ChildDeclaration(0), first.ChildDeclaration(0)) << change.field;
+        ChildCreation changed = record;
+        reinterpret_cast<unsigned char*>(&changed)[change.offset] ^= 1;
+        const OneSlot other(changed);
+        const ChildCreation* kept = other.ChildDeclaration(0);
+        ASSERT_NE(kept, nullptr) << change.field;
+        EXPECT_NE(kept, first.ChildDeclaration(0)) << change.field;
+        EXPECT_EQ(reinterpret_cast<const unsigned char*>(kept)[change.offset],
+                  reinterpret_cast<const unsigned char*>(&changed)[change.offset])
+            << change.field;
+    }
 }
 
 TEST(ChannelBase, KeepsAtMost79CharactersOfAName) {
