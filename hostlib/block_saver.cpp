@@ -30,7 +30,8 @@ BlockSaver::BlockSaver(ChannelHost* journalHost)
       expecting_(Expecting::kTag),
       remaining_(0),
       refusing_(false),
-      countOnly_(false) {}
+      holdAtMost_(static_cast<std::size_t>(-1)),
+      whole_(true) {}
 
 BlockSaver::~BlockSaver() { delete[] bytes_; }
 
@@ -131,6 +132,7 @@ void BlockSaver::Restart() {
     tagOpened_ = false;
     expecting_ = Expecting::kTag;
     remaining_ = 0;
+    whole_ = true;
 }
 
 bool BlockSaver::RecordStop() {

@@ -67,10 +67,15 @@ public:
     void UseChannelIndices(const ChannelIndices* indices) { indices_ = indices; }
     // While on, every write is refused (and counts as a fault).
     void RefuseWrites(bool refuse) { refusing_ = refuse; }
-    // While on, writes are checked and counted as ever but their bytes not
-    // kept: Size() grows and Bytes() stays as it was, so that what a scene
-    // takes can be learned without the room for it.
-    void CountOnly(bool on) { countOnly_ = on; }
+    // Keeps at most this many bytes of a channel (at first, every byte room
+    // can be had for): from the write that would pass them on, writes are
+    // checked and counted as ever but their bytes not kept, so that what a
+    // channel takes can be learned without the room for it. Size() grows,
+    // Whole() turns false and Bytes() no longer holds the channel, till the
+    // next Restart. 0: keeps none. Set between channels, after a Restart.
+    void HoldAtMost(std::size_t bytes) { holdAtMost_ = bytes; }
+    // True while Bytes() holds every byte written since the last Restart.
+    bool Whole() const { return whole_; }
     // Takes this many more writes (SaveTag, SaveBlockSize, SaveDataToFile
     // calls), then refuses every write from the next on, as RefuseWrites.
     void RefuseWritesAfter(unsigned writes) {
@@ -81,12 +86,14 @@ public:
     bool BetweenBlocks() const { return expecting_ == Expecting::kTag; }
     // The first fault, in words; "" while there is none.
     const char* Error() const { return error_.Text(); }
-    // What was written so far: Size() bytes, owned by the saver, valid until
-    // the next write or Restart; may be null while nothing was written.
+    // What was written so far, while Whole(): Size() bytes, owned by the
+    // saver, valid until the next write or Restart; may be null while
+    // nothing was written.
     const std::uint8_t* Bytes() const { return bytes_; }
     std::size_t Size() const { return size_; }
     // Forgets the bytes (keeping their room), the fault and any open block,
-    // to save the next channel; keeps the channel indices and the refusal.
+    // to save the next channel; keeps the channel indices, the refusal and
+    // the bound HoldAtMost set.
     void Restart();
 
 private:
@@ -106,7 +113,7 @@ private:
         if (at == nullptr) {
             return false;
         }
-        if (count > 0 && !countOnly_) {
+        if (count > 0 && whole_) {
             std::memcpy(at, data, count);
         }
         return true;
@@ -114,7 +121,9 @@ private:
     // Room for count more bytes at the end, which it then counts as written:
     // where to write them. Null, recording the fault, when no room can be had.
     std::uint8_t* Reserve(std::size_t count) {
-        if (countOnly_) {
+        // While whole, size_ is at most holdAtMost_.
+        if (!whole_ || count > holdAtMost_ - size_) {
+            whole_ = false;
             return Count(count);
         }
         if (count > capacity_ - size_ && !Grow(count)) {
@@ -124,7 +133,7 @@ private:
         size_ += count;
         return at;
     }
-    // Reserve while counting only: counts the bytes and answers scratch room,
+    // Reserve once not whole: counts the bytes and answers scratch room,
     // which holds a tag or a size; Append copies nothing into it.
     std::uint8_t* Count(std::size_t count);
     // Makes room for count more bytes; false, recording the fault, when none can be had.
@@ -143,7 +152,8 @@ private:
     Expecting expecting_;
     std::uint32_t remaining_;
     bool refusing_;
-    bool countOnly_;
+    std::size_t holdAtMost_;
+    bool whole_;
     std::uint8_t scratch_[kTagSize] = {};
     bool refusingAfter_ = false;
     unsigned writesLeft_ = 0;
