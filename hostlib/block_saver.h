@@ -101,12 +101,22 @@ private:
 
     // True when a write must not go on: the saver refuses writes (recorded
     // as its fault) or an earlier write failed.
-    bool Stopped() { return (refusing_ || refusingAfter_ || !Intact()) && RecordStop(); }
+    // Reads the fault itself, not through the virtual Intact: it runs on
+    // every write.
+    bool Stopped() { return (refusing_ || refusingAfter_ || error_.Length() != 0) && RecordStop(); }
     // Stopped's rarer half: spends one of the writes RefuseWritesAfter
     // allows, records a refusal as the fault; true when the write must stop.
     bool RecordStop();
     // Records the first fault; answers 0 for the caller to return.
     int Fail(const TextLine& what);
+    // What a refused SaveTag, SaveBlockSize or SaveDataToFile (of size
+    // bytes) did wrong, recorded as Fail records it; answer 0. Apart from
+    // the writes, so that a write that is taken sets up no room for the
+    // words, as SaveTag's entry in the journal, RecordTag, is.
+    int RefuseTag();
+    int RefuseSize(unsigned long size);
+    int RefuseData(unsigned long size);
+    void RecordTag(const char* tag) const;
     // Appends count bytes; false, recording the fault, when no room can be had.
     bool Append(const void* data, std::size_t count) {
         std::uint8_t* at = Reserve(count);

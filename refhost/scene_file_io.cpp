@@ -1,6 +1,7 @@
 // Scene files on disk: reading one whatever lies at the path, and saving one
 // so that no failure leaves half a scene.
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -61,30 +62,35 @@ namespace {
 // as the window goes straight through once the window is written.
 class WindowSink : public scene_structure::SceneSink {
 public:
-    explicit WindowSink(ContentOutput& output) : output_(output) {
-        window_.reserve(kSceneWriteWindow);
-    }
+    explicit WindowSink(ContentOutput& output) : output_(output), window_(kSceneWriteWindow) {}
 
     bool Put(const std::uint8_t* data, std::size_t size, std::string* /*error*/) override {
-        if (window_.size() + size <= kSceneWriteWindow) {
-            window_.insert(window_.end(), data, data + size);
-            return true;
+        if (size > window_.size() - used_) {
+            if (!Flush()) {
+                return false;
+            }
+            if (size >= window_.size()) {
+                return output_.Write(data, size);
+            }
         }
-        return Flush() && (size >= kSceneWriteWindow
-                               ? output_.Write(data, size)
-                               : (window_.insert(window_.end(), data, data + size), true));
+        if (size > 0) {
+            std::memcpy(window_.data() + used_, data, size);
+            used_ += size;
+        }
+        return true;
     }
 
     // Writes what the window holds.
     bool Flush() {
-        const bool written = window_.empty() || output_.Write(window_.data(), window_.size());
-        window_.clear();
+        const bool written = used_ == 0 || output_.Write(window_.data(), used_);
+        used_ = 0;
         return written;
     }
 
 private:
     ContentOutput& output_;
     std::vector<std::uint8_t> window_;
+    std::size_t used_ = 0;
 };
 
 // The scene is encoded once, into the temporary. One whose file would hold
