@@ -210,10 +210,6 @@ void Remove(Pool& pool, const Node* node) {
     ::operator delete[](const_cast<Node*>(node));
 }
 
-// A ChannelType's only padding follows hostFlag; so does that of a
-// ChildCreation's first member, a ChannelType. Both are zeroed in the copy
-// that is compared and kept.
-constexpr std::size_t kTypeBytes = offsetof(ChannelType, hostFlag) + 1;
 static_assert(offsetof(ChildCreation, slotIndex) == sizeof(ChannelType), "no gap after the type");
 
 void ClearTypePadding(ChannelType& type) {
@@ -346,12 +342,6 @@ std::size_t RecordCount(const Pool* pool) {
 }
 
 const ChannelType* DefaultType() { return &defaultType; }
-
-void ClearPadding(ChildCreation& record) { ClearTypePadding(record.childType); }
-
-bool SameRecord(const ChildCreation& kept, const ChildCreation& cleared) {
-    return std::memcmp(&kept, &cleared, sizeof kept) == 0;
-}
 
 bool SameRecord(const ChannelType& kept, const ChannelType& record) {
     return std::memcmp(&kept, &record, kTypeBytes) == 0;
