@@ -140,6 +140,24 @@ TEST(ChannelBase, KeepsAtMost79CharactersOfAName) {
 
 // Names are kept in the host library's pool: many distinct names, named
 // from several threads at once, each read back as given.
+// Each name is given right after the one before it, which the host
+// recognises without a copy when it is the same name: one a character
+// shorter or longer is not, and one past the longest kept is the same as
+// the other of its first 79 characters.
+TEST(ChannelBase, ANameIsToldFromTheNameGivenJustBeforeIt) {
+    refhost::Host host;
+    const std::string longest(79, 'n');
+    const std::string names[] = {
+        "DX8 Material", "DX8 Materia", "DX8 Material", "DX8 Material2",   "DX8 Material", "",
+        "DX8 Material", longest,       longest + "x",  longest.substr(1), longest,
+    };
+    Qor_Channel channel;
+    for (const std::string& name : names) {
+        ASSERT_TRUE(channel.AssignName(name.c_str()));
+        EXPECT_EQ(channel.ChannelName(), name.substr(0, 79)) << "after " << name;
+    }
+}
+
 TEST(ChannelBase, ManyDistinctNamesFromSeveralThreadsAreEachKept) {
     refhost::Host host;
     constexpr int kThreads = 4;
