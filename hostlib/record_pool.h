@@ -128,7 +128,9 @@ inline void ClearPadding(ChildCreation& record) {
 // are compared as every channel of a type declares its slots, and one
 // compare of them all, inline, costs half of two around the padding.
 inline bool SameRecord(const ChildCreation& kept, const ChildCreation& cleared) {
-    return std::memcmp(&kept, &cleared, sizeof kept) == 0;
+    // As bytes: the padding is cleared in both.
+    return std::memcmp(reinterpret_cast<const unsigned char*>(&kept),
+                       reinterpret_cast<const unsigned char*>(&cleared), sizeof kept) == 0;
 }
 bool SameRecord(const ChannelType& kept, const ChannelType& record);
 
