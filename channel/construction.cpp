@@ -13,30 +13,45 @@
 
 namespace {
 
-// Texts are written with their NUL and nothing behind it.
-template <std::size_t N>
-void WriteText(char (&field)[N], const char* text) noexcept {
-    std::memcpy(field, text, std::strlen(text) + 1);
+// The names of the two input types, padded with zeros to one width, so
+// that either written over the other leaves nothing of it behind its NUL.
+constexpr char kValueVectorName[16] = "Value Vector";
+constexpr char kValueName[sizeof kValueVectorName] = "Value";
+
+// Texts are written with their NUL and the zeros behind it, as copies of a
+// known size: a record is declared for each slot of every channel made.
+template <std::size_t N, std::size_t M>
+void WriteText(char (&field)[N], const char (&text)[M]) noexcept {
+    static_assert(M <= N, "the text fits its field");
+    std::memcpy(field, text, M);
 }
 
-ChildCreation SlotRecord(int slot) noexcept {
-    const material_slots::Declaration& declaration = material_slots::kDeclarations[slot];
+// What every slot's record holds; the fields that name a slot are left to
+// SlotRecord.
+ChildCreation BlankSlotRecord() noexcept {
     // Cleared first, so that no byte the record carries to the host (padding,
     // the rest of a text field) is left indeterminate.
     ChildCreation record;
     std::memset(static_cast<void*>(&record), 0, sizeof record);
     record.childType = ChannelType();
-    WriteText(record.childType.name, declaration.isVector ? "Value Vector" : "Value");
-    record.childType.typeGuid = declaration.isVector ? kValueVectorChannelGuid : kValueChannelGuid;
     record.childType.kindGuid = kOnesGuid;
-    record.slotIndex = slot;
     record.slotFlag1 = 0;
     record.slotFlag2 = 1;
-    WriteText(record.displayName, declaration.displayName);
     record.slotGuid = GUID_NULL;
     record.slotValue1 = 0;
     record.slotValue2 = 1;
     return record;
+}
+
+// Makes record, a blank record or the one of another slot, slot's record:
+// each field that tells slots apart is written whole, so the record is the
+// same whichever slot's it was before.
+void SlotRecord(ChildCreation& record, int slot) noexcept {
+    const material_slots::Declaration& declaration = material_slots::kDeclarations[slot];
+    WriteText(record.childType.name, declaration.isVector ? kValueVectorName : kValueName);
+    record.childType.typeGuid = declaration.isVector ? kValueVectorChannelGuid : kValueChannelGuid;
+    record.slotIndex = slot;
+    WriteText(record.displayName, declaration.displayName);
 }
 
 // The stored floats are copied with their bits: a memberwise copy may move
@@ -72,8 +87,10 @@ Mev_DX8_MaterialChannel::Mev_DX8_MaterialChannel()
     }
 
     SetChildCreationCount(material_slots::kCount);
+    ChildCreation record = BlankSlotRecord();
     for (int slot = 0; slot < material_slots::kCount; ++slot) {
-        SetChildCreateType(SlotRecord(slot), slot);
+        SlotRecord(record, slot);
+        SetChildCreateType(record, slot);
     }
     SetChannelName("DX8 Material");
 

@@ -37,7 +37,9 @@ struct DefaultVector {
 // writes into its input (SetNewMaterial hands the values of kPower to
 // kTextureBlendFactor to numbers 9 to 11).
 struct Declaration {
-    const char* displayName;
+    // With its NUL and zeros behind it, so that it is copied as a whole
+    // field of a known size.
+    char displayName[24];
     bool isVector;
     DefaultVector defaultVector;
     float defaultValue;

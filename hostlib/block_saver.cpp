@@ -30,26 +30,20 @@ BlockSaver::BlockSaver(ChannelHost* journalHost)
       expecting_(Expecting::kTag),
       remaining_(0),
       refusing_(false),
-      countOnly_(false) {}
+      holdAtMost_(static_cast<std::size_t>(-1)),
+      whole_(true) {}
 
 BlockSaver::~BlockSaver() { delete[] bytes_; }
 
 int BlockSaver::WriteTag(const char* tag) {
-    const bool tagIsText = IsTagText(tag);
-    if (CallJournal* journal = RecordingJournal(journalHost_)) {
-        TextLine shown;
-        journal->Record("SaveTag(%s)", AddJournalTag(shown, tag).Text());
+    if (RecordingJournal(journalHost_) != nullptr) {
+        RecordTag(tag);
     }
     if (Stopped()) {
         return 0;
     }
-    if (expecting_ != Expecting::kTag) {
-        TextLine what;
-        return Fail(AddOpenBlock(what.Add("SaveTag while ")).Add(" is open"));
-    }
-    if (!tagIsText) {
-        return Fail(
-            TextLine().Add("SaveTag with a tag that is not four printable ASCII characters"));
+    if (expecting_ != Expecting::kTag || !IsTagText(tag)) {
+        return RefuseTag();
     }
     std::uint8_t* at = Reserve(kTagSize);
     if (at == nullptr) {
@@ -69,15 +63,9 @@ int BlockSaver::WriteBlockSize(unsigned long size) {
     if (Stopped()) {
         return 0;
     }
-    if (expecting_ != Expecting::kSize) {
-        TextLine what;
-        return Fail(AddCall(what, "SaveBlockSize", size).Add(" without a SaveTag before it"));
-    }
     // Two shifts: a shift by 32 of a 32-bit long would be undefined.
-    if ((size >> 16 >> 16) != 0) {
-        TextLine what;
-        AddOpenBlock(what).Add(" of ").AddUnsigned(size).Add(" bytes does not fit in 32 bits");
-        return Fail(what);
+    if (expecting_ != Expecting::kSize || (size >> 16 >> 16) != 0) {
+        return RefuseSize(size);
     }
     std::uint8_t* at = Reserve(4);
     if (at == nullptr) {
@@ -100,16 +88,8 @@ int BlockSaver::WriteData(const void* data, unsigned long size) {
     if (size == 0 && expecting_ == Expecting::kTag && tagOpened_) {
         return 1;
     }
-    TextLine what;
-    if (expecting_ != Expecting::kData) {
-        return Fail(AddCall(what, "SaveDataToFile", size).Add(" without an open block"));
-    }
-    if (size > remaining_) {
-        AddOpenBlock(AddCall(what, "SaveDataToFile", size).Add(" overruns "));
-        return Fail(what.Add(", which has ").AddUnsigned(remaining_).Add(" bytes left"));
-    }
-    if (data == nullptr && size > 0) {
-        return Fail(AddCall(what, "SaveDataToFile", size).Add(" from a null address"));
+    if (expecting_ != Expecting::kData || size > remaining_ || (data == nullptr && size > 0)) {
+        return RefuseData(size);
     }
     if (!Append(data, size)) {
         return 0;
@@ -119,6 +99,42 @@ int BlockSaver::WriteData(const void* data, unsigned long size) {
         expecting_ = Expecting::kTag;
     }
     return 1;
+}
+
+void BlockSaver::RecordTag(const char* tag) const {
+    if (CallJournal* journal = RecordingJournal(journalHost_)) {
+        TextLine shown;
+        journal->Record("SaveTag(%s)", AddJournalTag(shown, tag).Text());
+    }
+}
+
+int BlockSaver::RefuseTag() {
+    if (expecting_ != Expecting::kTag) {
+        TextLine what;
+        return Fail(AddOpenBlock(what.Add("SaveTag while ")).Add(" is open"));
+    }
+    return Fail(TextLine().Add("SaveTag with a tag that is not four printable ASCII characters"));
+}
+
+int BlockSaver::RefuseSize(unsigned long size) {
+    TextLine what;
+    if (expecting_ != Expecting::kSize) {
+        return Fail(AddCall(what, "SaveBlockSize", size).Add(" without a SaveTag before it"));
+    }
+    AddOpenBlock(what).Add(" of ").AddUnsigned(size).Add(" bytes does not fit in 32 bits");
+    return Fail(what);
+}
+
+int BlockSaver::RefuseData(unsigned long size) {
+    TextLine what;
+    if (expecting_ != Expecting::kData) {
+        return Fail(AddCall(what, "SaveDataToFile", size).Add(" without an open block"));
+    }
+    if (size > remaining_) {
+        AddOpenBlock(AddCall(what, "SaveDataToFile", size).Add(" overruns "));
+        return Fail(what.Add(", which has ").AddUnsigned(remaining_).Add(" bytes left"));
+    }
+    return Fail(AddCall(what, "SaveDataToFile", size).Add(" from a null address"));
 }
 
 std::int32_t BlockSaver::ChannelIndex(const Qor_Channel* channel) const {
@@ -131,6 +147,7 @@ void BlockSaver::Restart() {
     tagOpened_ = false;
     expecting_ = Expecting::kTag;
     remaining_ = 0;
+    whole_ = true;
 }
 
 bool BlockSaver::RecordStop() {

@@ -67,10 +67,15 @@ public:
     void UseChannelIndices(const ChannelIndices* indices) { indices_ = indices; }
     // While on, every write is refused (and counts as a fault).
     void RefuseWrites(bool refuse) { refusing_ = refuse; }
-    // While on, writes are checked and counted as ever but their bytes not
-    // kept: Size() grows and Bytes() stays as it was, so that what a scene
-    // takes can be learned without the room for it.
-    void CountOnly(bool on) { countOnly_ = on; }
+    // Keeps at most this many bytes of a channel (at first, every byte room
+    // can be had for): from the write that would pass them on, writes are
+    // checked and counted as ever but their bytes not kept, so that what a
+    // channel takes can be learned without the room for it. Size() grows,
+    // Whole() turns false and Bytes() no longer holds the channel, till the
+    // next Restart. 0: keeps none. Set between channels, after a Restart.
+    void HoldAtMost(std::size_t bytes) { holdAtMost_ = bytes; }
+    // True while Bytes() holds every byte written since the last Restart.
+    bool Whole() const { return whole_; }
     // Takes this many more writes (SaveTag, SaveBlockSize, SaveDataToFile
     // calls), then refuses every write from the next on, as RefuseWrites.
     void RefuseWritesAfter(unsigned writes) {
@@ -81,12 +86,14 @@ public:
     bool BetweenBlocks() const { return expecting_ == Expecting::kTag; }
     // The first fault, in words; "" while there is none.
     const char* Error() const { return error_.Text(); }
-    // What was written so far: Size() bytes, owned by the saver, valid until
-    // the next write or Restart; may be null while nothing was written.
+    // What was written so far, while Whole(): Size() bytes, owned by the
+    // saver, valid until the next write or Restart; may be null while
+    // nothing was written.
     const std::uint8_t* Bytes() const { return bytes_; }
     std::size_t Size() const { return size_; }
     // Forgets the bytes (keeping their room), the fault and any open block,
-    // to save the next channel; keeps the channel indices and the refusal.
+    // to save the next channel; keeps the channel indices, the refusal and
+    // the bound HoldAtMost set.
     void Restart();
 
 private:
@@ -94,19 +101,29 @@ private:
 
     // True when a write must not go on: the saver refuses writes (recorded
     // as its fault) or an earlier write failed.
-    bool Stopped() { return (refusing_ || refusingAfter_ || !Intact()) && RecordStop(); }
+    // Reads the fault itself, not through the virtual Intact: it runs on
+    // every write.
+    bool Stopped() { return (refusing_ || refusingAfter_ || error_.Length() != 0) && RecordStop(); }
     // Stopped's rarer half: spends one of the writes RefuseWritesAfter
     // allows, records a refusal as the fault; true when the write must stop.
     bool RecordStop();
     // Records the first fault; answers 0 for the caller to return.
     int Fail(const TextLine& what);
+    // What a refused SaveTag, SaveBlockSize or SaveDataToFile (of size
+    // bytes) did wrong, recorded as Fail records it; answer 0. Apart from
+    // the writes, so that a write that is taken sets up no room for the
+    // words, as SaveTag's entry in the journal, RecordTag, is.
+    int RefuseTag();
+    int RefuseSize(unsigned long size);
+    int RefuseData(unsigned long size);
+    void RecordTag(const char* tag) const;
     // Appends count bytes; false, recording the fault, when no room can be had.
     bool Append(const void* data, std::size_t count) {
         std::uint8_t* at = Reserve(count);
         if (at == nullptr) {
             return false;
         }
-        if (count > 0 && !countOnly_) {
+        if (count > 0 && whole_) {
             std::memcpy(at, data, count);
         }
         return true;
@@ -114,7 +131,9 @@ private:
     // Room for count more bytes at the end, which it then counts as written:
     // where to write them. Null, recording the fault, when no room can be had.
     std::uint8_t* Reserve(std::size_t count) {
-        if (countOnly_) {
+        // While whole, size_ is at most holdAtMost_.
+        if (!whole_ || count > holdAtMost_ - size_) {
+            whole_ = false;
             return Count(count);
         }
         if (count > capacity_ - size_ && !Grow(count)) {
@@ -124,7 +143,7 @@ private:
         size_ += count;
         return at;
     }
-    // Reserve while counting only: counts the bytes and answers scratch room,
+    // Reserve once not whole: counts the bytes and answers scratch room,
     // which holds a tag or a size; Append copies nothing into it.
     std::uint8_t* Count(std::size_t count);
     // Makes room for count more bytes; false, recording the fault, when none can be had.
@@ -143,7 +162,8 @@ private:
     Expecting expecting_;
     std::uint32_t remaining_;
     bool refusing_;
-    bool countOnly_;
+    std::size_t holdAtMost_;
+    bool whole_;
     std::uint8_t scratch_[kTagSize] = {};
     bool refusingAfter_ = false;
     unsigned writesLeft_ = 0;

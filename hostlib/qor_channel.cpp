@@ -265,6 +265,7 @@ void Qor_Channel::SetChildCreateType(ChildCreation record, int slot) {
     if (!ValidSlot(slot, declared_->slotCount)) {
         return;
     }
+    hostlib::record_pool::ClearPadding(record);
     const unsigned step = hostlib::record_pool::kSlotStep + static_cast<unsigned>(slot);
     const ChannelDeclarations* next = StepFrom(step, declared_);
     if (next != nullptr && next->slots[slot] != nullptr &&

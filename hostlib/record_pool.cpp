@@ -210,10 +210,6 @@ void Remove(Pool& pool, const Node* node) {
     ::operator delete[](const_cast<Node*>(node));
 }
 
-// A ChannelType's only padding follows hostFlag; so does that of a
-// ChildCreation's first member, a ChannelType. Both are zeroed in the copy
-// that is compared and kept.
-constexpr std::size_t kTypeBytes = offsetof(ChannelType, hostFlag) + 1;
 static_assert(offsetof(ChildCreation, slotIndex) == sizeof(ChannelType), "no gap after the type");
 
 void ClearTypePadding(ChannelType& type) {
@@ -238,20 +234,17 @@ const void* InternInto(Pool& pool, const void* bytes, std::size_t size, unsigned
     return node->Bytes();
 }
 
-// Whether kept (at most kLongestName characters) is name as a channel
-// keeps it: cut to kLongestName characters.
-bool SameName(const char* kept, const char* name) {
-    for (std::size_t i = 0;; ++i) {
-        if (i == kLongestName) {
-            return kept[i] == '\0';
-        }
+// Whether kept, a name of length characters (at most kLongestName), is
+// name as a channel keeps it: cut to kLongestName characters. name is read
+// no further than its NUL, which differs from the character of kept's that
+// it meets.
+bool SameName(const char* kept, std::size_t length, const char* name) {
+    for (std::size_t i = 0; i < length; ++i) {
         if (kept[i] != name[i]) {
             return false;
         }
-        if (name[i] == '\0') {
-            return true;
-        }
     }
+    return length == kLongestName || name[length] == '\0';
 }
 
 }  // namespace
@@ -281,7 +274,8 @@ const char* InternName(Pool* pool, const char* name) {
     // Channels of a type mostly bear one name: the last is recognised
     // without a copy.
     const Node* last = LoadMemo(into.memos[kNameMemo]);
-    if (last != nullptr && SameName(static_cast<const char*>(last->Bytes()), name)) {
+    if (last != nullptr &&
+        SameName(static_cast<const char*>(last->Bytes()), last->size - 1, name)) {
         return static_cast<const char*>(last->Bytes());
     }
     char text[kLongestName + 1] = {};
@@ -346,14 +340,6 @@ std::size_t RecordCount(const Pool* pool) {
 }
 
 const ChannelType* DefaultType() { return &defaultType; }
-
-bool SameRecord(const ChildCreation& kept, const ChildCreation& record) {
-    const auto* a = reinterpret_cast<const unsigned char*>(&kept);
-    const auto* b = reinterpret_cast<const unsigned char*>(&record);
-    constexpr std::size_t kRest = sizeof(ChannelType);
-    return std::memcmp(a + kRest, b + kRest, sizeof(ChildCreation) - kRest) == 0 &&
-           std::memcmp(a, b, kTypeBytes) == 0;
-}
 
 bool SameRecord(const ChannelType& kept, const ChannelType& record) {
     return std::memcmp(&kept, &record, kTypeBytes) == 0;

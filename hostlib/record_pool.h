@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "host/channel_type.h"
 #include "host/child_creation.h"
@@ -106,9 +107,29 @@ QOR_HOST_API std::size_t RecordCount(const Pool* pool);
 // The record of a channel that was never given a type: ChannelType().
 const ChannelType* DefaultType();
 
+// A ChannelType's only padding follows hostFlag; so does that of a
+// ChildCreation's first member, a ChannelType. Both are zeroed in the copy
+// that is compared and kept.
+inline constexpr std::size_t kTypeBytes = offsetof(ChannelType, hostFlag) + 1;
+
+// Zeroes what Intern does not compare, the padding after the type's
+// hostFlag, as it is zero in every copy the pool made: the record then
+// compares with one as a single run of bytes (SameRecord).
+inline void ClearPadding(ChildCreation& record) {
+    std::memset(reinterpret_cast<unsigned char*>(&record.childType) + kTypeBytes, 0,
+                sizeof(ChannelType) - kTypeBytes);
+}
+
 // Whether kept (a copy the pool made) holds what record holds, compared as
 // Intern compares them: the padding after a ChannelType's hostFlag is not.
-bool SameRecord(const ChildCreation& kept, const ChildCreation& record);
+// A ChildCreation's padding is cleared first (ClearPadding): its 264 bytes
+// are compared as every channel of a type declares its slots, and one
+// compare of them all, inline, costs half of two around the padding.
+inline bool SameRecord(const ChildCreation& kept, const ChildCreation& cleared) {
+    // As bytes: the padding is cleared in both.
+    return std::memcmp(reinterpret_cast<const unsigned char*>(&kept),
+                       reinterpret_cast<const unsigned char*>(&cleared), sizeof kept) == 0;
+}
 bool SameRecord(const ChannelType& kept, const ChannelType& record);
 
 // One-entry memos of steps between shared records, so that what every

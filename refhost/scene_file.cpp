@@ -304,10 +304,12 @@ namespace scene_structure {
 
 namespace {
 
-// Puts a scene's chunks into a sink, counting the bytes put.
+// Puts a scene's chunks into a sink, counting the bytes put, and nothing
+// more once the scene would pass its limit: from then on it only counts.
 class ChunkWriter {
 public:
-    ChunkWriter(SceneSink& sink, std::string* error) : sink_(sink), error_(error) {}
+    ChunkWriter(SceneSink& sink, std::uint64_t limit, std::string* error)
+        : sink_(sink), error_(error), limit_(limit) {}
 
     // The header chunk of a scene of count channels.
     bool Header(std::size_t count) {
@@ -317,7 +319,8 @@ public:
         return Chunk(kHeaderTag, header.data(), header.size());
     }
 
-    // payload may be null (a count-only encoding puts sizes alone).
+    // payload may be null when the chunk does not fit (Fits): it is then
+    // counted only.
     bool Chunk(const char* tag, const std::uint8_t* payload, std::size_t count) {
         std::uint8_t head[block_layout::kHeaderSize];
         std::memcpy(head, tag, block_layout::kTagSize);
@@ -325,15 +328,24 @@ public:
         for (std::size_t byte = 0; byte < sizeof stored; ++byte) {
             head[block_layout::kTagSize + byte] = static_cast<std::uint8_t>(stored >> (8 * byte));
         }
+        if (!Fits(count)) {
+            over_ = true;
+        }
         return Take(head, sizeof head) && Take(payload, count);
     }
 
+    // Whether a chunk of count bytes still fits under the limit.
+    bool Fits(std::size_t count) const {
+        return !over_ && block_layout::kHeaderSize + std::uint64_t{count} <= limit_ - put_;
+    }
+    // True once a chunk did not fit: nothing more is put.
+    bool Over() const { return over_; }
     std::uint64_t Put() const { return put_; }
 
 private:
     bool Take(const std::uint8_t* data, std::size_t count) {
         std::string why;
-        if (!sink_.Put(data, count, &why)) {
+        if (!over_ && !sink_.Put(data, count, &why)) {
             return Fail(error_, why);
         }
         put_ += count;
@@ -342,14 +354,62 @@ private:
 
     SceneSink& sink_;
     std::string* error_;
+    std::uint64_t limit_;
     std::uint64_t put_ = 0;
+    bool over_ = false;
 };
+
+// Keeps the journal from recording while it lives, as when a channel is
+// saved a second time: a trace shows each channel's save once.
+class QuietJournal {
+public:
+    explicit QuietJournal(RecordedJournal& journal)
+        : journal_(journal), recording_(journal.IsRecording()) {
+        journal_.Stop();
+    }
+    QuietJournal(const QuietJournal&) = delete;
+    QuietJournal& operator=(const QuietJournal&) = delete;
+    ~QuietJournal() {
+        if (recording_) {
+            journal_.Start();
+        }
+    }
+
+private:
+    RecordedJournal& journal_;
+    bool recording_;
+};
+
+// Saves channel, the scene's channel index, into saver; false, with *error
+// set, when it did not save whole.
+bool SaveInto(hostlib::BlockSaver& saver, Qor_Channel& channel, std::size_t index,
+              std::string* error) {
+    saver.Restart();
+    const bool saved = channel.SaveChannel(saver);
+    if (!saver.Intact()) {
+        return Fail(error, Described(channel, index) + " did not save: " + saver.Error());
+    }
+    if (!saved) {
+        return Fail(error, Described(channel, index) +
+                               " did not save: its SaveChannel "
+                               "answered false");
+    }
+    if (!saver.BetweenBlocks()) {
+        return Fail(error, Described(channel, index) +
+                               " did not save: it left its last block short of its size");
+    }
+    if (saver.Size() > std::numeric_limits<std::uint32_t>::max()) {
+        return Fail(error, Described(channel, index) + " did not save: its " +
+                               std::to_string(saver.Size()) + " bytes do not fit in a chunk");
+    }
+    return true;
+}
 
 }  // namespace
 
 bool EncodeSavedInto(const std::vector<std::vector<std::uint8_t>>& channels, SceneSink& sink,
-                     std::uint64_t* size, std::string* error) {
-    ChunkWriter writer(sink, error);
+                     std::uint64_t limit, std::uint64_t* size, std::string* error) {
+    ChunkWriter writer(sink, limit, error);
     if (!writer.Header(channels.size())) {
         return false;
     }
@@ -364,37 +424,39 @@ bool EncodeSavedInto(const std::vector<std::vector<std::uint8_t>>& channels, Sce
     return true;
 }
 
-bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink, bool countOnly,
-                std::uint64_t* size, std::string* error) {
+bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink,
+                std::uint64_t limit, std::uint64_t* size, std::string* error) {
     const std::vector<Qor_Channel*>& channels = host.Channels();
-    ChunkWriter writer(sink, error);
+    ChunkWriter writer(sink, limit, error);
     if (!writer.Header(channels.size())) {
         return false;
     }
+    // Under a limit a channel is held whole at first only up to a window: a
+    // larger one is sized, then saved again if it fits, so that the channel
+    // that takes a scene over its limit takes no room for its bytes.
+    const std::size_t held = limit == kNoLimit ? static_cast<std::size_t>(-1) : kSceneWriteWindow;
     hostlib::BlockSaver saver(&host);
     saver.UseChannelIndices(&indices);
-    saver.CountOnly(countOnly);
     for (std::size_t index = 0; index < channels.size(); ++index) {
         Qor_Channel& channel = *channels[index];
-        saver.Restart();
-        const bool saved = channel.SaveChannel(saver);
-        if (!saver.Intact()) {
-            return Fail(error, Described(channel, index) + " did not save: " + saver.Error());
+        saver.HoldAtMost(writer.Over() ? 0 : held);
+        if (!SaveInto(saver, channel, index, error)) {
+            return false;
         }
-        if (!saved) {
-            return Fail(error, Described(channel, index) +
-                                   " did not save: its SaveChannel "
-                                   "answered false");
+        if (!saver.Whole() && writer.Fits(saver.Size())) {
+            const std::size_t sized = saver.Size();
+            saver.HoldAtMost(static_cast<std::size_t>(-1));
+            const QuietJournal quiet(host.Calls());
+            if (!SaveInto(saver, channel, index, error)) {
+                return false;
+            }
+            if (saver.Size() != sized) {
+                return Fail(error, Described(channel, index) + " did not save: it saved " +
+                                       std::to_string(sized) + " bytes, then " +
+                                       std::to_string(saver.Size()) + " when saved again");
+            }
         }
-        if (!saver.BetweenBlocks()) {
-            return Fail(error, Described(channel, index) +
-                                   " did not save: it left its last block short of its size");
-        }
-        if (saver.Size() > std::numeric_limits<std::uint32_t>::max()) {
-            return Fail(error, Described(channel, index) + " did not save: its " +
-                                   std::to_string(saver.Size()) + " bytes do not fit in a chunk");
-        }
-        if (!writer.Chunk(kChannelTag, countOnly ? nullptr : saver.Bytes(), saver.Size())) {
+        if (!writer.Chunk(kChannelTag, saver.Whole() ? saver.Bytes() : nullptr, saver.Size())) {
             return false;
         }
     }
@@ -429,7 +491,8 @@ bool EncodeScene(Host& host, std::vector<std::uint8_t>& bytes, std::string* erro
         [&] {
             const SceneIndices indices(host.Channels());
             BytesSink sink;
-            if (!scene_structure::EncodeInto(host, indices, sink, false, nullptr, error)) {
+            if (!scene_structure::EncodeInto(host, indices, sink, scene_structure::kNoLimit,
+                                             nullptr, error)) {
                 return false;
             }
             bytes.swap(sink.bytes);

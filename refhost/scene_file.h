@@ -54,9 +54,10 @@ inline constexpr std::uint64_t kMaxSceneFileSize = std::uint64_t{256} << 20;
 inline constexpr std::size_t kSceneReadWindow = std::size_t{64} << 10;
 
 // SaveScene writes the scene through a window of this many bytes and the
-// blocks of one channel, never the whole file; it refuses, before anything
-// is written, a scene whose file would hold more than kMaxSceneFileSize
-// bytes, so that every file a save makes is one a load takes.
+// blocks of one channel, never the whole file; it refuses a scene whose file
+// would hold more than kMaxSceneFileSize bytes, writing none of it past the
+// limit and removing what it wrote, so that every file a save makes is one
+// a load takes.
 inline constexpr std::size_t kSceneWriteWindow = std::size_t{64} << 10;
 
 // Reads the scene file at path into bytes. Only a regular file is read: a

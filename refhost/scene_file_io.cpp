@@ -1,8 +1,8 @@
 // Scene files on disk: reading one whatever lies at the path, and saving one
 // so that no failure leaves half a scene.
 
+#include <cstring>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,96 +57,65 @@ bool ReadSceneFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 
 namespace {
 
-// Counts what it is put, and keeps none of it.
-class CountingSink : public scene_structure::SceneSink {
-public:
-    bool Put(const std::uint8_t* /*data*/, std::size_t /*size*/, std::string* /*error*/) override {
-        return true;
-    }
-};
-
 // Writes what it is put into a replacement's output through a window of
 // kSceneWriteWindow bytes: small pieces gather in it, and a piece as large
 // as the window goes straight through once the window is written.
 class WindowSink : public scene_structure::SceneSink {
 public:
-    explicit WindowSink(ContentOutput& output) : output_(output) {
-        window_.reserve(kSceneWriteWindow);
-    }
+    explicit WindowSink(ContentOutput& output) : output_(output), window_(kSceneWriteWindow) {}
 
     bool Put(const std::uint8_t* data, std::size_t size, std::string* /*error*/) override {
-        if (window_.size() + size <= kSceneWriteWindow) {
-            window_.insert(window_.end(), data, data + size);
-            return true;
+        if (size > window_.size() - used_) {
+            if (!Flush()) {
+                return false;
+            }
+            if (size >= window_.size()) {
+                return output_.Write(data, size);
+            }
         }
-        return Flush() && (size >= kSceneWriteWindow
-                               ? output_.Write(data, size)
-                               : (window_.insert(window_.end(), data, data + size), true));
+        if (size > 0) {
+            std::memcpy(window_.data() + used_, data, size);
+            used_ += size;
+        }
+        return true;
     }
 
     // Writes what the window holds.
     bool Flush() {
-        const bool written = window_.empty() || output_.Write(window_.data(), window_.size());
-        window_.clear();
+        const bool written = used_ == 0 || output_.Write(window_.data(), used_);
+        used_ = 0;
         return written;
     }
 
 private:
     ContentOutput& output_;
     std::vector<std::uint8_t> window_;
+    std::size_t used_ = 0;
 };
 
-// Keeps the journal from recording while it lives, as when a save sizes
-// the scene before writing it: a trace shows each channel save once.
-class QuietJournal {
-public:
-    explicit QuietJournal(RecordedJournal& journal)
-        : journal_(journal), recording_(journal.IsRecording()) {
-        journal_.Stop();
-    }
-    QuietJournal(const QuietJournal&) = delete;
-    QuietJournal& operator=(const QuietJournal&) = delete;
-    ~QuietJournal() {
-        if (recording_) {
-            journal_.Start();
-        }
-    }
-
-private:
-    RecordedJournal& journal_;
-    bool recording_;
-};
-
-// The scene is encoded twice: once to learn its size, which must be one a
-// load accepts before anything is written, and once into the temporary.
-// encode(sink, countOnly, size, error) encodes it as EncodeInto does.
+// The scene is encoded once, into the temporary. One whose file would hold
+// more than a load accepts stops being written where it passes the limit
+// and is refused once its size is known; the temporary is then removed.
+// encode(sink, limit, size, error) encodes it as EncodeInto does.
 template <typename Encode>
 bool SaveEncoded(const std::string& path, Encode encode, std::string* error) {
-    std::uint64_t size = 0;
-    CountingSink counting;
-    if (!encode(counting, true, &size, error)) {
-        return false;
-    }
-    if (size > kMaxSceneFileSize) {
-        return Fail(error, "cannot save " + path + ": the scene takes " + std::to_string(size) +
-                               " bytes, more than the " + std::to_string(kMaxSceneFileSize) +
-                               " a scene file may hold (a load would refuse it); " + path +
-                               " was left as it was");
-    }
     std::string why;
     const bool replaced = ReplaceFileContents(
         path,
         [&](ContentOutput& output, std::string* reason) {
             WindowSink sink(output);
-            std::uint64_t written = 0;
-            if (!encode(sink, false, &written, reason) || !sink.Flush()) {
+            std::uint64_t size = 0;
+            if (!encode(sink, kMaxSceneFileSize, &size, reason)) {
                 return false;
             }
-            return written == size ||
-                   Fail(reason, "cannot save " + path +
-                                    ": the scene's channels saved another size the second time (" +
-                                    std::to_string(size) + " bytes, then " +
-                                    std::to_string(written) + "); " + path + " was left as it was");
+            if (size > kMaxSceneFileSize) {
+                return Fail(reason, "cannot save " + path + ": the scene takes " +
+                                        std::to_string(size) + " bytes, more than the " +
+                                        std::to_string(kMaxSceneFileSize) +
+                                        " a scene file may hold (a load would refuse it); " + path +
+                                        " was left as it was");
+            }
+            return sink.Flush();
         },
         &why);
     return replaced || Fail(error, why);
@@ -156,14 +125,9 @@ bool SaveStreamed(Host& host, const std::string& path, std::string* error) {
     const SceneIndices indices(host.Channels());
     return SaveEncoded(
         path,
-        [&](scene_structure::SceneSink& sink, bool countOnly, std::uint64_t* size,
+        [&](scene_structure::SceneSink& sink, std::uint64_t limit, std::uint64_t* size,
             std::string* reason) {
-            // Sizing the scene records nothing: a trace shows each channel save once.
-            std::optional<QuietJournal> quiet;
-            if (countOnly) {
-                quiet.emplace(host.Calls());
-            }
-            return scene_structure::EncodeInto(host, indices, sink, countOnly, size, reason);
+            return scene_structure::EncodeInto(host, indices, sink, limit, size, reason);
         },
         error);
 }
@@ -178,9 +142,9 @@ bool SaveScene(Host& host, const std::string& path, std::string* error) {
 
 bool SaveSavedChannels(const std::vector<std::vector<std::uint8_t>>& channels,
                        const std::string& path, std::string* error) {
-    const auto encode = [&](scene_structure::SceneSink& sink, bool /*countOnly*/,
+    const auto encode = [&](scene_structure::SceneSink& sink, std::uint64_t limit,
                             std::uint64_t* size, std::string* reason) {
-        return scene_structure::EncodeSavedInto(channels, sink, size, reason);
+        return scene_structure::EncodeSavedInto(channels, sink, limit, size, reason);
     };
     return scene_structure::UnlessOutOfRoom(
         error, scene_structure::kOutOfRoomSaving, [&] { return SaveEncoded(path, encode, error); },

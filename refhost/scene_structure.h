@@ -114,18 +114,21 @@ public:
 
 // Encodes every channel of host, in host.Channels() order, into sink, with
 // channel indices to resolve the links; *size (may be null) is set to the
-// bytes put. Holds one channel's blocks at a time. False, with *error (may
-// be null) set, when a channel fails to save or the sink refuses; what was
-// put before then is the sink's to drop.
-// With countOnly, channels' bytes are counted and not kept, and sink is
-// put the chunks' headers and null payloads of their sizes: what a scene
-// would take, learned without the room for it.
-bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink, bool countOnly,
-                std::uint64_t* size, std::string* error);
+// bytes the scene takes. Holds one channel's blocks at a time. False, with
+// *error (may be null) set, when a channel fails to save or the sink
+// refuses; what was put before then is the sink's to drop.
+// Under a limit (kNoLimit: none), a scene that would take more than limit
+// bytes puts nothing from the chunk that would pass it on, and the rest is
+// counted without the room for it: the answer is true and *size tells the
+// caller to refuse the scene. A channel larger than a write window is then
+// saved twice, sized and then held, the second time with the journal quiet.
+inline constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
+bool EncodeInto(Host& host, const hostlib::ChannelIndices& indices, SceneSink& sink,
+                std::uint64_t limit, std::uint64_t* size, std::string* error);
 // The same for channels that saved themselves elsewhere: channels holds
 // each one's blocks, in scene order.
 bool EncodeSavedInto(const std::vector<std::vector<std::uint8_t>>& channels, SceneSink& sink,
-                     std::uint64_t* size, std::string* error);
+                     std::uint64_t limit, std::uint64_t* size, std::string* error);
 
 // What a load or a save that ran out of room says: in full, naming what
 // was loaded or saved, and in brief, where there is no room for more.

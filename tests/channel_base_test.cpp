@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -76,6 +77,57 @@ TEST(ChannelBase, ChannelsOfOneShapeShareTheirDeclarationsAndEqualNames) {
     EXPECT_EQ(second.LinkedChild(0), nullptr) << "links are each channel's own";
 }
 
+// A channel declaring what the last one declared takes the last one's
+// record: equal in every byte but the padding after the type's hostFlag,
+// which holds nothing. A record that differs in any other byte, the first
+// and the last included, is a record of its own.
+TEST(ChannelBase, ASlotRecordIsKnownAgainByEveryByteButThePadding) {
+    struct OneSlot : Qor_Channel {
+        explicit OneSlot(const ChildCreation& record) {
+            SetChildCreationCount(1);
+            SetChildCreateType(record, 0);
+        }
+    };
+    refhost::Host host;
+    const ChildCreation record = SlotRecord("Only", 0);
+    const OneSlot first(record);
+    ASSERT_NE(first.ChildDeclaration(0), nullptr);
+
+    ChildCreation padded = record;
+    auto* bytes = reinterpret_cast<unsigned char*>(&padded);
+    for (std::size_t at = offsetof(ChannelType, hostFlag) + 1; at < sizeof(ChannelType); ++at) {
+        bytes[at] = 0xA5;
+    }
+    const OneSlot second(padded);
+    EXPECT_EQ(second.ChildDeclaration(0), first.ChildDeclaration(0));
+
+    struct Change {
+        const char* field;
+        std::size_t offset;
+    };
+    const Change changes[] = {
+        {"name's first byte", offsetof(ChildCreation, childType)},
+        {"hostFlag", offsetof(ChildCreation, childType) + offsetof(ChannelType, hostFlag)},
+        {"slotIndex", offsetof(ChildCreation, slotIndex)},
+        {"slotValue2's last byte", sizeof(ChildCreation) - 1},
+    };
+    for (const Change& change : changes) {
+        // Each changed record follows the original, as the next channel
+        // of a type follows the last.
+        const OneSlot again(record);
+        EXPECT_EQ(again.ChildDeclaration(0), first.ChildDeclaration(0)) << change.field;
+        ChildCreation changed = record;
+        reinterpret_cast<unsigned char*>(&changed)[change.offset] ^= 1;
+        const OneSlot other(changed);
+        const ChildCreation* kept = other.ChildDeclaration(0);
+        ASSERT_NE(kept, nullptr) << change.field;
+        EXPECT_NE(kept, first.ChildDeclaration(0)) << change.field;
+        EXPECT_EQ(reinterpret_cast<const unsigned char*>(kept)[change.offset],
+                  reinterpret_cast<const unsigned char*>(&changed)[change.offset])
+            << change.field;
+    }
+}
+
 TEST(ChannelBase, KeepsAtMost79CharactersOfAName) {
     refhost::Host host;
     Qor_Channel channel;
@@ -88,6 +140,24 @@ TEST(ChannelBase, KeepsAtMost79CharactersOfAName) {
 
 // Names are kept in the host library's pool: many distinct names, named
 // from several threads at once, each read back as given.
+// Each name is given right after the one before it, which the host
+// recognises without a copy when it is the same name: one a character
+// shorter or longer is not, and one past the longest kept is the same as
+// the other of its first 79 characters.
+TEST(ChannelBase, ANameIsToldFromTheNameGivenJustBeforeIt) {
+    refhost::Host host;
+    const std::string longest(79, 'n');
+    const std::string names[] = {
+        "DX8 Material", "DX8 Materia", "DX8 Material", "DX8 Material2",   "DX8 Material", "",
+        "DX8 Material", longest,       longest + "x",  longest.substr(1), longest,
+    };
+    Qor_Channel channel;
+    for (const std::string& name : names) {
+        ASSERT_TRUE(channel.AssignName(name.c_str()));
+        EXPECT_EQ(channel.ChannelName(), name.substr(0, 79)) << "after " << name;
+    }
+}
+
 TEST(ChannelBase, ManyDistinctNamesFromSeveralThreadsAreEachKept) {
     refhost::Host host;
     constexpr int kThreads = 4;

@@ -331,8 +331,8 @@ TEST(SceneFileStreaming, ASaveHoldsOneWindowAndWhatItNeedsPerChannelNotTheFile) 
 }
 
 // What a save writes, a load takes: a scene whose file would hold more
-// than a load reads is refused before anything is written, with both
-// sizes, and learning its size takes no room for its bytes.
+// than a load reads is refused, with both sizes, leaving no file behind,
+// and learning its size takes no room for its bytes.
 TEST(SceneFileStreaming, ASaveRefusesBeforeWritingAFileALoadWouldRefuse) {
     // A channel whose own block makes the file one byte too large.
     struct Large : Qor_Channel {
@@ -395,6 +395,96 @@ TEST(SceneFileStreaming, ASaveRefusesBeforeWritingAFileALoadWouldRefuse) {
     Bytes counted;
     EXPECT_TRUE(refhost::EncodeScene(host, counted, &sized)) << sized;
     EXPECT_EQ(counted.size(), refhost::kMaxSceneFileSize);
+}
+
+// A channel whose base data is followed by one block of size bytes, and of
+// `grows` bytes more each time it saves again.
+struct Bulk : Qor_Channel {
+    Bulk(unsigned long size, unsigned long grows) : size_(size), grows_(grows) {}
+    bool SaveChannel(QorFileSaver& saver) override {
+        if (!Qor_Channel::SaveChannel(saver)) {
+            return false;
+        }
+        std::vector<std::uint8_t> bytes(size_);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        }
+        saver.SaveTag("BULK");
+        saver.SaveBlockSize(size_);
+        saver.SaveDataToFile(bytes.data(), size_);
+        size_ += grows_;
+        return true;
+    }
+    unsigned long size_;
+    unsigned long grows_;
+};
+
+// The channel's bytes: TYPE, an empty NAME, an empty LINK and BULK.
+std::size_t BulkChannelBytes(unsigned long size) { return (8 + 16) + (8 + 1) + 8 + 8 + size; }
+
+std::size_t NamesIn(const std::string& folder) {
+    std::size_t names = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        static_cast<void>(entry);
+        ++names;
+    }
+    return names;
+}
+
+// A channel larger than the window a save writes through is sized before it
+// is held (so that one which takes the scene over the limit needs no room
+// for it), then saved again; the file holds it as an encoding in memory
+// does, and a trace shows its save once.
+TEST(SceneFileStreaming, AChannelLargerThanTheWriteWindowIsSavedWholeAndTracedOnce) {
+    refhost::Host host(refhost::HostOptions{false, false});
+    ChannelType type{};
+    type.typeGuid = {0x1234, 0x5678, 0x9abc, {1, 2, 3, 4, 5, 6, 7, 9}};
+    const unsigned long size = 3 * refhost::kSceneWriteWindow + 5;
+    ASSERT_NE(host.Adopt(new Bulk(size, 0), type), nullptr);
+    Bytes expected;
+    ASSERT_TRUE(refhost::EncodeScene(host, expected, nullptr));
+
+    const std::string folder = dx8_test::ScratchDirectory();
+    const std::string path = folder + "scene.qsc";
+    host.Calls().Start();
+    std::string error;
+    ASSERT_TRUE(refhost::SaveScene(host, path, &error)) << error;
+    std::size_t bulkTags = 0;
+    for (const std::string& line : host.Calls().Take()) {
+        bulkTags += line.find("BULK") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(bulkTags, 1u) << "the trace shows the channel's save once";
+    std::ifstream in(path, std::ios::binary);
+    const Bytes saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected) << "the file differs from the encoding in memory";
+    EXPECT_EQ(NamesIn(folder), 1u);
+}
+
+// A large channel that saves another size the second time is an error of
+// that channel, and the earlier file stays as it was, with no temporary.
+TEST(SceneFileStreaming, ALargeChannelThatSavesAnotherSizeAgainLeavesTheFileAsItWas) {
+    refhost::Host host(refhost::HostOptions{false, false});
+    Bytes small;
+    ASSERT_TRUE(refhost::EncodeScene(host, small, nullptr));
+    ChannelType type{};
+    type.typeGuid = {0x1234, 0x5678, 0x9abc, {1, 2, 3, 4, 5, 6, 7, 10}};
+    const unsigned long size = 2 * refhost::kSceneWriteWindow;
+    ASSERT_NE(host.Adopt(new Bulk(size, 1), type), nullptr);
+
+    const std::string folder = dx8_test::ScratchDirectory();
+    const std::string path = folder + "scene.qsc";
+    WriteFile(path, small);
+    std::string error;
+    EXPECT_FALSE(refhost::SaveScene(host, path, &error));
+    const std::string said = " did not save: it saved " + std::to_string(BulkChannelBytes(size)) +
+                             " bytes, then " + std::to_string(BulkChannelBytes(size + 1)) +
+                             " when saved again";
+    EXPECT_NE(error.find(said), std::string::npos) << error;
+    std::ifstream in(path, std::ios::binary);
+    const Bytes after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(after == small);
+    EXPECT_EQ(NamesIn(folder), 1u) << "a refused save left a temporary";
 }
 
 }  // namespace
