@@ -12,6 +12,7 @@
 #include "hostlib/dependency_list.h"
 #include "plugin/entry_points.h"
 #include "refhost/host.h"
+#include "tests/support/behaviour_bench.h"
 #include "tests/support/behaviour_support.h"
 #include "tests/support/case_names.h"
 #include "tests/support/counting_allocator.h"
@@ -117,29 +118,9 @@ TEST(InitDLL, AnswersNullAndConstructsNothingWithoutStorage) {
 
 class OneTimeInitialize : public testing::TestWithParam<behaviour::SetUpCase> {};
 
+// Written once (tests/behaviour/), run here on the reference host.
 TEST_P(OneTimeInitialize, WritesTheDefaultsIntoThePresentInputs) {
-    MaterialWorld world;
-    for (int slot = 0; slot < 6; ++slot) {
-        if ((GetParam().filledSlots & (1u << slot)) == 0) {
-            world.EmptySlot(slot);
-        }
-    }
-    world.diffuse->Hold({9, 9, 9});
-    world.power->Hold(9);
-    // Values construction does not give, so that a reset to them shows.
-    world.channel->material = DistinctMaterial();
-    world.channel->alphaDiffuse = behaviour::kStoredAlphaDiffuse;
-    world.channel->textureBlendFactor = behaviour::kStoredTextureBlendFactor;
-    const D3DMATERIAL8 materialBefore = world.channel->material;
-    world.TakeJournal();
-
-    world.channel->OneTimeInitialize();
-
-    const Lines journal = world.TakeJournal();
-    EXPECT_EQ(journal, LinesOf(GetParam().journal)) << JournalText(journal);
-    EXPECT_EQ(0, std::memcmp(&world.channel->material, &materialBefore, sizeof materialBefore));
-    EXPECT_EQ(Bits(world.channel->textureBlendFactor), Bits(behaviour::kStoredTextureBlendFactor));
-    EXPECT_EQ(Bits(world.channel->alphaDiffuse), Bits(behaviour::kStoredAlphaDiffuse));
+    RunCheck(behaviour::CheckSetUp, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, OneTimeInitialize,
@@ -148,20 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Slots, OneTimeInitialize,
                          CaseName());
 
 TEST(OneTimeInitializeKinds, PassesOverAnInputOfAnotherKind) {
-    MaterialWorld world;
-    // A "Value" in the vector slot 0 and a "Value Vector" in the value slot 3.
-    world.channel->LinkChild(0, world.power);
-    world.channel->LinkChild(3, world.diffuse);
-    world.power->Hold(5);
-    world.diffuse->Hold({5, 5, 5});
-
-    world.channel->OneTimeInitialize();
-
-    const Lines expected = LinesOf(behaviour::kSetUpWithInputsOfAnotherKind);
-    const Lines journal = world.TakeJournal();
-    EXPECT_EQ(journal, expected) << JournalText(journal);
-    EXPECT_EQ(world.power->Held(), 5.0f);
-    EXPECT_EQ(world.diffuse->Held().x, 5.0f);
+    RunCheck(behaviour::CheckSetUpWithInputsOfAnotherKind);
 }
 
 TEST(DoDependencyInit, NotesTheGraphicsTypeInTheListReceived) {

@@ -6,6 +6,8 @@
 // the host's recorder, which journals "SetMaterial"; what the device then
 // holds is read back from it.
 
+#include "tests/behaviour/behaviour_checks.h"
+
 #include <cstring>
 #include <new>
 
@@ -16,41 +18,18 @@
 #include "tests/abi_check/check.h"
 #include "tests/abi_check/slot_call.h"
 #include "tests/behaviour/behaviour_tables.h"
+#include "tests/behaviour/check_support.h"
 
 namespace abi_check {
 
 namespace {
 
+using behaviour::DistinctMaterial;
 using behaviour::Journal;
+using behaviour::Number;
 
 Mev_DX8_MaterialChannel& Material(World& world) {
     return *static_cast<Mev_DX8_MaterialChannel*>(world.channel);
-}
-
-float FromBits(std::uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-// Field i (Diffuse r .. Power) holds 100 + i.
-D3DMATERIAL8 DistinctMaterial() {
-    float values[17];
-    for (int i = 0; i < 17; ++i) {
-        values[i] = 100.0f + static_cast<float>(i);
-    }
-    D3DMATERIAL8 material;
-    std::memcpy(&material, values, sizeof material);
-    return material;
-}
-
-TextLine Number(const char* what, std::uint32_t value, std::uint32_t expected) {
-    return TextLine()
-        .Add(what)
-        .Add(" 0x")
-        .AddHex(value, 8)
-        .Add(", expected 0x")
-        .AddHex(expected, 8);
 }
 
 // Runs body on a fresh world made with options whose journal records from
@@ -64,327 +43,152 @@ void WithWorld(const Context& context, Checker& checker, unsigned options, Body 
     delete world;
 }
 
+// A world as the shared checks' bench: what it reads back from the device
+// is what Wine's device holds.
+class WorldBench final : public behaviour::Bench {
+public:
+    // withGraphics: whether the world's host has its graphics channel.
+    WorldBench(const Context& context, World* world, bool withGraphics)
+        : context_(context), world_(world) {
+        host = &world->host;
+        channel = static_cast<Mev_DX8_MaterialChannel*>(world->channel);
+        graphics = withGraphics ? &world->graphics : nullptr;
+        recorder = &world->recorder;
+        diffuse = &world->diffuse;
+        emissive = &world->emissive;
+        specular = &world->specular;
+        power = &world->power;
+        alphaDiffuse = &world->alpha;
+        textureBlendFactor = &world->factor;
+    }
+    ~WorldBench() override { delete world_; }
+    WorldBench(const WorldBench&) = delete;
+    WorldBench& operator=(const WorldBench&) = delete;
+
+    void StartJournal() override {
+        world_->host.Calls().Clear();
+        world_->host.Calls().Start();
+    }
+    void StopJournal() override { world_->host.Calls().Stop(); }
+    int JournalCount() override { return world_->host.Calls().Count(); }
+    const char* JournalLine(int index) override { return world_->host.Calls().Line(index); }
+    int MessageCount() override { return world_->host.MessageCount(); }
+    void NextFrame() override { world_->host.NextFrame(); }
+    bool DeviceRenderState(D3DRENDERSTATETYPE state, std::uint32_t* value) override {
+        DWORD onDevice = 0;
+        const bool read = SUCCEEDED(context_.device->GetRenderState(state, &onDevice));
+        *value = onDevice;
+        return read;
+    }
+    void PresetDeviceRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) override {
+        context_.device->SetRenderState(state, value);
+    }
+    bool DeviceMaterial(D3DMATERIAL8* material) override {
+        return SUCCEEDED(context_.device->GetMaterial(material));
+    }
+    void PresetDeviceMaterial(const D3DMATERIAL8& material) override {
+        context_.device->SetMaterial(&material);
+    }
+
+private:
+    const Context& context_;
+    World* world_;
+};
+
+// Worlds with their six inputs linked, on the context's device.
+class WorldMaker final : public behaviour::BenchMaker {
+public:
+    explicit WorldMaker(const Context& context) : context_(context) {}
+    behaviour::Bench* Make(behaviour::BenchHost kind) override {
+        const unsigned options = kind == behaviour::BenchHost::kDevice ? kWithGraphics
+                                 : kind == behaviour::BenchHost::kNoDevice
+                                     ? kWithGraphics | kDeviceless
+                                     : kNoGraphics;
+        World* world = MakeWorld(context_, options | kWithInputs);
+        if (world == nullptr || world->channel == nullptr) {
+            delete world;
+            return nullptr;
+        }
+        behaviour::Bench* bench = new (std::nothrow)
+            WorldBench(context_, world, kind != behaviour::BenchHost::kNoGraphics);
+        if (bench == nullptr) {
+            delete world;
+        }
+        return bench;
+    }
+
+private:
+    const Context& context_;
+};
+
+// A check written once in tests/behaviour/, run on worlds of this host.
+template <void (*Check)(behaviour::BenchMaker&, behaviour::Expectations&)>
+void Shared(const Context& context, Checker& checker) {
+    WorldMaker maker(context);
+    Check(maker, checker);
+}
+
+// One written once for a case, run for each case of its table.
+template <typename Case, const Case* Cases, const int* Count,
+          void (*Check)(behaviour::BenchMaker&, behaviour::Expectations&, const Case&)>
+void EachCase(const Context& context, Checker& checker) {
+    WorldMaker maker(context);
+    for (int c = 0; c < *Count; ++c) {
+        checker.InCase(Cases[c].name);
+        Check(maker, checker, Cases[c]);
+    }
+    checker.InCase(nullptr);
+}
+
 void SetUp(const Context& context, Checker& checker) {
-    for (int c = 0; c < behaviour::kSetUpCaseCount; ++c) {
-        const behaviour::SetUpCase& setUp = behaviour::kSetUpCases[c];
-        checker.InCase(setUp.name);
-        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-            for (int slot = 0; slot < 6; ++slot) {
-                if ((setUp.filledSlots & (1u << slot)) == 0) {
-                    world.channel->LinkChild(slot, nullptr);
-                }
-            }
-            Mev_DX8_MaterialChannel& channel = Material(world);
-            channel.material = DistinctMaterial();
-            channel.alphaDiffuse = behaviour::kStoredAlphaDiffuse;
-            channel.textureBlendFactor = behaviour::kStoredTextureBlendFactor;
-            const D3DMATERIAL8 before = channel.material;
-            world.host.Calls().Start();
-            world.channel->OneTimeInitialize();
-            ExpectJournal(checker, world.host.Calls(), setUp.journal, nullptr);
-            checker.Expect(SameBytes(&channel.material, &before, sizeof before),
-                           "the material changed");
-            checker.Expect(SameBytes(&channel.alphaDiffuse, &behaviour::kStoredAlphaDiffuse, 4) &&
-                               SameBytes(&channel.textureBlendFactor,
-                                         &behaviour::kStoredTextureBlendFactor, 4),
-                           "alphaDiffuse or textureBlendFactor changed");
-        });
-    }
+    EachCase<behaviour::SetUpCase, behaviour::kSetUpCases, &behaviour::kSetUpCaseCount,
+             behaviour::CheckSetUp>(context, checker);
     checker.InCase("InputsOfAnotherKind");
-    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-        world.channel->LinkChild(0, &world.power);
-        world.channel->LinkChild(3, &world.diffuse);
-        world.host.Calls().Start();
-        world.channel->OneTimeInitialize();
-        ExpectJournal(checker, world.host.Calls(), behaviour::kSetUpWithInputsOfAnotherKind,
-                      nullptr);
-        checker.Expect(world.power.GetValue() == 12.5f, "the value input in slot 0 was written");
-    });
+    Shared<behaviour::CheckSetUpWithInputsOfAnotherKind>(context, checker);
 }
 
-void FirstEvaluation(const Context& context, Checker& checker) {
-    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-        world.Hold(behaviour::kEvaluationInputs);
-        D3DMATERIAL8 cleared = {};
-        context.device->SetMaterial(&cleared);
-        world.host.Calls().Start();
-        world.channel->CallChannel();
-        ExpectJournal(checker, world.host.Calls(), behaviour::kFirstEvaluation, nullptr);
-        const float* expected = behaviour::kFirstEvaluationMaterial;
-        checker.Expect(SameBytes(&Material(world).material, expected, sizeof(D3DMATERIAL8)),
-                       "the channel's material is not the one the inputs give");
-        D3DMATERIAL8 onDevice = {};
-        checker.Expect(SUCCEEDED(context.device->GetMaterial(&onDevice)) &&
-                           SameBytes(&onDevice, expected, sizeof onDevice),
-                       "the device's material is not the one the inputs give");
-    });
-}
-
-void LaterEvaluation(const Context& context, Checker& checker) {
-    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-        world.Hold(behaviour::kEvaluationInputs);
-        world.channel->CallChannel();
-        D3DMATERIAL8 expected = Material(world).material;
-        expected.Power = behaviour::kLaterInputs.power;
-        world.Hold(behaviour::kLaterInputs);
-        world.host.Calls().Start();
-        world.channel->CallChannel();
-        ExpectJournal(checker, world.host.Calls(), behaviour::kLaterEvaluation, nullptr);
-        checker.Expect(SameBytes(&Material(world).material, &expected, sizeof expected),
-                       "more than the power changed in the frame's second call");
-    });
-}
-
-// evaluate(world) for each case of a host that cannot give a device, in a
-// world whose inputs hold the evaluation's values, with the journal started;
-// then the journal is held to the case's.
-template <typename Evaluate>
-void EachNoDeviceCase(const Context& context, Checker& checker, Evaluate evaluate) {
-    for (int c = 0; c < behaviour::kNoDeviceCaseCount; ++c) {
-        const behaviour::NoDeviceCase& noDevice = behaviour::kNoDeviceCases[c];
-        checker.InCase(noDevice.name);
-        const unsigned options =
-            kWithInputs | (noDevice.graphicsChannel ? kWithGraphics | kDeviceless : kNoGraphics);
-        WithWorld(context, checker, options, [&](World& world) {
-            world.Hold(behaviour::kEvaluationInputs);
-            world.host.Calls().Start();
-            evaluate(world);
-            ExpectJournal(checker, world.host.Calls(), noDevice.journal, nullptr);
-        });
-    }
-}
-
+// The no-device cases, each for CallChannel and then for GetMaterial.
 void WithoutADevice(const Context& context, Checker& checker) {
-    EachNoDeviceCase(context, checker, [&](World& world) {
-        world.channel->CallChannel();
-        checker.Expect(Material(world).material.Power == behaviour::kEvaluationInputs.power,
-                       "the material was not updated");
-        checker.Expect(world.graphics.SetCount(D3DRS_SPECULARENABLE) == 0 &&
-                           world.graphics.SetCount(D3DRS_TEXTUREFACTOR) == 0,
-                       "a render state was set without a device");
-    });
+    EachCase<behaviour::NoDeviceCase, behaviour::kNoDeviceCases, &behaviour::kNoDeviceCaseCount,
+             behaviour::CheckWithoutADevice>(context, checker);
 }
 
 void GetMaterialWithoutADevice(const Context& context, Checker& checker) {
-    EachNoDeviceCase(context, checker, [&](World& world) {
-        // A 68-byte record returned by value, through the hidden pointer.
-        const D3DMATERIAL8 answered = Material(world).GetMaterial();
-        checker.Expect(SameBytes(&answered, behaviour::kFirstEvaluationMaterial, sizeof answered),
-                       "GetMaterial did not answer the material the inputs give");
-        checker.Expect(SameBytes(&Material(world).material, &answered, sizeof answered),
-                       "GetMaterial answered another material than the channel holds");
-    });
-}
-
-bool Asked(abihost::FixedJournal& journal, const char* line) {
-    for (int i = 0; i < journal.Count(); ++i) {
-        if (std::strcmp(journal.Line(i), line) == 0) {
-            return true;
-        }
-    }
-    return false;
+    EachCase<behaviour::NoDeviceCase, behaviour::kNoDeviceCases, &behaviour::kNoDeviceCaseCount,
+             behaviour::CheckGetMaterialWithoutADevice>(context, checker);
 }
 
 void FromStoredValues(const Context& context, Checker& checker) {
-    for (int c = 0; c < behaviour::kStoredEvaluationCaseCount; ++c) {
-        const behaviour::StoredEvaluationCase& stored = behaviour::kStoredEvaluationCases[c];
-        checker.InCase(stored.name);
-        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-            world.Hold(behaviour::kEvaluationInputs);
-            for (int slot = 0; slot < 6; ++slot) {
-                if ((stored.filledSlots & (1u << slot)) == 0) {
-                    world.channel->LinkChild(slot, nullptr);
-                }
-            }
-            if (stored.otherKinds) {
-                world.channel->LinkChild(0, &world.power);
-                world.channel->LinkChild(3, &world.emissive);
-            }
-            Qor_Channel* const inputs[6] = {&world.diffuse, &world.emissive, &world.specular,
-                                            &world.power,   &world.alpha,    &world.factor};
-            for (int slot = 0; slot < 6; ++slot) {
-                checker.Expect(inputs[slot]->SetTypeRecord(behaviour::RecordUnder(
-                                   stored.records, slot, inputs[slot]->TypeRecord())),
-                               "no storage for an input's type record");
-            }
-            Material(world).material = DistinctMaterial();
-            Material(world).alphaDiffuse = behaviour::kStoredEvaluationAlpha;
-            Material(world).textureBlendFactor = behaviour::kStoredEvaluationFactor;
-            world.host.Calls().Start();
-            world.channel->CallChannel();
-            checker.Expect(
-                SameBytes(&Material(world).material, stored.material, sizeof(D3DMATERIAL8)),
-                "the material is not the table's");
-            const std::uint32_t factor = world.graphics.LastValue(D3DRS_TEXTUREFACTOR);
-            checker.Expect(factor == stored.textureFactor,
-                           Number("D3DRS_TEXTUREFACTOR", factor, stored.textureFactor));
-            for (const char* unasked : stored.unasked) {
-                checker.Expect(unasked == nullptr || !Asked(world.host.Calls(), unasked),
-                               TextLine().Add("the journal holds ").Add(unasked));
-            }
-        });
-    }
-}
-
-// Answers the device to the first request only.
-class DeviceOnFirstRequest : public hostlib::DeviceGraphicsChannel {
-public:
-    explicit DeviceOnFirstRequest(IDirect3DDevice8* device)
-        : hostlib::DeviceGraphicsChannel(device), requests(0) {}
-    IDirect3DDevice8* GetDevice() override {
-        return requests++ == 0 ? hostlib::DeviceGraphicsChannel::GetDevice() : nullptr;
-    }
-    int requests;
-};
-
-void SecondRequestWithoutDevice(const Context& context, Checker& checker) {
-    const behaviour::SecondRequestCase& expected = behaviour::kSecondRequestWithoutDevice;
-    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-        world.Hold(behaviour::kEvaluationInputs);
-        DeviceOnFirstRequest* graphics = new (std::nothrow) DeviceOnFirstRequest(context.device);
-        if (!checker.Expect(graphics != nullptr, "no graphics channel")) {
-            return;
-        }
-        D3DMATERIAL8 cleared = {};
-        context.device->SetMaterial(&cleared);
-        Material(world).graphics = graphics;
-        world.channel->CallChannel();
-        Material(world).graphics = &world.graphics;
-        checker.Expect(
-            graphics->requests == expected.requests,
-            TextLine().Add("the device was asked for ").AddInt(graphics->requests).Add(" times"));
-        D3DMATERIAL8 onDevice = {};
-        context.device->GetMaterial(&onDevice);
-        checker.Expect(SameBytes(&onDevice, &cleared, sizeof cleared) != expected.materialSent,
-                       "the device's material is not what the table says");
-        checker.Expect(graphics->SetCount(D3DRS_SPECULARENABLE) == 1 &&
-                           graphics->LastValue(D3DRS_SPECULARENABLE) == expected.specularEnabled,
-                       "D3DRS_SPECULARENABLE was not set once to the table's value");
-        checker.Expect(graphics->SetCount(D3DRS_TEXTUREFACTOR) == 1 &&
-                           graphics->LastValue(D3DRS_TEXTUREFACTOR) == expected.textureFactor,
-                       Number("D3DRS_TEXTUREFACTOR", graphics->LastValue(D3DRS_TEXTUREFACTOR),
-                              expected.textureFactor));
-        delete graphics;
-    });
-}
-
-// Answers one device to the first request and another to the second.
-class AnotherDeviceOnSecondRequest : public hostlib::DeviceGraphicsChannel {
-public:
-    AnotherDeviceOnSecondRequest(IDirect3DDevice8* first, IDirect3DDevice8* second)
-        : hostlib::DeviceGraphicsChannel(first), requests(0), first_(first), second_(second) {}
-    IDirect3DDevice8* GetDevice() override {
-        UseDevice(requests++ == 0 ? first_ : second_);
-        return hostlib::DeviceGraphicsChannel::GetDevice();
-    }
-    int requests;
-
-private:
-    IDirect3DDevice8* first_;
-    IDirect3DDevice8* second_;
-};
-
-void SecondRequestAnotherDevice(const Context& context, Checker& checker) {
-    const behaviour::AnotherDeviceCase& expected = behaviour::kSecondRequestAnotherDevice;
-    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-        world.Hold(behaviour::kEvaluationInputs);
-        hostlib::RecordingDevice* second = new (std::nothrow) hostlib::RecordingDevice(&world.host);
-        AnotherDeviceOnSecondRequest* graphics =
-            second != nullptr ? new (std::nothrow)
-                                    AnotherDeviceOnSecondRequest(&world.recorder, second)
-                              : nullptr;
-        if (checker.Expect(graphics != nullptr, "no graphics channel")) {
-            const unsigned firstBefore = world.recorder.MaterialCount();
-            Material(world).graphics = graphics;
-            world.channel->CallChannel();
-            Material(world).graphics = &world.graphics;
-            checker.Expect(graphics->requests == expected.requests,
-                           TextLine()
-                               .Add("the device was asked for ")
-                               .AddInt(graphics->requests)
-                               .Add(" times"));
-            checker.Expect(
-                world.recorder.MaterialCount() - firstBefore == expected.materialsToFirst &&
-                    second->MaterialCount() == expected.materialsToSecond,
-                TextLine()
-                    .Add("materials to the first device ")
-                    .AddInt(static_cast<std::int32_t>(world.recorder.MaterialCount() - firstBefore))
-                    .Add(", to the second ")
-                    .AddInt(static_cast<std::int32_t>(second->MaterialCount())));
-        }
-        delete graphics;
-        delete second;
-    });
+    EachCase<behaviour::StoredEvaluationCase, behaviour::kStoredEvaluationCases,
+             &behaviour::kStoredEvaluationCaseCount, behaviour::CheckFromStoredValues>(context,
+                                                                                       checker);
 }
 
 void SpecularSwitch(const Context& context, Checker& checker) {
-    for (int c = 0; c < behaviour::kSpecularCaseCount; ++c) {
-        const behaviour::SpecularCase& specular = behaviour::kSpecularCases[c];
-        checker.InCase(specular.name);
-        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-            D3DXVECTOR3 vector;
-            std::memcpy(&vector, specular.specular, sizeof vector);
-            world.specular.SetVector(vector);
-            context.device->SetRenderState(D3DRS_SPECULARENABLE, 7);
-            world.channel->CallChannel();
-            checker.Expect(world.graphics.SetCount(D3DRS_SPECULARENABLE) == 1,
-                           "D3DRS_SPECULARENABLE was not set once");
-            DWORD onDevice = 0;
-            context.device->GetRenderState(D3DRS_SPECULARENABLE, &onDevice);
-            checker.Expect(onDevice == specular.enabled,
-                           Number("D3DRS_SPECULARENABLE", onDevice, specular.enabled));
-        });
-    }
+    EachCase<behaviour::SpecularCase, behaviour::kSpecularCases, &behaviour::kSpecularCaseCount,
+             behaviour::CheckSpecularSwitch>(context, checker);
 }
 
-// Each answer is the case's byte with the product exact or in single
-// precision, and the module keeps to one choice on both paths and in every
-// case (the choice is the module's).
-void TextureFactor(const Context& context, Checker& checker) {
-    behaviour::FactorChoice choice;
-    for (int c = 0; c < behaviour::kFactorCaseCount; ++c) {
-        const behaviour::FactorCase& factor = behaviour::kFactorCases[c];
-        checker.InCase(factor.name);
-        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-            const auto judge = [&](const char* path) {
-                DWORD onDevice = 0;
-                context.device->GetRenderState(D3DRS_TEXTUREFACTOR, &onDevice);
-                const behaviour::FactorChoice::Verdict verdict =
-                    choice.Take(factor, onDevice >> 24, path);
-                TextLine line;
-                line.Add(path).Add(", D3DRS_TEXTUREFACTOR 0x").AddHex(onDevice, 8);
-                if (verdict == behaviour::FactorChoice::Verdict::kMixed) {
-                    line.Add(": only the exact product explains ")
-                        .Add(choice.ExactCase())
-                        .Add(" (")
-                        .Add(choice.ExactPath())
-                        .Add("), only the single-precision one ")
-                        .Add(choice.SingleCase())
-                        .Add(" (")
-                        .Add(choice.SinglePath())
-                        .Add(")");
-                } else {
-                    line.Add(", expected alpha 0x")
-                        .AddHex(factor.alphaByte, 2)
-                        .Add(" or 0x")
-                        .AddHex(factor.singleAlphaByte, 2);
-                }
-                checker.Expect((onDevice & 0x00FFFFFFu) == 0 &&
-                                   verdict == behaviour::FactorChoice::Verdict::kAgrees,
-                               line);
-            };
-            // Once from the input, once from the stored factor with the slot empty.
-            world.factor.SetValue(FromBits(factor.factor));
-            context.device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678);
-            world.channel->CallChannel();
-            judge("from the input");
-            world.channel->LinkChild(5, nullptr);
-            std::memcpy(&Material(world).textureBlendFactor, &factor.factor, 4);
-            context.device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678);
-            world.channel->CallChannel();
-            judge("stored");
-        });
+void BadNumbers(const Context& context, Checker& checker) {
+    WorldMaker maker(context);
+    for (int c = 0; c < behaviour::kBadNumberCount; ++c) {
+        TextLine name;
+        name.AddInt(behaviour::kBadNumbers[c]);
+        checker.InCase(name.Text());
+        behaviour::CheckBadNumber(maker, checker, behaviour::kBadNumbers[c]);
     }
+    checker.InCase(nullptr);
+}
+
+void SettingANumber(const Context& context, Checker& checker) {
+    EachCase<behaviour::ValueSetCase, behaviour::kValueSetCases, &behaviour::kValueSetCaseCount,
+             behaviour::CheckSettingANumber>(context, checker);
+}
+
+void SettingANewMaterial(const Context& context, Checker& checker) {
+    EachCase<behaviour::NewMaterialCase, behaviour::kNewMaterialCases,
+             &behaviour::kNewMaterialCaseCount, behaviour::CheckSettingANewMaterial>(context,
+                                                                                     checker);
 }
 
 // ---- Signalling NaNs ----
@@ -600,201 +404,6 @@ void SignallingNaNs(const Context& context, Checker& checker) {
 
 // A world whose inputs hold the value access table's values and whose
 // channel stores DistinctMaterial() with the table's stored floats.
-template <typename Body>
-void WithValueWorld(const Context& context, Checker& checker, Body body, unsigned more = 0) {
-    WithWorld(context, checker, kWithGraphics | kWithInputs | more, [&](World& world) {
-        world.Hold(behaviour::kValueInputs);
-        Material(world).material = DistinctMaterial();
-        Material(world).alphaDiffuse = behaviour::kStoredAlphaDiffuse;
-        Material(world).textureBlendFactor = behaviour::kStoredTextureBlendFactor;
-        body(world);
-    });
-}
-
-TextLine NumberFault(const char* what, int number) {
-    return TextLine().Add(what).Add(" of number ").AddInt(number).Add(" is not the table's");
-}
-
-void ValuesFromInputs(const Context& context, Checker& checker) {
-    WithValueWorld(context, checker, [&](World& world) {
-        for (int number = 0; number < 12; ++number) {
-            checker.Expect(world.channel != nullptr && Material(world).GetMaterialValue(number) ==
-                                                           behaviour::kValuesFromInputs[number],
-                           NumberFault("GetMaterialValue", number));
-        }
-    });
-}
-
-void StoredValues(const Context& context, Checker& checker) {
-    WithValueWorld(context, checker, [&](World& world) {
-        for (int number = 0; number < 12; ++number) {
-            checker.Expect(Material(world).GetInternalMaterialValue(number) ==
-                               behaviour::kStoredValues[number],
-                           NumberFault("GetInternalMaterialValue", number));
-        }
-    });
-}
-
-void RoutedSet(const Context& context, Checker& checker) {
-    WithValueWorld(context, checker, [&](World& world) {
-        world.host.Calls().Start();
-        Material(world).SetMaterialValue(behaviour::kRoutedNumber, behaviour::kRoutedValue);
-        ExpectJournal(checker, world.host.Calls(), behaviour::kRoutedSet, nullptr);
-        const D3DMATERIAL8 distinct = DistinctMaterial();
-        checker.Expect(SameBytes(&Material(world).material, &distinct, sizeof distinct),
-                       "the stored material changed");
-        checker.Expect(
-            Material(world).GetMaterialValue(behaviour::kRoutedNumber) == behaviour::kRoutedValue,
-            "the input does not answer the value set");
-    });
-}
-
-bool StartsWith(const char* text, const char* prefix) {
-    for (; *prefix != '\0'; ++text, ++prefix) {
-        if (*text != *prefix) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void ValuesThroughAnotherKind(const Context& context, Checker& checker) {
-    const behaviour::AnotherKindCase& given = behaviour::kValuesThroughAnotherKind;
-    WithValueWorld(context, checker, [&](World& world) {
-        Mev_DX8_MaterialChannel& channel = Material(world);
-        world.channel->LinkChild(given.slot, &world.power);
-        world.host.Calls().Start();
-        for (int number = 0; number < 3; ++number) {
-            channel.SetMaterialValue(number, given.values[number]);
-            checker.Expect(channel.GetMaterialValue(number) == given.values[number],
-                           NumberFault("GetMaterialValue", number));
-        }
-        abihost::FixedJournal& calls = world.host.Calls();
-        calls.Stop();
-        checker.Expect(SameBytes(&channel.material, given.material, sizeof(D3DMATERIAL8)),
-                       "the stored material is not the table's");
-        const behaviour::InputValues held = world.Held();
-        checker.Expect(SameBytes(&held, &behaviour::kValueInputs, sizeof held),
-                       "the inputs do not hold the table's values");
-        checker.Expect(calls.Count() <= abihost::FixedJournal::kCapacity,
-                       "the journal holds more lines than it keeps");
-        for (int i = 0; i < calls.Count(); ++i) {
-            checker.Expect(
-                !StartsWith(calls.Line(i), given.input) ||
-                    std::strcmp(calls.Line(i), given.onlyCall) == 0,
-                TextLine().Add("the input of another kind was asked: ").Add(calls.Line(i)));
-        }
-    });
-}
-
-void BadNumbers(const Context& context, Checker& checker) {
-    for (int c = 0; c < behaviour::kBadNumberCount; ++c) {
-        const int number = behaviour::kBadNumbers[c];
-        TextLine name;
-        name.AddInt(number);
-        checker.InCase(name.Text());
-        WithValueWorld(context, checker, [&](World& world) {
-            Mev_DX8_MaterialChannel& channel = Material(world);
-            world.host.Calls().Start();
-            channel.SetMaterialValue(number, 5.0f);
-            channel.SetInternalMaterialValue(number, 5.0f);
-            checker.Expect(channel.GetMaterialValue(number) == 0.0f &&
-                               channel.GetInternalMaterialValue(number) == 0.0f,
-                           "it does not read as 0");
-            const D3DMATERIAL8 distinct = DistinctMaterial();
-            checker.Expect(SameBytes(&channel.material, &distinct, sizeof distinct) &&
-                               channel.alphaDiffuse == behaviour::kStoredAlphaDiffuse &&
-                               channel.textureBlendFactor == behaviour::kStoredTextureBlendFactor,
-                           "a stored value changed");
-            checker.Expect(world.host.Calls().Count() == 0, "it took a host call");
-        });
-    }
-}
-
-void EmptySlots(World& world, unsigned filledSlots) {
-    for (int slot = 0; slot < 6; ++slot) {
-        if ((filledSlots & (1u << slot)) == 0) {
-            world.channel->LinkChild(slot, nullptr);
-        }
-    }
-}
-
-// The stored values and what the inputs hold against a table's.
-void ExpectState(Checker& checker, World& world, const float (&material)[17], float alphaDiffuse,
-                 float textureBlendFactor, const behaviour::InputValues& held) {
-    const Mev_DX8_MaterialChannel& channel = Material(world);
-    checker.Expect(SameBytes(&channel.material, material, sizeof(D3DMATERIAL8)),
-                   "the stored material is not the table's");
-    checker.Expect(channel.alphaDiffuse == alphaDiffuse, "alphaDiffuse is not the table's");
-    checker.Expect(channel.textureBlendFactor == textureBlendFactor,
-                   "textureBlendFactor is not the table's");
-    const behaviour::InputValues now = world.Held();
-    checker.Expect(SameBytes(&now, &held, sizeof now), "the inputs do not hold the table's values");
-}
-
-void SettingANumber(const Context& context, Checker& checker) {
-    for (int c = 0; c < behaviour::kValueSetCaseCount; ++c) {
-        const behaviour::ValueSetCase& set = behaviour::kValueSetCases[c];
-        checker.InCase(set.name);
-        WithValueWorld(
-            context, checker,
-            [&](World& world) {
-                Mev_DX8_MaterialChannel& channel = Material(world);
-                EmptySlots(world, set.filledSlots);
-                world.host.Calls().Start();
-                if (set.internal) {
-                    channel.SetInternalMaterialValue(set.number, set.value);
-                } else {
-                    channel.SetMaterialValue(set.number, set.value);
-                }
-                abihost::FixedJournal& calls = world.host.Calls();
-                calls.Stop();
-                checker.Expect(set.calls != behaviour::SetCalls::kNone || calls.Count() == 0,
-                               "the setter took a host call");
-                for (int i = 0; i < calls.Count(); ++i) {
-                    checker.Expect(set.calls != behaviour::SetCalls::kSlotLookupsOnly ||
-                                       StartsWith(calls.Line(i), "GetChild("),
-                                   TextLine().Add("an input was asked: ").Add(calls.Line(i)));
-                }
-                ExpectState(checker, world, set.material, set.alphaDiffuse, set.textureBlendFactor,
-                            set.held);
-                world.Hold(behaviour::kValueInputs);
-                checker.Expect(channel.GetMaterialValue(set.number) == set.answer,
-                               NumberFault("GetMaterialValue", set.number));
-            },
-            set.refusingSpecular ? kRefusingSpecular : 0u);
-    }
-}
-
-void SettingANewMaterial(const Context& context, Checker& checker) {
-    D3DMATERIAL8 argument;
-    std::memcpy(&argument, behaviour::kNewMaterialArgument, sizeof argument);
-    for (int c = 0; c < behaviour::kNewMaterialCaseCount; ++c) {
-        const behaviour::NewMaterialCase& given = behaviour::kNewMaterialCases[c];
-        checker.InCase(given.name);
-        WithValueWorld(context, checker, [&](World& world) {
-            EmptySlots(world, given.filledSlots);
-            Material(world).SetNewMaterial(argument);
-            ExpectState(checker, world, given.material, given.alphaDiffuse,
-                        given.textureBlendFactor, given.held);
-        });
-    }
-}
-
-void SettingTheMaterialStruct(const Context& context, Checker& checker) {
-    const behaviour::MaterialStructCase& given = behaviour::kMaterialStruct;
-    WithValueWorld(context, checker, [&](World& world) {
-        world.host.Calls().Start();
-        Material(world).SetMaterialStruct({given.diffuse[0], given.diffuse[1], given.diffuse[2]},
-                                          {given.emissive[0], given.emissive[1], given.emissive[2]},
-                                          {given.specular[0], given.specular[1], given.specular[2]},
-                                          given.power);
-        checker.Expect(world.host.Calls().Count() == 0, "it took a host call");
-        ExpectState(checker, world, given.material, behaviour::kStoredAlphaDiffuse,
-                    behaviour::kStoredTextureBlendFactor, behaviour::kValueInputs);
-    });
-}
-
 std::uint32_t Read32(const std::uint8_t* bytes) {
     std::uint32_t value;
     std::memcpy(&value, bytes, sizeof value);
@@ -1205,24 +814,27 @@ void Dispatch(const Context& context, Checker& checker) {
 
 const NamedCheck kBehaviourChecks[] = {
     {"Behaviour.SetUp.DefaultsIntoThePresentInputs", SetUp},
-    {"Behaviour.Evaluation.FirstCallOfAFrame", FirstEvaluation},
-    {"Behaviour.Evaluation.LaterCallsReadOnlyThePower", LaterEvaluation},
+    {"Behaviour.Evaluation.FirstCallOfAFrame", Shared<behaviour::CheckFirstEvaluation>},
+    {"Behaviour.Evaluation.LaterCallsReadOnlyThePower", Shared<behaviour::CheckLaterEvaluation>},
     {"Behaviour.Evaluation.WithoutADevice", WithoutADevice},
     {"Behaviour.Evaluation.GetMaterialWithoutADevice", GetMaterialWithoutADevice},
     {"Behaviour.Evaluation.FromStoredValues", FromStoredValues},
-    {"Behaviour.Evaluation.SecondRequestWithoutDevice", SecondRequestWithoutDevice},
-    {"Behaviour.Evaluation.SecondRequestAnotherDevice", SecondRequestAnotherDevice},
+    {"Behaviour.Evaluation.SecondRequestWithoutDevice",
+     Shared<behaviour::CheckSecondRequestWithoutDevice>},
+    {"Behaviour.Evaluation.SecondRequestAnotherDevice",
+     Shared<behaviour::CheckSecondRequestAnotherDevice>},
     {"Behaviour.Evaluation.SpecularSwitch", SpecularSwitch},
-    {"Behaviour.Evaluation.TextureFactor", TextureFactor},
+    {"Behaviour.Evaluation.TextureFactor", Shared<behaviour::CheckTextureFactor>},
     {"Behaviour.SignallingNaNs.KeepTheirBitsOnEveryPath", SignallingNaNs},
-    {"Behaviour.Values.FromTheInputs", ValuesFromInputs},
-    {"Behaviour.Values.Stored", StoredValues},
-    {"Behaviour.Values.SettingRoutesThroughSlot1", RoutedSet},
-    {"Behaviour.Values.AnInputOfAnotherKindIsOnlyAskedItsType", ValuesThroughAnotherKind},
+    {"Behaviour.Values.FromTheInputs", Shared<behaviour::CheckValuesFromInputs>},
+    {"Behaviour.Values.Stored", Shared<behaviour::CheckStoredValues>},
+    {"Behaviour.Values.SettingRoutesThroughSlot1", Shared<behaviour::CheckRoutedSet>},
+    {"Behaviour.Values.AnInputOfAnotherKindIsOnlyAskedItsType",
+     Shared<behaviour::CheckValuesThroughAnotherKind>},
     {"Behaviour.Values.BadNumbers", BadNumbers},
     {"Behaviour.Values.SettingANumber", SettingANumber},
     {"Behaviour.Values.SettingANewMaterial", SettingANewMaterial},
-    {"Behaviour.Values.SettingTheMaterialStruct", SettingTheMaterialStruct},
+    {"Behaviour.Values.SettingTheMaterialStruct", Shared<behaviour::CheckSettingTheMaterialStruct>},
     {"Behaviour.Persistence.BlocksInOrderAfterTheBase", SavedBlocks},
     {"Behaviour.Persistence.TheSaveJournal", SaveJournal},
     {"Behaviour.Persistence.ASaverThatRefusesWrites", SaveRefusals},

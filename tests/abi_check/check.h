@@ -13,6 +13,7 @@
 #include "hostlib/recording_device.h"
 #include "hostlib/text_line.h"
 #include "msvc/abihost/abi_host.h"
+#include "tests/behaviour/behaviour_checks.h"
 #include "tests/behaviour/behaviour_tables.h"
 
 namespace abi_check {
@@ -41,17 +42,18 @@ struct Context {
     IDirect3DDevice8* device;
 };
 
-// Collects the faults of one check, or why it could not run.
-class Checker {
+// Collects the faults of one check, or why it could not run. The checks
+// written once for both runners (tests/behaviour/) report through it too.
+class Checker final : public behaviour::Expectations {
 public:
     Checker() : faults_(0), skipped_(false), case_(nullptr) {}
     // False: what is recorded as a fault of this check.
-    bool Expect(bool holds, const TextLine& what);
-    bool Expect(bool holds, const char* what);
+    bool Expect(bool holds, const TextLine& what) override;
+    using behaviour::Expectations::Expect;
     // The check cannot run here, for reason; it neither passes nor fails.
     void Skip(const char* reason);
     // Names the case of a table that the faults from now on belong to (null: none).
-    void InCase(const char* name) { case_ = name; }
+    void InCase(const char* name) override { case_ = name; }
     int Faults() const { return faults_; }
     bool Skipped() const { return skipped_; }
     // The first fault, or the reason of a skip.
@@ -98,11 +100,6 @@ struct World {
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
-
-    // The six inputs hold values; not journalled.
-    void Hold(const behaviour::InputValues& values);
-    // What the six inputs hold; not journalled.
-    behaviour::InputValues Held();
 
     abihost::CheckHost host;
     // In front of the context's device, as refhost's is: the journal shows

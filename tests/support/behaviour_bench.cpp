@@ -1,0 +1,110 @@
+#include "tests/support/behaviour_bench.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "tests/support/material_world.h"
+
+bool TestExpectations::Expect(bool holds, const TextLine& what) {
+    if (!holds) {
+        if (case_.empty()) {
+            ADD_FAILURE() << what.Text();
+        } else {
+            ADD_FAILURE() << "case " << case_ << ": " << what.Text();
+        }
+    }
+    return holds;
+}
+
+namespace {
+
+WorldOptions OptionsFor(behaviour::BenchHost host) {
+    WorldOptions options;
+    options.graphicsChannel = host != behaviour::BenchHost::kNoGraphics;
+    options.device = host == behaviour::BenchHost::kDevice;
+    return options;
+}
+
+// A material world as a bench. In the Windows build the recorder passes
+// render states and materials on to the host's real device where there is
+// one, and what that holds is read back from it.
+class WorldBench final : public behaviour::Bench {
+public:
+    explicit WorldBench(behaviour::BenchHost kind) : world_(OptionsFor(kind)) {
+        world_.host.Calls().Stop();
+        world_.TakeJournal();
+        host = &world_.host;
+        channel = world_.channel;
+        graphics = world_.host.Graphics();
+        recorder = world_.host.Recorder();
+        diffuse = world_.diffuse;
+        emissive = world_.emissive;
+        specular = world_.specular;
+        power = world_.power;
+        alphaDiffuse = world_.alphaDiffuse;
+        textureBlendFactor = world_.textureBlendFactor;
+    }
+
+    void StartJournal() override {
+        world_.TakeJournal();
+        world_.host.Calls().Start();
+    }
+    void StopJournal() override { world_.host.Calls().Stop(); }
+    int JournalCount() override { return static_cast<int>(world_.host.Calls().Lines().size()); }
+    const char* JournalLine(int index) override {
+        return world_.host.Calls().Lines().at(static_cast<std::size_t>(index)).c_str();
+    }
+    int MessageCount() override { return static_cast<int>(world_.host.Messages().size()); }
+    void NextFrame() override { world_.NextFrame(); }
+#if defined(_WIN32)
+    bool DeviceRenderState(D3DRENDERSTATETYPE state, std::uint32_t* value) override {
+        DWORD onDevice = 0;
+        const bool read = recorder != nullptr && recorder->Real() != nullptr &&
+                          SUCCEEDED(recorder->GetRenderState(state, &onDevice));
+        *value = onDevice;
+        return read;
+    }
+    void PresetDeviceRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) override {
+        if (recorder != nullptr && recorder->Real() != nullptr) {
+            recorder->Real()->SetRenderState(state, value);
+        }
+    }
+    bool DeviceMaterial(D3DMATERIAL8* material) override {
+        return recorder != nullptr && recorder->Real() != nullptr &&
+               SUCCEEDED(recorder->Real()->GetMaterial(material));
+    }
+    void PresetDeviceMaterial(const D3DMATERIAL8& material) override {
+        if (recorder != nullptr && recorder->Real() != nullptr) {
+            recorder->Real()->SetMaterial(&material);
+        }
+    }
+#else
+    // The native stand-in device holds nothing to read back.
+    bool DeviceRenderState(D3DRENDERSTATETYPE, std::uint32_t*) override { return false; }
+    void PresetDeviceRenderState(D3DRENDERSTATETYPE, std::uint32_t) override {}
+    bool DeviceMaterial(D3DMATERIAL8*) override { return false; }
+    void PresetDeviceMaterial(const D3DMATERIAL8&) override {}
+#endif
+
+private:
+    MaterialWorld world_;
+};
+
+}  // namespace
+
+behaviour::Bench* ReferenceBenches::Make(behaviour::BenchHost host) {
+    return new (std::nothrow) WorldBench(host);
+}
+
+void RunCheck(void (*check)(behaviour::BenchMaker&, behaviour::Expectations&)) {
+    ReferenceBenches benches;
+    TestExpectations expect;
+    check(benches, expect);
+}
+
+void RunCheck(void (*check)(behaviour::BenchMaker&, behaviour::Expectations&, int), int number) {
+    ReferenceBenches benches;
+    TestExpectations expect;
+    check(benches, expect, number);
+}
