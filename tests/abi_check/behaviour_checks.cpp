@@ -13,7 +13,6 @@
 
 #include "channel/material_channel.h"
 #include "host/guids.h"
-#include "hostlib/load_group.h"
 #include "plugin/module_guids.h"
 #include "tests/abi_check/check.h"
 #include "tests/abi_check/slot_call.h"
@@ -43,6 +42,13 @@ void WithWorld(const Context& context, Checker& checker, unsigned options, Body 
     delete world;
 }
 
+void* ExportedAddress(const Context& context, const char* name) {
+    FARPROC address = GetProcAddress(context.module, name);
+    void* pointer = nullptr;
+    std::memcpy(&pointer, &address, sizeof address);
+    return pointer;
+}
+
 // A world as the shared checks' bench: what it reads back from the device
 // is what Wine's device holds.
 class WorldBench final : public behaviour::Bench {
@@ -61,7 +67,10 @@ public:
         alphaDiffuse = &world->alpha;
         textureBlendFactor = &world->factor;
     }
-    ~WorldBench() override { delete world_; }
+    ~WorldBench() override {
+        delete made_;
+        delete world_;
+    }
     WorldBench(const WorldBench&) = delete;
     WorldBench& operator=(const WorldBench&) = delete;
 
@@ -90,9 +99,34 @@ public:
         context_.device->SetMaterial(&material);
     }
 
+    Mev_DX8_MaterialChannel* MakeChannel() override {
+        if (made_ == nullptr) {
+            made_ = context_.initDll();
+            if (made_ != nullptr) {
+                made_->SetTypeRecord(*context_.getType());
+            }
+        }
+        return static_cast<Mev_DX8_MaterialChannel*>(made_);
+    }
+    // Through the exported copy constructor and destructor, by their names.
+    bool CopyChannelInto(void* storage, const Mev_DX8_MaterialChannel& from) override {
+        void* const constructor =
+            ExportedAddress(context_, "??0Mev_DX8_MaterialChannel@@QAE@ABV0@@Z");
+        if (constructor == nullptr ||
+            ExportedAddress(context_, "??1Mev_DX8_MaterialChannel@@UAE@XZ") == nullptr) {
+            return false;
+        }
+        CallMember<void*, const void*>(storage, constructor, &from);
+        return true;
+    }
+    void EndChannelIn(void* storage) override {
+        CallMember<void>(storage, ExportedAddress(context_, "??1Mev_DX8_MaterialChannel@@UAE@XZ"));
+    }
+
 private:
     const Context& context_;
     World* world_;
+    Qor_Channel* made_ = nullptr;
 };
 
 // Worlds with their six inputs linked, on the context's device.
@@ -189,6 +223,21 @@ void SettingANewMaterial(const Context& context, Checker& checker) {
     EachCase<behaviour::NewMaterialCase, behaviour::kNewMaterialCases,
              &behaviour::kNewMaterialCaseCount, behaviour::CheckSettingANewMaterial>(context,
                                                                                      checker);
+}
+
+void SaveRefusals(const Context& context, Checker& checker) {
+    EachCase<behaviour::SaveRefusalCase, behaviour::kSaveRefusalCases,
+             &behaviour::kSaveRefusalCaseCount, behaviour::CheckSaveRefusal>(context, checker);
+}
+
+void PartialAndDamagedBlocks(const Context& context, Checker& checker) {
+    EachCase<behaviour::BlockCase, behaviour::kBlockCases, &behaviour::kBlockCaseCount,
+             behaviour::CheckLoadingBlocks>(context, checker);
+}
+
+void DamagedBaseData(const Context& context, Checker& checker) {
+    EachCase<behaviour::BaseDamageCase, behaviour::kBaseDamageCases,
+             &behaviour::kBaseDamageCaseCount, behaviour::CheckBaseCannotLoad>(context, checker);
 }
 
 // ---- Signalling NaNs ----
@@ -453,310 +502,6 @@ void SavedBlocks(const Context& context, Checker& checker) {
     delete base;
 }
 
-// The journal's lines from `from` on against two tables' lines in turn,
-// followed by `more` lines that the caller compares.
-void ExpectJournalFrom(Checker& checker, abihost::FixedJournal& journal, int from,
-                       const Journal& first, const Journal& second, int more = 0) {
-    const int count = first.count + second.count;
-    checker.Expect(journal.Count() - from == count + more, TextLine()
-                                                               .Add("the journal holds ")
-                                                               .AddInt(journal.Count() - from)
-                                                               .Add(" lines, expected ")
-                                                               .AddInt(count + more));
-    for (int i = 0; i < count && from + i < journal.Count(); ++i) {
-        const char* expected = i < first.count ? first.lines[i] : second.lines[i - first.count];
-        checker.Expect(std::strcmp(journal.Line(from + i), expected) == 0,
-                       TextLine()
-                           .Add("line ")
-                           .AddInt(i)
-                           .Add(" is \"")
-                           .Add(journal.Line(from + i))
-                           .Add("\", expected \"")
-                           .Add(expected)
-                           .Add("\""));
-    }
-}
-
-// Appends the table's blocks to saver.
-void AddBlocks(hostlib::BlockSaver& saver, const behaviour::CaseBlock* blocks, int count) {
-    for (int i = 0; i < count; ++i) {
-        std::uint8_t payload[128];
-        behaviour::FillPayload(blocks[i], payload);
-        saver.SaveTag(blocks[i].tag);
-        saver.SaveBlockSize(blocks[i].size);
-        saver.SaveDataToFile(payload, blocks[i].size);
-    }
-}
-
-const hostlib::BlockWidthTable& MaterialWidths() {
-    return *hostlib::KnownBlockWidths(kMaterialChannelGuid);
-}
-
-// The three persisted members, bit for bit.
-struct Persisted {
-    std::uint32_t material[17];
-    std::uint32_t factor;
-    std::uint32_t alpha;
-};
-
-Persisted PersistedOf(const Mev_DX8_MaterialChannel& channel) {
-    Persisted persisted;
-    std::memcpy(persisted.material, &channel.material, sizeof persisted.material);
-    std::memcpy(&persisted.factor, &channel.textureBlendFactor, 4);
-    std::memcpy(&persisted.alpha, &channel.alphaDiffuse, 4);
-    return persisted;
-}
-
-// What the channel holds before a load, unlike what a file carries.
-void HoldBeforeLoad(Mev_DX8_MaterialChannel& channel) {
-    channel.material = DistinctMaterial();
-    channel.material.Power = 7.0f;
-    channel.textureBlendFactor = 0.25f;
-    channel.alphaDiffuse = 0.375f;
-}
-
-// The base data, then the three blocks; the journal of each saver call.
-void SaveJournal(const Context& context, Checker& checker) {
-    hostlib::BlockSaver* saver = nullptr;
-    WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-        saver = new (std::nothrow) hostlib::BlockSaver(&world.host);
-        if (!checker.Expect(saver != nullptr, "no saver")) {
-            return;
-        }
-        world.host.Calls().Start();
-        checker.Expect(world.channel->SaveChannel(*saver), "SaveChannel answered false");
-        world.host.Calls().Stop();
-        abihost::FixedJournal& calls = world.host.Calls();
-        ExpectJournalFrom(checker, calls, 0, behaviour::kBaseSaveJournal, Journal{nullptr, 0},
-                          3 * behaviour::kSavedBlockCount);
-        // Then each block of the channel's own: its tag, its size, its data.
-        for (int i = 0; i < behaviour::kSavedBlockCount; ++i) {
-            const behaviour::SavedBlock& block = behaviour::kSavedBlocks[i];
-            const int at = behaviour::kBaseSaveJournal.count + 3 * i;
-            const auto size = static_cast<std::int32_t>(block.size);
-            const TextLine expected[3] = {TextLine().Add("SaveTag(\"").Add(block.tag).Add("\")"),
-                                          TextLine().Add("SaveBlockSize(").AddInt(size).Add(")"),
-                                          TextLine().Add("SaveDataToFile(").AddInt(size).Add(")")};
-            for (int j = 0; j < 3; ++j) {
-                checker.Expect(std::strcmp(calls.Line(at + j), expected[j].Text()) == 0,
-                               TextLine()
-                                   .Add("line ")
-                                   .AddInt(at + j)
-                                   .Add(" is \"")
-                                   .Add(calls.Line(at + j))
-                                   .Add("\", expected \"")
-                                   .Add(expected[j].Text())
-                                   .Add("\""));
-            }
-        }
-    });
-    delete saver;
-}
-
-// A saver refusing its writes from one on: the channel's answer and every
-// call the saver receives.
-void SaveRefusals(const Context& context, Checker& checker) {
-    for (int c = 0; c < behaviour::kSaveRefusalCaseCount; ++c) {
-        const behaviour::SaveRefusalCase& refusal = behaviour::kSaveRefusalCases[c];
-        checker.InCase(refusal.name);
-        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-            hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver(&world.host);
-            if (!checker.Expect(saver != nullptr, "no saver")) {
-                return;
-            }
-            saver->RefuseWritesAfter(refusal.writesTaken);
-            world.host.Calls().Start();
-            const bool answer = world.channel->SaveChannel(*saver);
-            world.host.Calls().Stop();
-            checker.Expect(answer == refusal.answer, refusal.answer ? "SaveChannel answered false"
-                                                                    : "SaveChannel answered true");
-            ExpectJournal(checker, world.host.Calls(), refusal.journal, nullptr);
-            delete saver;
-        });
-    }
-}
-
-// A whole save loaded into a new channel: what the load asks, and every bit.
-void LoadJournal(const Context& context, Checker& checker) {
-    hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
-    Qor_Channel* fresh = nullptr;
-    WithWorld(context, checker, kWithGraphics, [&](World& world) {
-        fresh = context.initDll();
-        if (!checker.Expect(saver != nullptr && fresh != nullptr, "no saver or channel")) {
-            return;
-        }
-        fresh->SetTypeRecord(*context.getType());
-        Material(world).material = DistinctMaterial();
-        Material(world).textureBlendFactor = 0.75f;
-        Material(world).alphaDiffuse = -0.0f;
-        checker.Expect(world.channel->SaveChannel(*saver), "SaveChannel answered false");
-        hostlib::BlockLoader loader(saver->Bytes(), saver->Size(), MaterialWidths(), 0,
-                                    &world.host);
-        world.host.Calls().Clear();
-        world.host.Calls().Start();
-        // A group of the host's own, which the channel passes on to its base.
-        int groupMarker = 0;
-        Qor_ChannelGroup* group = reinterpret_cast<Qor_ChannelGroup*>(&groupMarker);
-        checker.Expect(fresh->LoadChannel(loader, group), "LoadChannel answered false");
-        world.host.Calls().Stop();
-        checker.Expect(hostlib::LastBaseLoadGroup() == group,
-                       "the base's LoadChannel was not handed the host's group");
-        ExpectJournalFrom(checker, world.host.Calls(), 0, behaviour::kBaseLoadJournal,
-                          behaviour::kLoadOfAllBlocks);
-        const Persisted saved = PersistedOf(Material(world));
-        const Persisted loaded = PersistedOf(*static_cast<Mev_DX8_MaterialChannel*>(fresh));
-        checker.Expect(SameBytes(&saved, &loaded, sizeof saved), "a loaded bit differs");
-        checker.Expect(loader.Intact(), "the loader recorded a fault");
-    });
-    delete fresh;
-    delete saver;
-}
-
-// The offset of the header of the block with tag in a run of blocks; size
-// when there is none.
-unsigned long FindBlock(const std::uint8_t* bytes, unsigned long size, const char* tag) {
-    unsigned long at = 0;
-    while (at + 8 <= size) {
-        if (SameBytes(bytes + at, tag, 4)) {
-            return at;
-        }
-        std::uint32_t blockSize;
-        std::memcpy(&blockSize, bytes + at + 4, 4);
-        at += 8 + blockSize;
-    }
-    return size;
-}
-
-void* ExportedAddress(const Context& context, const char* name) {
-    FARPROC address = GetProcAddress(context.module, name);
-    void* pointer = nullptr;
-    std::memcpy(&pointer, &address, sizeof address);
-    return pointer;
-}
-
-// Partial and damaged blocks after whole base data, loaded into a copy of
-// the channel (made by the module's exported copy constructor) placed in
-// guarded storage, so that a write past its end shows.
-void PartialAndDamagedBlocks(const Context& context, Checker& checker) {
-    void* const constructor = ExportedAddress(context, "??0Mev_DX8_MaterialChannel@@QAE@ABV0@@Z");
-    void* const destructor = ExportedAddress(context, "??1Mev_DX8_MaterialChannel@@UAE@XZ");
-    if (!checker.Expect(constructor != nullptr && destructor != nullptr,
-                        "the copy constructor or the destructor is not exported")) {
-        return;
-    }
-    constexpr unsigned long kGuard = 64;
-    constexpr unsigned long kStorage = sizeof(Mev_DX8_MaterialChannel) + kGuard;
-    for (int c = 0; c < behaviour::kBlockCaseCount; ++c) {
-        const behaviour::BlockCase& load = behaviour::kBlockCases[c];
-        checker.InCase(load.name);
-        hostlib::BlockSaver* file = new (std::nothrow) hostlib::BlockSaver();
-        auto* storage = new (std::nothrow) std::uint8_t[kStorage];
-        WithWorld(context, checker, kWithGraphics, [&](World& world) {
-            if (!checker.Expect(file != nullptr && storage != nullptr, "no room")) {
-                return;
-            }
-            HoldBeforeLoad(Material(world));
-            world.channel->Qor_Channel::SaveChannel(*file);
-            AddBlocks(*file, load.blocks, load.blockCount);
-            std::memset(storage, 0xCD, kStorage);
-            CallMember<void*, const void*>(storage, constructor, &Material(world));
-            auto* channel = reinterpret_cast<Mev_DX8_MaterialChannel*>(storage);
-            GraphicsChannel* const graphicsBefore = channel->graphics;
-            const Persisted before = PersistedOf(*channel);
-
-            hostlib::BlockLoader loader(file->Bytes(), file->Size(), MaterialWidths(), 0,
-                                        &world.host);
-            world.host.Calls().Clear();
-            world.host.Calls().Start();
-            checker.Expect(channel->LoadChannel(loader, nullptr), "LoadChannel answered false");
-            world.host.Calls().Stop();
-            const Persisted after = PersistedOf(*channel);
-            ExpectJournalFrom(checker, world.host.Calls(), 0, behaviour::kBaseLoadJournal,
-                              load.journal);
-            checker.Expect(
-                SameBytes(after.material,
-                          load.materialLoaded ? behaviour::kFileMaterialBits : before.material,
-                          sizeof after.material),
-                load.materialLoaded ? "the material was not loaded" : "the material changed");
-            checker.Expect(
-                after.factor == (load.factorLoaded ? behaviour::kFileFactorBits : before.factor),
-                Number("the factor", after.factor, before.factor));
-            checker.Expect(
-                after.alpha == (load.alphaLoaded ? behaviour::kFileAlphaBits : before.alpha),
-                Number("the alpha", after.alpha, before.alpha));
-            checker.Expect(channel->graphics == graphicsBefore,
-                           "the member after the material was written");
-            bool guardsIntact = true;
-            for (unsigned long i = sizeof(Mev_DX8_MaterialChannel); i < kStorage; ++i) {
-                guardsIntact = guardsIntact && storage[i] == 0xCD;
-            }
-            checker.Expect(guardsIntact, "bytes past the channel were written");
-            CallMember<void>(storage, destructor);
-
-            if (load.errorTag == nullptr) {
-                checker.Expect(loader.ErrorCount() == 0, "the loader recorded a fault");
-                return;
-            }
-            if (!checker.Expect(loader.ErrorCount() == 1, "the loader did not record one fault")) {
-                return;
-            }
-            const hostlib::LoadError& error = loader.ErrorAt(0);
-            checker.Expect(std::strcmp(error.tag, load.errorTag) == 0,
-                           TextLine().Add("the fault names ").Add(error.tag));
-            checker.Expect(
-                error.blockSize == load.errorSize && error.widthExpected == load.errorWidth,
-                TextLine()
-                    .Add("the fault names ")
-                    .AddInt(static_cast<std::int32_t>(error.blockSize))
-                    .Add(" bytes where ")
-                    .AddInt(static_cast<std::int32_t>(error.widthExpected))
-                    .Add(" were expected"));
-            checker.Expect(error.offset == FindBlock(file->Bytes(), file->Size(), load.errorTag),
-                           "the fault names another offset");
-        });
-        delete[] storage;
-        delete file;
-    }
-    checker.InCase(nullptr);
-}
-
-// Damaged base data: the load fails, asks for nothing of the channel's own,
-// and changes nothing.
-void DamagedBaseData(const Context& context, Checker& checker) {
-    const behaviour::CaseBlock kChannelBlocks[] = {{"MATV", behaviour::Payload::kMaterial, 68},
-                                                   {"MATF", behaviour::Payload::kFactor, 4},
-                                                   {"MADA", behaviour::Payload::kAlpha, 4}};
-    for (int c = 0; c < behaviour::kBaseDamageCaseCount; ++c) {
-        const behaviour::BaseDamageCase& damage = behaviour::kBaseDamageCases[c];
-        checker.InCase(damage.name);
-        hostlib::BlockSaver* file = new (std::nothrow) hostlib::BlockSaver();
-        WithWorld(context, checker, kWithGraphics, [&](World& world) {
-            if (!checker.Expect(file != nullptr, "no saver")) {
-                return;
-            }
-            AddBlocks(*file, damage.base, damage.baseCount);
-            AddBlocks(*file, kChannelBlocks, 3);
-            HoldBeforeLoad(Material(world));
-            world.channel->AssignName("Before");
-            const Persisted before = PersistedOf(Material(world));
-            hostlib::BlockLoader loader(file->Bytes(), file->Size(), MaterialWidths(), 0,
-                                        &world.host);
-            world.host.Calls().Clear();
-            world.host.Calls().Start();
-            checker.Expect(!world.channel->LoadChannel(loader, nullptr),
-                           "LoadChannel answered true");
-            world.host.Calls().Stop();
-            ExpectJournalFrom(checker, world.host.Calls(), 0, damage.journal, Journal{nullptr, 0});
-            const Persisted after = PersistedOf(Material(world));
-            checker.Expect(SameBytes(&before, &after, sizeof before), "a persisted member changed");
-            checker.Expect(std::strcmp(world.channel->ChannelName(), "Before") == 0,
-                           "the name changed");
-        });
-        delete file;
-    }
-    checker.InCase(nullptr);
-}
-
 // The channel's own operations reach the replacements of a class in another
 // module through the table the shipped DLL's code calls through.
 void Dispatch(const Context& context, Checker& checker) {
@@ -836,9 +581,9 @@ const NamedCheck kBehaviourChecks[] = {
     {"Behaviour.Values.SettingANewMaterial", SettingANewMaterial},
     {"Behaviour.Values.SettingTheMaterialStruct", Shared<behaviour::CheckSettingTheMaterialStruct>},
     {"Behaviour.Persistence.BlocksInOrderAfterTheBase", SavedBlocks},
-    {"Behaviour.Persistence.TheSaveJournal", SaveJournal},
+    {"Behaviour.Persistence.TheSaveJournal", Shared<behaviour::CheckSaveJournal>},
     {"Behaviour.Persistence.ASaverThatRefusesWrites", SaveRefusals},
-    {"Behaviour.Persistence.TheLoadJournalAndEveryBit", LoadJournal},
+    {"Behaviour.Persistence.TheLoadJournalAndEveryBit", Shared<behaviour::CheckLoadJournal>},
     {"Behaviour.Persistence.PartialAndDamagedBlocks", PartialAndDamagedBlocks},
     {"Behaviour.Persistence.DamagedBaseData", DamagedBaseData},
     {"Behaviour.Dispatch.TheChannelsOwnCallsGoThroughItsTable", Dispatch},

@@ -68,6 +68,15 @@ public:
     virtual void PresetDeviceRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) = 0;
     virtual bool DeviceMaterial(D3DMATERIAL8* material) = 0;
     virtual void PresetDeviceMaterial(const D3DMATERIAL8& material) = 0;
+    // Another material channel made by InitDLL and given its type record, as
+    // a host makes one to load into; owned by the bench. Null when none
+    // could be made.
+    virtual Mev_DX8_MaterialChannel* MakeChannel() = 0;
+    // A copy of from made by the module's copy constructor in storage (room
+    // for the class, suitably aligned), and its end by the destructor,
+    // which leaves the storage to the caller. False when no copy was made.
+    virtual bool CopyChannelInto(void* storage, const Mev_DX8_MaterialChannel& from) = 0;
+    virtual void EndChannelIn(void* storage) = 0;
 
     ChannelHost* host = nullptr;
     Mev_DX8_MaterialChannel* channel = nullptr;
@@ -133,5 +142,12 @@ void CheckSettingANumber(BenchMaker& maker, Expectations& expect, const ValueSet
 void CheckSettingANewMaterial(BenchMaker& maker, Expectations& expect,
                               const NewMaterialCase& given);
 void CheckSettingTheMaterialStruct(BenchMaker& maker, Expectations& expect);
+
+// ---- Persistence ----
+void CheckSaveJournal(BenchMaker& maker, Expectations& expect);
+void CheckSaveRefusal(BenchMaker& maker, Expectations& expect, const SaveRefusalCase& refusal);
+void CheckLoadJournal(BenchMaker& maker, Expectations& expect);
+void CheckLoadingBlocks(BenchMaker& maker, Expectations& expect, const BlockCase& load);
+void CheckBaseCannotLoad(BenchMaker& maker, Expectations& expect, const BaseDamageCase& damage);
 
 }  // namespace behaviour

@@ -62,6 +62,28 @@ bool JournalHolds(Bench& bench, const char* line) {
     return false;
 }
 
+bool Contains(const char* text, const char* part) {
+    for (; *text != '\0'; ++text) {
+        if (StartsWith(text, part)) {
+            return true;
+        }
+    }
+    return *part == '\0';
+}
+
+unsigned long FindBlock(const std::uint8_t* bytes, unsigned long size, const char* tag) {
+    unsigned long at = 0;
+    while (at + 8 <= size) {
+        if (SameBytes(bytes + at, tag, 4)) {
+            return at;
+        }
+        std::uint32_t blockSize;
+        std::memcpy(&blockSize, bytes + at + 4, 4);  // little-endian hosts only
+        at += 8 + blockSize;
+    }
+    return size;
+}
+
 bool StartsWith(const char* text, const char* prefix) {
     for (; *prefix != '\0'; ++text, ++prefix) {
         if (*text != *prefix) {

@@ -61,5 +61,11 @@ void ExpectJournal(Expectations& expect, Bench& bench, const Journal& expected);
 bool JournalHolds(Bench& bench, const char* line);
 
 bool StartsWith(const char* text, const char* prefix);
+// True when part stands anywhere in text.
+bool Contains(const char* text, const char* part);
+
+// The offset of the header of the block with tag in a run of blocks; size
+// when there is none.
+unsigned long FindBlock(const std::uint8_t* bytes, unsigned long size, const char* tag);
 
 }  // namespace behaviour

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "plugin/entry_points.h"
 #include "tests/support/material_world.h"
 
 bool TestExpectations::Expect(bool holds, const TextLine& what) {
@@ -86,6 +87,17 @@ public:
     bool DeviceMaterial(D3DMATERIAL8*) override { return false; }
     void PresetDeviceMaterial(const D3DMATERIAL8&) override {}
 #endif
+
+    Mev_DX8_MaterialChannel* MakeChannel() override {
+        return static_cast<Mev_DX8_MaterialChannel*>(world_.host.Adopt(InitDLL(), *GetType()));
+    }
+    bool CopyChannelInto(void* storage, const Mev_DX8_MaterialChannel& from) override {
+        new (storage) Mev_DX8_MaterialChannel(from);
+        return true;
+    }
+    void EndChannelIn(void* storage) override {
+        static_cast<Mev_DX8_MaterialChannel*>(storage)->~Mev_DX8_MaterialChannel();
+    }
 
 private:
     MaterialWorld world_;
