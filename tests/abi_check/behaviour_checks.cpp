@@ -49,6 +49,11 @@ void* ExportedAddress(const Context& context, const char* name) {
     return pointer;
 }
 
+// Three floats as their bits.
+struct VectorBits {
+    std::uint32_t x, y, z;
+};
+
 // A world as the shared checks' bench: what it reads back from the device
 // is what Wine's device holds.
 class WorldBench final : public behaviour::Bench {
@@ -121,6 +126,32 @@ public:
     }
     void EndChannelIn(void* storage) override {
         CallMember<void>(storage, ExportedAddress(context_, "??1Mev_DX8_MaterialChannel@@UAE@XZ"));
+    }
+
+    bool AssignChannel(Mev_DX8_MaterialChannel& to, const Mev_DX8_MaterialChannel& from) override {
+        void* const assign =
+            ExportedAddress(context_, "??4Mev_DX8_MaterialChannel@@QAEAAV0@ABV0@@Z");
+        if (assign == nullptr) {
+            return false;
+        }
+        CallMember<void*, const Mev_DX8_MaterialChannel&>(&to, assign, from);
+        return true;
+    }
+    // Through the table by slot, the floats as their bits in the same stack
+    // slots, so that this program's own float loads cannot quiet them.
+    void SetInternalBits(int number, std::uint32_t bits) override {
+        CallSlot<void, int, std::uint32_t>(channel, 18, number, bits);
+    }
+    void SetMaterialStructBits(const std::uint32_t (&bits)[10]) override {
+        CallSlot<void, VectorBits, VectorBits, VectorBits, std::uint32_t>(
+            channel, 14, VectorBits{bits[0], bits[1], bits[2]},
+            VectorBits{bits[3], bits[4], bits[5]}, VectorBits{bits[6], bits[7], bits[8]}, bits[9]);
+    }
+    void ReturnedBits(int number, std::uint32_t* internal, std::uint32_t* value) override {
+        const float internalValue = CallSlot<float, int>(channel, 19, number);
+        const float materialValue = CallSlot<float, int>(channel, 16, number);
+        std::memcpy(internal, &internalValue, 4);
+        std::memcpy(value, &materialValue, 4);
     }
 
 private:
@@ -240,219 +271,11 @@ void DamagedBaseData(const Context& context, Checker& checker) {
              &behaviour::kBaseDamageCaseCount, behaviour::CheckBaseCannotLoad>(context, checker);
 }
 
-// ---- Signalling NaNs ----
-
-std::uint32_t BitsOf(const float& value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-void SetBits(float& target, std::uint32_t bits) { std::memcpy(&target, &bits, sizeof bits); }
-
-struct VectorBits {
-    std::uint32_t x, y, z;
-};
-
-VectorBits SignallingVector(int first) {
-    return {behaviour::SignallingBits(first), behaviour::SignallingBits(first + 1),
-            behaviour::SignallingBits(first + 2)};
-}
-
-// The float at index (0..16 the material, Diffuse r .. Power; 17
-// alphaDiffuse; 18 textureBlendFactor) against SignallingBits(expected).
-void ExpectSignalling(Checker& checker, const Mev_DX8_MaterialChannel& channel, int index,
-                      int expected) {
-    const float* value = index < 17    ? &channel.material.Diffuse.r + index
-                         : index == 17 ? &channel.alphaDiffuse
-                                       : &channel.textureBlendFactor;
-    checker.Expect(BitsOf(*value) == behaviour::SignallingBits(expected),
-                   TextLine()
-                       .Add("float ")
-                       .AddInt(index)
-                       .Add(" is 0x")
-                       .AddHex(BitsOf(*value), 8)
-                       .Add(", expected 0x")
-                       .AddHex(behaviour::SignallingBits(expected), 8));
-}
-
-// Material float index of each value number (Diffuse r .. Power, then
-// alphaDiffuse as 17 and textureBlendFactor as 18).
-constexpr int kNumberIndex[12] = {0, 1, 2, 12, 13, 14, 8, 9, 10, 16, 17, 18};
-
-void StoreSignalling(Mev_DX8_MaterialChannel& channel) {
-    for (int number = 0; number < 12; ++number) {
-        CallSlot<void, int, std::uint32_t>(&channel, 18, number, behaviour::SignallingBits(number));
-    }
-    SetBits(channel.material.Diffuse.a, behaviour::SignallingBits(12));
-    SetBits(channel.material.Emissive.a, behaviour::SignallingBits(13));
-}
-
-void ExpectStoredSignalling(Checker& checker, const Mev_DX8_MaterialChannel& channel) {
-    for (int number = 0; number < 12; ++number) {
-        ExpectSignalling(checker, channel, kNumberIndex[number], number);
-    }
-    ExpectSignalling(checker, channel, 3, 12);   // Diffuse a
-    ExpectSignalling(checker, channel, 15, 13);  // Emissive a
-}
-
-// Storage for a second channel, made by the module's exported copy
-// constructor (or default constructor) and ended by its deleting destructor.
-Mev_DX8_MaterialChannel* MakeChannel(const Context& context, const Mev_DX8_MaterialChannel* from) {
-    FARPROC constructor =
-        GetProcAddress(context.module, from != nullptr ? "??0Mev_DX8_MaterialChannel@@QAE@ABV0@@Z"
-                                                       : "??0Mev_DX8_MaterialChannel@@QAE@XZ");
-    void* storage = ::operator new(sizeof(Mev_DX8_MaterialChannel), std::nothrow);
-    if (constructor == nullptr || storage == nullptr) {
-        ::operator delete(storage);
-        return nullptr;
-    }
-    void* address = nullptr;
-    std::memcpy(&address, &constructor, sizeof address);
-    if (from != nullptr) {
-        CallMember<void*, const Mev_DX8_MaterialChannel&>(storage, address, *from);
-    } else {
-        CallMember<void*>(storage, address);
-    }
-    return static_cast<Mev_DX8_MaterialChannel*>(storage);
-}
-
-void EndChannel(Mev_DX8_MaterialChannel* channel) {
-    if (channel != nullptr) {
-        CallSlot<void*, unsigned>(channel, 0, 1u);
-    }
-}
-
 void SignallingNaNs(const Context& context, Checker& checker) {
-    for (int c = 0; c < behaviour::kSignallingCaseCount; ++c) {
-        const behaviour::SignallingCase& signalling = behaviour::kSignallingCases[c];
-        checker.InCase(signalling.name);
-        WithWorld(context, checker, kWithGraphics | kWithInputs, [&](World& world) {
-            Mev_DX8_MaterialChannel& channel = Material(world);
-            switch (signalling.path) {
-                case behaviour::SignallingPath::kStoredValues:
-                    for (int number = 0; number < 12; ++number) {
-                        CallSlot<void, int, std::uint32_t>(&channel, 18, number,
-                                                           behaviour::SignallingBits(number));
-                        ExpectSignalling(checker, channel, kNumberIndex[number], number);
-                    }
-                    break;
-                case behaviour::SignallingPath::kMaterialStruct:
-                    // The floats as their bits in the same stack slots, so
-                    // that this program's own float loads cannot quiet them.
-                    CallSlot<void, VectorBits, VectorBits, VectorBits, std::uint32_t>(
-                        &channel, 14, SignallingVector(0), SignallingVector(3), SignallingVector(6),
-                        behaviour::SignallingBits(9));
-                    for (int i = 0; i < 3; ++i) {
-                        ExpectSignalling(checker, channel, i, i);           // Diffuse
-                        ExpectSignalling(checker, channel, 12 + i, 3 + i);  // Emissive
-                        ExpectSignalling(checker, channel, 8 + i, 6 + i);   // Specular
-                    }
-                    ExpectSignalling(checker, channel, 16, 9);
-                    break;
-                case behaviour::SignallingPath::kVectorInputs: {
-                    hostlib::HeldVector* const inputs[3] = {&world.diffuse, &world.emissive,
-                                                            &world.specular};
-                    const int firsts[3] = {0, 12, 8};
-                    for (int v = 0; v < 3; ++v) {
-                        const VectorBits bits = SignallingVector(3 * v);
-                        D3DXVECTOR3 vector;
-                        std::memcpy(&vector, &bits, sizeof vector);
-                        inputs[v]->Hold(vector);
-                    }
-                    channel.CallChannel();
-                    for (int v = 0; v < 3; ++v) {
-                        for (int i = 0; i < 3; ++i) {
-                            ExpectSignalling(checker, channel, firsts[v] + i, 3 * v + i);
-                        }
-                    }
-                    break;
-                }
-                case behaviour::SignallingPath::kStoredAlpha:
-                    channel.LinkChild(4, nullptr);
-                    SetBits(channel.alphaDiffuse, behaviour::SignallingBits(9));
-                    channel.CallChannel();
-                    ExpectSignalling(checker, channel, 3, 9);
-                    break;
-                case behaviour::SignallingPath::kCopy: {
-                    StoreSignalling(channel);
-                    Mev_DX8_MaterialChannel* copy = MakeChannel(context, &channel);
-                    if (checker.Expect(copy != nullptr, "no copy could be made")) {
-                        ExpectStoredSignalling(checker, *copy);
-                    }
-                    EndChannel(copy);
-                    break;
-                }
-                case behaviour::SignallingPath::kAssignment: {
-                    StoreSignalling(channel);
-                    Mev_DX8_MaterialChannel* assigned = MakeChannel(context, nullptr);
-                    FARPROC assign = GetProcAddress(context.module,
-                                                    "??4Mev_DX8_MaterialChannel@@QAEAAV0@ABV0@@Z");
-                    if (checker.Expect(assigned != nullptr && assign != nullptr,
-                                       "no channel to assign to, or no assignment exported")) {
-                        void* address = nullptr;
-                        std::memcpy(&address, &assign, sizeof address);
-                        CallMember<void*, const Mev_DX8_MaterialChannel&>(assigned, address,
-                                                                          channel);
-                        ExpectStoredSignalling(checker, *assigned);
-                    }
-                    EndChannel(assigned);
-                    break;
-                }
-                case behaviour::SignallingPath::kSaveAndLoad: {
-                    float* floats = &channel.material.Diffuse.r;
-                    for (int i = 0; i < 17; ++i) {
-                        SetBits(floats[i], behaviour::SignallingBits(i));
-                    }
-                    SetBits(channel.alphaDiffuse, behaviour::SignallingBits(17));
-                    SetBits(channel.textureBlendFactor, behaviour::SignallingBits(18));
-                    hostlib::BlockSaver* saver = new (std::nothrow) hostlib::BlockSaver();
-                    Mev_DX8_MaterialChannel* loaded = MakeChannel(context, nullptr);
-                    hostlib::BlockLoader* loader = nullptr;
-                    if (checker.Expect(saver != nullptr && loaded != nullptr, "no storage") &&
-                        checker.Expect(channel.SaveChannel(*saver), "SaveChannel answered false")) {
-                        loader = LoaderOf(*saver);
-                        TextLine why;
-                        if (checker.Expect(
-                                loader != nullptr && LoadRefusingMisfits(*loader, *loaded, &why),
-                                why)) {
-                            for (int i = 0; i < 19; ++i) {
-                                ExpectSignalling(checker, *loaded, i, i);
-                            }
-                        }
-                    }
-                    delete loader;
-                    EndChannel(loaded);
-                    delete saver;
-                    break;
-                }
-                case behaviour::SignallingPath::kReturnedValues:
-                    channel.LinkChild(1, nullptr);
-                    for (int number = 0; number < 12; ++number) {
-                        const std::uint32_t expected = behaviour::SignallingBits(number);
-                        CallSlot<void, int, std::uint32_t>(&channel, 18, number, expected);
-                        const float internal = CallSlot<float, int>(&channel, 19, number);
-                        const float value = CallSlot<float, int>(&channel, 16, number);
-                        checker.Expect(behaviour::ReturnedBitsAllowed(BitsOf(internal), expected) &&
-                                           behaviour::ReturnedBitsAllowed(BitsOf(value), expected),
-                                       TextLine()
-                                           .Add("number ")
-                                           .AddInt(number)
-                                           .Add(" answered 0x")
-                                           .AddHex(BitsOf(internal), 8)
-                                           .Add(" and 0x")
-                                           .AddHex(BitsOf(value), 8)
-                                           .Add(", stored 0x")
-                                           .AddHex(expected, 8));
-                    }
-                    break;
-            }
-        });
-    }
+    EachCase<behaviour::SignallingCase, behaviour::kSignallingCases,
+             &behaviour::kSignallingCaseCount, behaviour::CheckSignallingNaNs>(context, checker);
 }
 
-// A world whose inputs hold the value access table's values and whose
-// channel stores DistinctMaterial() with the table's stored floats.
 std::uint32_t Read32(const std::uint8_t* bytes) {
     std::uint32_t value;
     std::memcpy(&value, bytes, sizeof value);

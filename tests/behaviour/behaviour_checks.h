@@ -69,14 +69,27 @@ public:
     virtual bool DeviceMaterial(D3DMATERIAL8* material) = 0;
     virtual void PresetDeviceMaterial(const D3DMATERIAL8& material) = 0;
     // Another material channel made by InitDLL and given its type record, as
-    // a host makes one to load into; owned by the bench. Null when none
-    // could be made.
+    // a host makes one to load into; owned by the bench, the same one on
+    // every call. Null when none could be made.
     virtual Mev_DX8_MaterialChannel* MakeChannel() = 0;
     // A copy of from made by the module's copy constructor in storage (room
     // for the class, suitably aligned), and its end by the destructor,
     // which leaves the storage to the caller. False when no copy was made.
     virtual bool CopyChannelInto(void* storage, const Mev_DX8_MaterialChannel& from) = 0;
     virtual void EndChannelIn(void* storage) = 0;
+    // to = from through the module's assignment. False when it is not there.
+    virtual bool AssignChannel(Mev_DX8_MaterialChannel& to,
+                               const Mev_DX8_MaterialChannel& from) = 0;
+
+    // Calls that carry floats whose every bit counts (a signalling NaN's
+    // among them), made so that the runner's own code moves them as bits:
+    // SetInternalMaterialValue(number, bits); SetMaterialStruct of three
+    // vectors and the power (bits[0..2] diffuse, [3..5] emissive, [6..8]
+    // specular, [9] power); and what GetInternalMaterialValue and
+    // GetMaterialValue answer for number, as they arrive.
+    virtual void SetInternalBits(int number, std::uint32_t bits) = 0;
+    virtual void SetMaterialStructBits(const std::uint32_t (&bits)[10]) = 0;
+    virtual void ReturnedBits(int number, std::uint32_t* internal, std::uint32_t* value) = 0;
 
     ChannelHost* host = nullptr;
     Mev_DX8_MaterialChannel* channel = nullptr;
@@ -142,6 +155,9 @@ void CheckSettingANumber(BenchMaker& maker, Expectations& expect, const ValueSet
 void CheckSettingANewMaterial(BenchMaker& maker, Expectations& expect,
                               const NewMaterialCase& given);
 void CheckSettingTheMaterialStruct(BenchMaker& maker, Expectations& expect);
+
+// ---- Signalling NaNs ----
+void CheckSignallingNaNs(BenchMaker& maker, Expectations& expect, const SignallingCase& signalling);
 
 // ---- Persistence ----
 void CheckSaveJournal(BenchMaker& maker, Expectations& expect);

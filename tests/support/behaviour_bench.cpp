@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 
 #include "plugin/entry_points.h"
 #include "tests/support/material_world.h"
+#include "tests/support/materials.h"
 
 bool TestExpectations::Expect(bool holds, const TextLine& what) {
     if (!holds) {
@@ -97,6 +99,23 @@ public:
     }
     void EndChannelIn(void* storage) override {
         static_cast<Mev_DX8_MaterialChannel*>(storage)->~Mev_DX8_MaterialChannel();
+    }
+
+    bool AssignChannel(Mev_DX8_MaterialChannel& to, const Mev_DX8_MaterialChannel& from) override {
+        to = from;
+        return true;
+    }
+    void SetInternalBits(int number, std::uint32_t bits) override {
+        channel->SetInternalMaterialValue(number, FromBits(bits));
+    }
+    void SetMaterialStructBits(const std::uint32_t (&bits)[10]) override {
+        D3DXVECTOR3 vectors[3];
+        std::memcpy(vectors, bits, sizeof vectors);
+        channel->SetMaterialStruct(vectors[0], vectors[1], vectors[2], FromBits(bits[9]));
+    }
+    void ReturnedBits(int number, std::uint32_t* internal, std::uint32_t* value) override {
+        *internal = Bits(channel->GetInternalMaterialValue(number));
+        *value = Bits(channel->GetMaterialValue(number));
     }
 
 private:
