@@ -25,7 +25,6 @@ namespace {
 
 using behaviour::DistinctMaterial;
 using behaviour::Journal;
-using behaviour::Number;
 
 Mev_DX8_MaterialChannel& Material(World& world) {
     return *static_cast<Mev_DX8_MaterialChannel*>(world.channel);
@@ -73,6 +72,7 @@ public:
         textureBlendFactor = &world->factor;
     }
     ~WorldBench() override {
+        delete replacing_;
         delete made_;
         delete world_;
     }
@@ -154,10 +154,25 @@ public:
         std::memcpy(value, &materialValue, 4);
     }
 
+    // In the derived module, through its functions; null when it is not bound.
+    Mev_DX8_MaterialChannel* MakeReplacing() override {
+        if (replacing_ == nullptr && context_.makeDerived != nullptr) {
+            replacing_ = context_.makeDerived();
+        }
+        return static_cast<Mev_DX8_MaterialChannel*>(replacing_);
+    }
+    float RunReplacing(behaviour::DispatchStart start, const D3DMATERIAL8& argument) override {
+        return context_.derivedRun(replacing_, static_cast<int>(start), &argument);
+    }
+    const char* ReplacingNoted(int index) override {
+        return context_.derivedNoted(replacing_, index);
+    }
+
 private:
     const Context& context_;
     World* world_;
     Qor_Channel* made_ = nullptr;
+    Qor_Channel* replacing_ = nullptr;
 };
 
 // Worlds with their six inputs linked, on the context's device.
@@ -332,50 +347,8 @@ void Dispatch(const Context& context, Checker& checker) {
         checker.Skip(context.derivedMissing);
         return;
     }
-    D3DMATERIAL8 argument = DistinctMaterial();
-    const float* const colours[3] = {behaviour::kDispatchDiffuse, behaviour::kDispatchEmissive,
-                                     behaviour::kDispatchSpecular};
-    D3DCOLORVALUE* const targets[3] = {&argument.Diffuse, &argument.Emissive, &argument.Specular};
-    for (int i = 0; i < 3; ++i) {
-        std::memcpy(targets[i], colours[i], sizeof(D3DCOLORVALUE));
-    }
-    for (int c = 0; c < behaviour::kDispatchCaseCount; ++c) {
-        const behaviour::DispatchCase& dispatch = behaviour::kDispatchCases[c];
-        checker.InCase(dispatch.name);
-        // The world is the current host the derived channel is made against.
-        WithWorld(context, checker, kWithGraphics, [&](World&) {
-            Qor_Channel* derived = context.makeDerived();
-            if (!checker.Expect(derived != nullptr, "the derived module made no channel")) {
-                return;
-            }
-            const float answer =
-                context.derivedRun(derived, static_cast<int>(dispatch.start), &argument);
-            int i = 0;
-            for (; i < dispatch.calls.count; ++i) {
-                const char* noted = context.derivedNoted(derived, i);
-                if (!checker.Expect(
-                        noted != nullptr && std::strcmp(noted, dispatch.calls.lines[i]) == 0,
-                        TextLine()
-                            .Add("call ")
-                            .AddInt(i)
-                            .Add(": expected ")
-                            .Add(dispatch.calls.lines[i])
-                            .Add(", got ")
-                            .Add(noted != nullptr ? noted : "(nothing)"))) {
-                    break;
-                }
-            }
-            checker.Expect(i < dispatch.calls.count || context.derivedNoted(derived, i) == nullptr,
-                           TextLine().Add("a call more: ").Add(context.derivedNoted(derived, i)));
-            if (dispatch.start == behaviour::DispatchStart::kGetMaterial) {
-                checker.Expect(answer == 42.0f, "GetMaterial did not answer what CallChannel left");
-            } else if (dispatch.start == behaviour::DispatchStart::kGetMaterialValue) {
-                checker.Expect(answer == 107.0f,
-                               "GetMaterialValue did not answer the replacement's");
-            }
-            delete derived;
-        });
-    }
+    EachCase<behaviour::DispatchCase, behaviour::kDispatchCases, &behaviour::kDispatchCaseCount,
+             behaviour::CheckDispatch>(context, checker);
 }
 
 }  // namespace

@@ -91,6 +91,13 @@ public:
     virtual void SetMaterialStructBits(const std::uint32_t (&bits)[10]) = 0;
     virtual void ReturnedBits(int number, std::uint32_t* internal, std::uint32_t* value) = 0;
 
+    // A behaviour::ReplacingChannel made against this bench's host where the
+    // runner's derived class lives (null: none could be made), owned by the
+    // bench; and its RunOwn and Noted, called there.
+    virtual Mev_DX8_MaterialChannel* MakeReplacing() = 0;
+    virtual float RunReplacing(DispatchStart start, const D3DMATERIAL8& argument) = 0;
+    virtual const char* ReplacingNoted(int index) = 0;
+
     ChannelHost* host = nullptr;
     Mev_DX8_MaterialChannel* channel = nullptr;
     // Null with BenchHost::kNoGraphics.
@@ -165,5 +172,8 @@ void CheckSaveRefusal(BenchMaker& maker, Expectations& expect, const SaveRefusal
 void CheckLoadJournal(BenchMaker& maker, Expectations& expect);
 void CheckLoadingBlocks(BenchMaker& maker, Expectations& expect, const BlockCase& load);
 void CheckBaseCannotLoad(BenchMaker& maker, Expectations& expect, const BaseDamageCase& damage);
+
+// ---- Virtual dispatch ----
+void CheckDispatch(BenchMaker& maker, Expectations& expect, const DispatchCase& dispatch);
 
 }  // namespace behaviour

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "plugin/entry_points.h"
+#include "tests/behaviour/replacing_channel.h"
 #include "tests/support/material_world.h"
 #include "tests/support/materials.h"
 
@@ -118,8 +120,18 @@ public:
         *value = Bits(channel->GetMaterialValue(number));
     }
 
+    Mev_DX8_MaterialChannel* MakeReplacing() override {
+        replacing_ = std::make_unique<behaviour::ReplacingChannel>();
+        return replacing_.get();
+    }
+    float RunReplacing(behaviour::DispatchStart start, const D3DMATERIAL8& argument) override {
+        return replacing_->RunOwn(start, argument);
+    }
+    const char* ReplacingNoted(int index) override { return replacing_->Noted(index); }
+
 private:
     MaterialWorld world_;
+    std::unique_ptr<behaviour::ReplacingChannel> replacing_;
 };
 
 }  // namespace
