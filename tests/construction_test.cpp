@@ -30,35 +30,13 @@ struct ConstructionCase {
 
 class Construction : public testing::TestWithParam<ConstructionCase> {};
 
+// Written once (tests/behaviour/), run here on the reference host.
 TEST_P(Construction, MakesTheHostCallsInOrder) {
-    refhost::Host host(refhost::HostOptions{GetParam().graphicsChannel, true});
-    host.Calls().Start();
-    auto* channel = static_cast<Mev_DX8_MaterialChannel*>(host.Adopt(InitDLL(), *GetType()));
-    ASSERT_NE(channel, nullptr);
-
-    const Lines expected =
-        LinesOf(GetParam().graphicsChannel ? behaviour::kConstructionWithGraphics
-                                           : behaviour::kConstructionWithoutGraphics);
-    const Lines journal = host.Calls().Take();
-    EXPECT_EQ(journal, expected) << JournalText(journal);
-
-    if (GetParam().graphicsChannel) {
-        EXPECT_TRUE(host.Messages().empty());
-        EXPECT_EQ(channel->graphics, host.Graphics());
-    } else {
-        EXPECT_EQ(host.Messages(), Lines{behaviour::kNoGraphicsMessage});
-        EXPECT_EQ(channel->graphics, nullptr);
-    }
+    RunCheck(behaviour::CheckConstructionCalls, GetParam().graphicsChannel);
 }
 
 TEST_P(Construction, LeavesTheStoredDefaults) {
-    refhost::Host host(refhost::HostOptions{GetParam().graphicsChannel, true});
-    auto* channel = static_cast<Mev_DX8_MaterialChannel*>(host.Adopt(InitDLL(), *GetType()));
-    EXPECT_STREQ(channel->ChannelName(), "DX8 Material");
-    EXPECT_EQ(channel->ChildCreationCount(), 6);
-    EXPECT_TRUE(SameBits(channel->material, MaterialOfBits(behaviour::kConstructedMaterial)));
-    EXPECT_EQ(Bits(channel->textureBlendFactor), behaviour::kConstructedStoredFloats[0]);
-    EXPECT_EQ(Bits(channel->alphaDiffuse), behaviour::kConstructedStoredFloats[1]);
+    RunCheck(behaviour::CheckConstructedValues, GetParam().graphicsChannel);
 }
 
 // Construction gives the colours and the power a value of its own, so that a

@@ -132,6 +132,9 @@ void ExpectJournal(Checker& checker, abihost::FixedJournal& journal, const char*
 void ExpectJournal(Checker& checker, abihost::FixedJournal& journal,
                    const behaviour::Journal& expected, const char* unseen);
 
+// The address of what the context's module exports as name; null: none.
+void* ExportedAddress(const Context& context, const char* name);
+
 // True when both hold the same bytes.
 bool SameBytes(const void* a, const void* b, unsigned long size);
 

@@ -114,6 +114,13 @@ void ExpectJournal(Checker& checker, abihost::FixedJournal& journal, const char*
     }
 }
 
+void* ExportedAddress(const Context& context, const char* name) {
+    FARPROC address = GetProcAddress(context.module, name);
+    void* pointer = nullptr;
+    std::memcpy(&pointer, &address, sizeof address);
+    return pointer;
+}
+
 bool SameBytes(const void* a, const void* b, unsigned long size) {
     return std::memcmp(a, b, size) == 0;
 }

@@ -56,8 +56,9 @@ public:
     virtual int JournalCount() = 0;
     // index: 0 to JournalCount() - 1.
     virtual const char* JournalLine(int index) = 0;
-    // How many messages the host was shown.
+    // How many messages the host was shown, and the last ("" before the first).
     virtual int MessageCount() = 0;
+    virtual const char* LastMessage() = 0;
     // The host's next frame.
     virtual void NextFrame() = 0;
     // The device behind the recorder, where the runner can read it back: a
@@ -116,12 +117,20 @@ public:
 class BenchMaker {
 public:
     virtual Bench* Make(BenchHost host) = 0;
+    // A bench whose journal has recorded from before InitDLL on and still
+    // records, and whose channel's slots hold no inputs (the inputs may
+    // not be there).
+    virtual Bench* MakeJournallingConstruction(BenchHost host) = 0;
 
 protected:
     ~BenchMaker() = default;
 };
 
 // ---- Construction ----
+// What InitDLL asks of the host, on a host with a graphics channel or
+// without one; and what the channel it answers holds.
+void CheckConstructionCalls(BenchMaker& maker, Expectations& expect, bool graphicsChannel);
+void CheckConstructedValues(BenchMaker& maker, Expectations& expect, bool graphicsChannel);
 void CheckSetUp(BenchMaker& maker, Expectations& expect, const SetUpCase& setUp);
 void CheckSetUpWithInputsOfAnotherKind(BenchMaker& maker, Expectations& expect);
 

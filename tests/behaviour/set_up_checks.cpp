@@ -1,10 +1,66 @@
-// Set-up (OneTimeInitialize): the defaults written into the inputs present,
+// Construction: what InitDLL asks of the host and leaves in the channel; and
+// set-up (OneTimeInitialize): the defaults written into the inputs present,
 // and the channel's own stored values left as they were.
 
+#include <cstring>
+
+#include "host/guids.h"
+#include "plugin/module_guids.h"
 #include "tests/behaviour/behaviour_checks.h"
 #include "tests/behaviour/check_support.h"
 
 namespace behaviour {
+
+void CheckConstructionCalls(BenchMaker& maker, Expectations& expect, bool graphicsChannel) {
+    Bench* bench = maker.MakeJournallingConstruction(graphicsChannel ? BenchHost::kDevice
+                                                                     : BenchHost::kNoGraphics);
+    if (expect.Expect(bench != nullptr && bench->channel != nullptr, "no bench could be made")) {
+        bench->StopJournal();
+        ExpectJournal(expect, *bench,
+                      graphicsChannel ? kConstructionWithGraphics : kConstructionWithoutGraphics);
+        const GraphicsChannel* graphics = bench->channel->graphics;
+        if (graphicsChannel) {
+            expect.Expect(graphics != nullptr && graphics == bench->graphics,
+                          "graphics is not the host's answer");
+            expect.Expect(bench->MessageCount() == 0, "a message was shown");
+        } else {
+            expect.Expect(graphics == nullptr, "graphics is not null");
+            expect.Expect(bench->MessageCount() == 1, "the message was not shown exactly once");
+            expect.Expect(std::strcmp(bench->LastMessage(), kNoGraphicsMessage) == 0,
+                          TextLine().Add("the message was \"").Add(bench->LastMessage()).Add("\""));
+        }
+    }
+    delete bench;
+}
+
+void CheckConstructedValues(BenchMaker& maker, Expectations& expect, bool graphicsChannel) {
+    WithBench(
+        maker, expect, graphicsChannel ? BenchHost::kDevice : BenchHost::kNoGraphics,
+        [&](Bench& bench) {
+            const Mev_DX8_MaterialChannel& channel = *bench.channel;
+            expect.Expect(
+                SameBytes(&channel.material, kConstructedMaterial, sizeof kConstructedMaterial),
+                "the material is not zero with a white ambient");
+            expect.Expect(SameBytes(&channel.textureBlendFactor, &kConstructedStoredFloats[0], 4) &&
+                              SameBytes(&channel.alphaDiffuse, &kConstructedStoredFloats[1], 4),
+                          "the stored floats are not +0.0 bit for bit");
+            expect.Expect(
+                std::strcmp(bench.channel->ChannelName(), "DX8 Material") == 0,
+                TextLine().Add("the channel is named ").Add(bench.channel->ChannelName()));
+            expect.Expect(bench.channel->ChildCreationCount() == 6,
+                          "it declares other than six slots");
+            // One record, field by field as the host reads it.
+            const ChildCreation* record = bench.channel->ChildDeclaration(4);
+            expect.Expect(record != nullptr && std::strcmp(record->childType.name, "Value") == 0 &&
+                              SameGuid(record->childType.typeGuid, kValueChannelGuid) &&
+                              SameGuid(record->childType.kindGuid, kOnesGuid) &&
+                              record->childType.hostValue2 == 50 && record->slotIndex == 4 &&
+                              record->slotFlag1 == 0 && record->slotFlag2 == 1 &&
+                              std::strcmp(record->displayName, "Alpha Diffuse") == 0 &&
+                              SameGuid(record->slotGuid, GUID_NULL) && record->slotValue2 == 1,
+                          "the record of slot 4 is not the declared one");
+        });
+}
 
 void CheckSetUp(BenchMaker& maker, Expectations& expect, const SetUpCase& setUp) {
     WithBench(maker, expect, BenchHost::kDevice, [&](Bench& bench) {

@@ -24,10 +24,12 @@ bool TestExpectations::Expect(bool holds, const TextLine& what) {
 
 namespace {
 
-WorldOptions OptionsFor(behaviour::BenchHost host) {
+WorldOptions OptionsFor(behaviour::BenchHost host, bool journalConstruction) {
     WorldOptions options;
     options.graphicsChannel = host != behaviour::BenchHost::kNoGraphics;
     options.device = host == behaviour::BenchHost::kDevice;
+    options.inputs = !journalConstruction;
+    options.journalConstruction = journalConstruction;
     return options;
 }
 
@@ -36,9 +38,14 @@ WorldOptions OptionsFor(behaviour::BenchHost host) {
 // one, and what that holds is read back from it.
 class WorldBench final : public behaviour::Bench {
 public:
-    explicit WorldBench(behaviour::BenchHost kind) : world_(OptionsFor(kind)) {
-        world_.host.Calls().Stop();
-        world_.TakeJournal();
+    // journalConstruction: the journal keeps what construction asked, and
+    // the world has no inputs.
+    WorldBench(behaviour::BenchHost kind, bool journalConstruction)
+        : world_(OptionsFor(kind, journalConstruction)) {
+        if (!journalConstruction) {
+            world_.host.Calls().Stop();
+            world_.TakeJournal();
+        }
         host = &world_.host;
         channel = world_.channel;
         graphics = world_.host.Graphics();
@@ -61,6 +68,9 @@ public:
         return world_.host.Calls().Lines().at(static_cast<std::size_t>(index)).c_str();
     }
     int MessageCount() override { return static_cast<int>(world_.host.Messages().size()); }
+    const char* LastMessage() override {
+        return world_.host.Messages().empty() ? "" : world_.host.Messages().back().c_str();
+    }
     void NextFrame() override { world_.NextFrame(); }
 #if defined(_WIN32)
     bool DeviceRenderState(D3DRENDERSTATETYPE state, std::uint32_t* value) override {
@@ -137,17 +147,15 @@ private:
 }  // namespace
 
 behaviour::Bench* ReferenceBenches::Make(behaviour::BenchHost host) {
-    return new (std::nothrow) WorldBench(host);
+    return new (std::nothrow) WorldBench(host, false);
+}
+
+behaviour::Bench* ReferenceBenches::MakeJournallingConstruction(behaviour::BenchHost host) {
+    return new (std::nothrow) WorldBench(host, true);
 }
 
 void RunCheck(void (*check)(behaviour::BenchMaker&, behaviour::Expectations&)) {
     ReferenceBenches benches;
     TestExpectations expect;
     check(benches, expect);
-}
-
-void RunCheck(void (*check)(behaviour::BenchMaker&, behaviour::Expectations&, int), int number) {
-    ReferenceBenches benches;
-    TestExpectations expect;
-    check(benches, expect, number);
 }

@@ -24,12 +24,18 @@ private:
 class ReferenceBenches final : public behaviour::BenchMaker {
 public:
     behaviour::Bench* Make(behaviour::BenchHost host) override;
+    behaviour::Bench* MakeJournallingConstruction(behaviour::BenchHost host) override;
 };
 
-// Runs check on reference benches, for one case of a table or one number;
+// Runs check on reference benches, for one case of a table or one value;
 // its faults are the running test's failures.
 void RunCheck(void (*check)(behaviour::BenchMaker&, behaviour::Expectations&));
-void RunCheck(void (*check)(behaviour::BenchMaker&, behaviour::Expectations&, int), int number);
+template <typename Value>
+void RunCheck(void (*check)(behaviour::BenchMaker&, behaviour::Expectations&, Value), Value value) {
+    ReferenceBenches benches;
+    TestExpectations expect;
+    check(benches, expect, value);
+}
 template <typename Case>
 void RunCheck(void (*check)(behaviour::BenchMaker&, behaviour::Expectations&, const Case&),
               const Case& given) {

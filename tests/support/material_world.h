@@ -14,6 +14,8 @@ struct WorldOptions {
     bool graphicsChannel = true;
     bool device = true;
     bool inputs = true;
+    // The journal records from before InitDLL on, not from the world's end.
+    bool journalConstruction = false;
 };
 
 class MaterialWorld {
