@@ -3,14 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "tests/behaviour/check_support.h"
 #include "tests/support/behaviour_bench.h"
 #include "tests/support/behaviour_support.h"
 #include "tests/support/case_names.h"
@@ -21,13 +18,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// A bench whose inputs hold the evaluation's values.
 class Evaluation : public testing::Test {
 protected:
-    void SetUp() override { HoldInputs(world, behaviour::kEvaluationInputs); }
+    void SetUp() override {
+        ASSERT_NE(bench, nullptr);
+        behaviour::Hold(*bench, behaviour::kEvaluationInputs);
+    }
 
-    hostlib::DeviceGraphicsChannel& Graphics() { return *world.host.Graphics(); }
-
-    MaterialWorld world;
+    ReferenceBenches benches;
+    std::unique_ptr<behaviour::Bench> bench{benches.Make(behaviour::BenchHost::kDevice)};
 };
 
 // The checks written once (tests/behaviour/) run here on the reference host;
@@ -69,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(Hosts, WithoutADevice,
                          CaseName());
 
 TEST_F(Evaluation, GetMaterialAppliesAndAnswersTheMaterial) {
-    const D3DMATERIAL8 answered = world.channel->GetMaterial();
-    EXPECT_TRUE(SameBits(answered, world.channel->material));
+    const D3DMATERIAL8 answered = bench->channel->GetMaterial();
+    EXPECT_TRUE(SameBits(answered, bench->channel->material));
     EXPECT_EQ(answered.Diffuse.r, 0.1f);
     EXPECT_EQ(answered.Ambient.g, 1.0f);
-    EXPECT_EQ(world.host.Recorder()->MaterialCount(), 1u);
-    EXPECT_TRUE(SameBits(world.host.Recorder()->LastMaterial(), answered));
+    EXPECT_EQ(bench->recorder->MaterialCount(), 1u);
+    EXPECT_TRUE(SameBits(bench->recorder->LastMaterial(), answered));
 }
 
 TEST(SetMaterial, HasExactlyTheEffectOfCallChannel) {

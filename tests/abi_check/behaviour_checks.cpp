@@ -50,27 +50,6 @@ void SetUp(const Context& context, Checker& checker) {
 }
 
 // The no-device cases, each for CallChannel and then for GetMaterial.
-void WithoutADevice(const Context& context, Checker& checker) {
-    EachCase<behaviour::NoDeviceCase, behaviour::kNoDeviceCases, &behaviour::kNoDeviceCaseCount,
-             behaviour::CheckWithoutADevice>(context, checker);
-}
-
-void GetMaterialWithoutADevice(const Context& context, Checker& checker) {
-    EachCase<behaviour::NoDeviceCase, behaviour::kNoDeviceCases, &behaviour::kNoDeviceCaseCount,
-             behaviour::CheckGetMaterialWithoutADevice>(context, checker);
-}
-
-void FromStoredValues(const Context& context, Checker& checker) {
-    EachCase<behaviour::StoredEvaluationCase, behaviour::kStoredEvaluationCases,
-             &behaviour::kStoredEvaluationCaseCount, behaviour::CheckFromStoredValues>(context,
-                                                                                       checker);
-}
-
-void SpecularSwitch(const Context& context, Checker& checker) {
-    EachCase<behaviour::SpecularCase, behaviour::kSpecularCases, &behaviour::kSpecularCaseCount,
-             behaviour::CheckSpecularSwitch>(context, checker);
-}
-
 void BadNumbers(const Context& context, Checker& checker) {
     WorldMaker maker(context);
     for (int c = 0; c < behaviour::kBadNumberCount; ++c) {
@@ -80,37 +59,6 @@ void BadNumbers(const Context& context, Checker& checker) {
         behaviour::CheckBadNumber(maker, checker, behaviour::kBadNumbers[c]);
     }
     checker.InCase(nullptr);
-}
-
-void SettingANumber(const Context& context, Checker& checker) {
-    EachCase<behaviour::ValueSetCase, behaviour::kValueSetCases, &behaviour::kValueSetCaseCount,
-             behaviour::CheckSettingANumber>(context, checker);
-}
-
-void SettingANewMaterial(const Context& context, Checker& checker) {
-    EachCase<behaviour::NewMaterialCase, behaviour::kNewMaterialCases,
-             &behaviour::kNewMaterialCaseCount, behaviour::CheckSettingANewMaterial>(context,
-                                                                                     checker);
-}
-
-void SaveRefusals(const Context& context, Checker& checker) {
-    EachCase<behaviour::SaveRefusalCase, behaviour::kSaveRefusalCases,
-             &behaviour::kSaveRefusalCaseCount, behaviour::CheckSaveRefusal>(context, checker);
-}
-
-void PartialAndDamagedBlocks(const Context& context, Checker& checker) {
-    EachCase<behaviour::BlockCase, behaviour::kBlockCases, &behaviour::kBlockCaseCount,
-             behaviour::CheckLoadingBlocks>(context, checker);
-}
-
-void DamagedBaseData(const Context& context, Checker& checker) {
-    EachCase<behaviour::BaseDamageCase, behaviour::kBaseDamageCases,
-             &behaviour::kBaseDamageCaseCount, behaviour::CheckBaseCannotLoad>(context, checker);
-}
-
-void SignallingNaNs(const Context& context, Checker& checker) {
-    EachCase<behaviour::SignallingCase, behaviour::kSignallingCases,
-             &behaviour::kSignallingCaseCount, behaviour::CheckSignallingNaNs>(context, checker);
 }
 
 std::uint32_t Read32(const std::uint8_t* bytes) {
@@ -179,31 +127,51 @@ const NamedCheck kBehaviourChecks[] = {
     {"Behaviour.SetUp.DefaultsIntoThePresentInputs", SetUp},
     {"Behaviour.Evaluation.FirstCallOfAFrame", Shared<behaviour::CheckFirstEvaluation>},
     {"Behaviour.Evaluation.LaterCallsReadOnlyThePower", Shared<behaviour::CheckLaterEvaluation>},
-    {"Behaviour.Evaluation.WithoutADevice", WithoutADevice},
-    {"Behaviour.Evaluation.GetMaterialWithoutADevice", GetMaterialWithoutADevice},
-    {"Behaviour.Evaluation.FromStoredValues", FromStoredValues},
+    {"Behaviour.Evaluation.WithoutADevice",
+     EachCase<behaviour::NoDeviceCase, behaviour::kNoDeviceCases, &behaviour::kNoDeviceCaseCount,
+              behaviour::CheckWithoutADevice>},
+    {"Behaviour.Evaluation.GetMaterialWithoutADevice",
+     EachCase<behaviour::NoDeviceCase, behaviour::kNoDeviceCases, &behaviour::kNoDeviceCaseCount,
+              behaviour::CheckGetMaterialWithoutADevice>},
+    {"Behaviour.Evaluation.FromStoredValues",
+     EachCase<behaviour::StoredEvaluationCase, behaviour::kStoredEvaluationCases,
+              &behaviour::kStoredEvaluationCaseCount, behaviour::CheckFromStoredValues>},
     {"Behaviour.Evaluation.SecondRequestWithoutDevice",
      Shared<behaviour::CheckSecondRequestWithoutDevice>},
     {"Behaviour.Evaluation.SecondRequestAnotherDevice",
      Shared<behaviour::CheckSecondRequestAnotherDevice>},
-    {"Behaviour.Evaluation.SpecularSwitch", SpecularSwitch},
+    {"Behaviour.Evaluation.SpecularSwitch",
+     EachCase<behaviour::SpecularCase, behaviour::kSpecularCases, &behaviour::kSpecularCaseCount,
+              behaviour::CheckSpecularSwitch>},
     {"Behaviour.Evaluation.TextureFactor", Shared<behaviour::CheckTextureFactor>},
-    {"Behaviour.SignallingNaNs.KeepTheirBitsOnEveryPath", SignallingNaNs},
+    {"Behaviour.SignallingNaNs.KeepTheirBitsOnEveryPath",
+     EachCase<behaviour::SignallingCase, behaviour::kSignallingCases,
+              &behaviour::kSignallingCaseCount, behaviour::CheckSignallingNaNs>},
     {"Behaviour.Values.FromTheInputs", Shared<behaviour::CheckValuesFromInputs>},
     {"Behaviour.Values.Stored", Shared<behaviour::CheckStoredValues>},
     {"Behaviour.Values.SettingRoutesThroughSlot1", Shared<behaviour::CheckRoutedSet>},
     {"Behaviour.Values.AnInputOfAnotherKindIsOnlyAskedItsType",
      Shared<behaviour::CheckValuesThroughAnotherKind>},
     {"Behaviour.Values.BadNumbers", BadNumbers},
-    {"Behaviour.Values.SettingANumber", SettingANumber},
-    {"Behaviour.Values.SettingANewMaterial", SettingANewMaterial},
+    {"Behaviour.Values.SettingANumber",
+     EachCase<behaviour::ValueSetCase, behaviour::kValueSetCases, &behaviour::kValueSetCaseCount,
+              behaviour::CheckSettingANumber>},
+    {"Behaviour.Values.SettingANewMaterial",
+     EachCase<behaviour::NewMaterialCase, behaviour::kNewMaterialCases,
+              &behaviour::kNewMaterialCaseCount, behaviour::CheckSettingANewMaterial>},
     {"Behaviour.Values.SettingTheMaterialStruct", Shared<behaviour::CheckSettingTheMaterialStruct>},
     {"Behaviour.Persistence.BlocksInOrderAfterTheBase", SavedBlocks},
     {"Behaviour.Persistence.TheSaveJournal", Shared<behaviour::CheckSaveJournal>},
-    {"Behaviour.Persistence.ASaverThatRefusesWrites", SaveRefusals},
+    {"Behaviour.Persistence.ASaverThatRefusesWrites",
+     EachCase<behaviour::SaveRefusalCase, behaviour::kSaveRefusalCases,
+              &behaviour::kSaveRefusalCaseCount, behaviour::CheckSaveRefusal>},
     {"Behaviour.Persistence.TheLoadJournalAndEveryBit", Shared<behaviour::CheckLoadJournal>},
-    {"Behaviour.Persistence.PartialAndDamagedBlocks", PartialAndDamagedBlocks},
-    {"Behaviour.Persistence.DamagedBaseData", DamagedBaseData},
+    {"Behaviour.Persistence.PartialAndDamagedBlocks",
+     EachCase<behaviour::BlockCase, behaviour::kBlockCases, &behaviour::kBlockCaseCount,
+              behaviour::CheckLoadingBlocks>},
+    {"Behaviour.Persistence.DamagedBaseData",
+     EachCase<behaviour::BaseDamageCase, behaviour::kBaseDamageCases,
+              &behaviour::kBaseDamageCaseCount, behaviour::CheckBaseCannotLoad>},
     {"Behaviour.Dispatch.TheChannelsOwnCallsGoThroughItsTable", Dispatch},
     {nullptr, nullptr},
 };

@@ -43,10 +43,21 @@ enum class BenchHost {
     kNoGraphics,  // no graphics channel
 };
 
+// The six inputs a host made for a material channel's slots, whether linked
+// or not; null where there are none.
+struct MaterialInputs {
+    hostlib::HeldVector* diffuse = nullptr;
+    hostlib::HeldVector* emissive = nullptr;
+    hostlib::HeldVector* specular = nullptr;
+    hostlib::HeldValue* power = nullptr;
+    hostlib::HeldValue* alphaDiffuse = nullptr;
+    hostlib::HeldValue* textureBlendFactor = nullptr;
+};
+
 // One host, one material channel made by InitDLL and its six inputs, linked
 // into their slots; the journal not recording. The runner owns what the
 // pointers point at; the check may relink the channel's slots.
-class Bench {
+class Bench : public MaterialInputs {
 public:
     virtual ~Bench() = default;
 
@@ -105,12 +116,6 @@ public:
     hostlib::DeviceGraphicsChannel* graphics = nullptr;
     // The device the graphics channel answers, which journals "SetMaterial".
     hostlib::RecordingDevice* recorder = nullptr;
-    hostlib::HeldVector* diffuse = nullptr;
-    hostlib::HeldVector* emissive = nullptr;
-    hostlib::HeldVector* specular = nullptr;
-    hostlib::HeldValue* power = nullptr;
-    hostlib::HeldValue* alphaDiffuse = nullptr;
-    hostlib::HeldValue* textureBlendFactor = nullptr;
 };
 
 // Makes benches: null when there is no storage.

@@ -50,12 +50,7 @@ public:
         channel = world_.channel;
         graphics = world_.host.Graphics();
         recorder = world_.host.Recorder();
-        diffuse = world_.diffuse;
-        emissive = world_.emissive;
-        specular = world_.specular;
-        power = world_.power;
-        alphaDiffuse = world_.alphaDiffuse;
-        textureBlendFactor = world_.textureBlendFactor;
+        static_cast<behaviour::MaterialInputs&>(*this) = world_;
     }
 
     void StartJournal() override {
