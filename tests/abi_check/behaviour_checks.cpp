@@ -1,10 +1,11 @@
-// The behaviour tables (tests/behaviour/) run on the shipped DLL: the same
-// cases the GoogleTest suites run on the GNU builds, here through the
-// platform's C++ ABI against this build's host library and Wine's real
-// device. Each check runs every case of one table and names the first case
-// that fails. The module's calls on the device reach Wine's device through
-// the host's recorder, which journals "SetMaterial"; what the device then
-// holds is read back from it.
+// The behaviour checks on the shipped DLL: the checks written once in
+// tests/behaviour/, the same the GoogleTest suites run on the GNU builds,
+// here through the platform's C++ ABI against this build's host library and
+// Wine's real device (world_bench.h), and the one that reads this build's
+// saved bytes. Each check runs every case of one table and names the first
+// case that fails. The module's calls on the device reach Wine's device
+// through the host's recorder, which journals "SetMaterial"; what the device
+// then holds is read back from it.
 
 #include "tests/behaviour/behaviour_checks.h"
 
@@ -49,7 +50,6 @@ void SetUp(const Context& context, Checker& checker) {
     Shared<behaviour::CheckSetUpWithInputsOfAnotherKind>(context, checker);
 }
 
-// The no-device cases, each for CallChannel and then for GetMaterial.
 void BadNumbers(const Context& context, Checker& checker) {
     WorldMaker maker(context);
     for (int c = 0; c < behaviour::kBadNumberCount; ++c) {

@@ -100,19 +100,10 @@ void DescriptorBytes(const Context& context, Checker& checker) {
     checker.Expect(SameBytes(bytes + 112, hostValues, sizeof hostValues),
                    "bytes 112 to 128 are not 1, 50, 1, 0 and false");
 
-    // What the host wrote stays, but for the name's first 13 bytes, the GUIDs and hostValue3.
-    std::memset(first->name, 'X', 20);
-    first->hostValue1 = 7;
-    first->hostValue3 = 9;
-    first->hostFlag = true;
-    ChannelType* second = context.getType();
-    checker.Expect(second == first, "two calls answered two addresses");
-    checker.Expect(SameBytes(bytes, "DX8 Material", 13) && bytes[13] == 'X' && bytes[19] == 'X',
-                   "the name was not rewritten in its first 13 bytes only");
-    checker.Expect(second->hostValue3 == 1 && second->hostValue1 == 7 && second->hostFlag,
-                   "hostValue3 was not set again, or the host's own values were not kept");
-    first->hostValue1 = 1;
-    first->hostFlag = false;
+    // One record at one address, and what the host wrote stays but for the
+    // fields GetType sets: written once (tests/behaviour/).
+    behaviour::CheckDescriptorCalls(checker, context.getType);
+    behaviour::CheckDescriptorKeepsTheHosts(checker, context.getType);
 }
 
 // What InitDLL asks of the host, and what the channel it answers holds:

@@ -131,6 +131,13 @@ protected:
     ~BenchMaker() = default;
 };
 
+// ---- The type descriptor ----
+// GetType answers one record at one address, its own fields set, on every
+// call; and on a call after the host wrote the record, the host's other
+// fields kept. getType: the module's GetType.
+void CheckDescriptorCalls(Expectations& expect, ChannelType* (*getType)());
+void CheckDescriptorKeepsTheHosts(Expectations& expect, ChannelType* (*getType)());
+
 // ---- Construction ----
 // What InitDLL asks of the host, on a host with a graphics channel or
 // without one; and what the channel it answers holds.
