@@ -28,21 +28,6 @@ namespace {
 using behaviour::DistinctMaterial;
 using behaviour::Journal;
 
-Mev_DX8_MaterialChannel& Material(World& world) {
-    return *static_cast<Mev_DX8_MaterialChannel*>(world.channel);
-}
-
-// Runs body on a fresh world made with options whose journal records from
-// the call on; a world that cannot be made is a fault.
-template <typename Body>
-void WithWorld(const Context& context, Checker& checker, unsigned options, Body body) {
-    World* world = MakeWorld(context, options);
-    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
-        body(*world);
-    }
-    delete world;
-}
-
 void SetUp(const Context& context, Checker& checker) {
     EachCase<behaviour::SetUpCase, behaviour::kSetUpCases, &behaviour::kSetUpCaseCount,
              behaviour::CheckSetUp>(context, checker);

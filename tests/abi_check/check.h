@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "channel/material_channel.h"
 #include "host/channel_type.h"
 #include "host/qor_channel.h"
 #include "hostlib/block_loader.h"
@@ -119,6 +120,23 @@ struct World {
 
 // Makes a world, or null when there is no storage.
 World* MakeWorld(const Context& context, unsigned options);
+
+// Its channel, which InitDLL made.
+inline Mev_DX8_MaterialChannel& Material(World& world) {
+    return *static_cast<Mev_DX8_MaterialChannel*>(world.channel);
+}
+
+// Runs body on a fresh world made with options, whose journal records from
+// the call on; a world that cannot be made is a fault.
+template <typename Body>
+void WithWorld(const Context& context, Checker& checker, unsigned options, Body body) {
+    World* world = MakeWorld(context, options);
+    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
+        world->host.Calls().Start();
+        body(*world);
+    }
+    delete world;
+}
 
 // The material one evaluation of a world's six inputs gives.
 D3DMATERIAL8 EvaluatedMaterial();
