@@ -12,6 +12,7 @@
 #include "hostlib/dependency_list.h"
 #include "plugin/entry_points.h"
 #include "refhost/host/host.h"
+#include "tests/support/behaviour_bench.h"
 #include "tests/support/behaviour_support.h"
 #include "tests/support/case_names.h"
 #include "tests/support/counting_allocator.h"
@@ -29,35 +30,13 @@ struct ConstructionCase {
 
 class Construction : public testing::TestWithParam<ConstructionCase> {};
 
+// Written once (tests/behaviour/), run here on the reference host.
 TEST_P(Construction, MakesTheHostCallsInOrder) {
-    refhost::Host host(refhost::HostOptions{GetParam().graphicsChannel, true});
-    host.Calls().Start();
-    auto* channel = static_cast<Mev_DX8_MaterialChannel*>(host.Adopt(InitDLL(), *GetType()));
-    ASSERT_NE(channel, nullptr);
-
-    const Lines expected =
-        LinesOf(GetParam().graphicsChannel ? behaviour::kConstructionWithGraphics
-                                           : behaviour::kConstructionWithoutGraphics);
-    const Lines journal = host.Calls().Take();
-    EXPECT_EQ(journal, expected) << JournalText(journal);
-
-    if (GetParam().graphicsChannel) {
-        EXPECT_TRUE(host.Messages().empty());
-        EXPECT_EQ(channel->graphics, host.Graphics());
-    } else {
-        EXPECT_EQ(host.Messages(), Lines{behaviour::kNoGraphicsMessage});
-        EXPECT_EQ(channel->graphics, nullptr);
-    }
+    RunCheck(behaviour::CheckConstructionCalls, GetParam().graphicsChannel);
 }
 
 TEST_P(Construction, LeavesTheStoredDefaults) {
-    refhost::Host host(refhost::HostOptions{GetParam().graphicsChannel, true});
-    auto* channel = static_cast<Mev_DX8_MaterialChannel*>(host.Adopt(InitDLL(), *GetType()));
-    EXPECT_STREQ(channel->ChannelName(), "DX8 Material");
-    EXPECT_EQ(channel->ChildCreationCount(), 6);
-    EXPECT_TRUE(SameBits(channel->material, MaterialOfBits(behaviour::kConstructedMaterial)));
-    EXPECT_EQ(Bits(channel->textureBlendFactor), behaviour::kConstructedStoredFloats[0]);
-    EXPECT_EQ(Bits(channel->alphaDiffuse), behaviour::kConstructedStoredFloats[1]);
+    RunCheck(behaviour::CheckConstructedValues, GetParam().graphicsChannel);
 }
 
 // Construction gives the colours and the power a value of its own, so that a
@@ -117,29 +96,9 @@ TEST(InitDLL, AnswersNullAndConstructsNothingWithoutStorage) {
 
 class OneTimeInitialize : public testing::TestWithParam<behaviour::SetUpCase> {};
 
+// Written once (tests/behaviour/), run here on the reference host.
 TEST_P(OneTimeInitialize, WritesTheDefaultsIntoThePresentInputs) {
-    MaterialWorld world;
-    for (int slot = 0; slot < 6; ++slot) {
-        if ((GetParam().filledSlots & (1u << slot)) == 0) {
-            world.EmptySlot(slot);
-        }
-    }
-    world.diffuse->Hold({9, 9, 9});
-    world.power->Hold(9);
-    // Values construction does not give, so that a reset to them shows.
-    world.channel->material = DistinctMaterial();
-    world.channel->alphaDiffuse = behaviour::kStoredAlphaDiffuse;
-    world.channel->textureBlendFactor = behaviour::kStoredTextureBlendFactor;
-    const D3DMATERIAL8 materialBefore = world.channel->material;
-    world.TakeJournal();
-
-    world.channel->OneTimeInitialize();
-
-    const Lines journal = world.TakeJournal();
-    EXPECT_EQ(journal, LinesOf(GetParam().journal)) << JournalText(journal);
-    EXPECT_EQ(0, std::memcmp(&world.channel->material, &materialBefore, sizeof materialBefore));
-    EXPECT_EQ(Bits(world.channel->textureBlendFactor), Bits(behaviour::kStoredTextureBlendFactor));
-    EXPECT_EQ(Bits(world.channel->alphaDiffuse), Bits(behaviour::kStoredAlphaDiffuse));
+    RunCheck(behaviour::CheckSetUp, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, OneTimeInitialize,
@@ -148,20 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Slots, OneTimeInitialize,
                          CaseName());
 
 TEST(OneTimeInitializeKinds, PassesOverAnInputOfAnotherKind) {
-    MaterialWorld world;
-    // A "Value" in the vector slot 0 and a "Value Vector" in the value slot 3.
-    world.channel->LinkChild(0, world.power);
-    world.channel->LinkChild(3, world.diffuse);
-    world.power->Hold(5);
-    world.diffuse->Hold({5, 5, 5});
-
-    world.channel->OneTimeInitialize();
-
-    const Lines expected = LinesOf(behaviour::kSetUpWithInputsOfAnotherKind);
-    const Lines journal = world.TakeJournal();
-    EXPECT_EQ(journal, expected) << JournalText(journal);
-    EXPECT_EQ(world.power->Held(), 5.0f);
-    EXPECT_EQ(world.diffuse->Held().x, 5.0f);
+    RunCheck(behaviour::CheckSetUpWithInputsOfAnotherKind);
 }
 
 TEST(DoDependencyInit, NotesTheGraphicsTypeInTheListReceived) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "channel/material_channel.h"
 #include "host/channel_type.h"
 #include "host/qor_channel.h"
 #include "hostlib/block_loader.h"
@@ -13,6 +14,7 @@
 #include "hostlib/recording_device.h"
 #include "hostlib/text_line.h"
 #include "msvc/abihost/abi_host.h"
+#include "tests/behaviour/behaviour_checks.h"
 #include "tests/behaviour/behaviour_tables.h"
 
 namespace abi_check {
@@ -41,17 +43,18 @@ struct Context {
     IDirect3DDevice8* device;
 };
 
-// Collects the faults of one check, or why it could not run.
-class Checker {
+// Collects the faults of one check, or why it could not run. The checks
+// written once for both runners (tests/behaviour/) report through it too.
+class Checker final : public behaviour::Expectations {
 public:
     Checker() : faults_(0), skipped_(false), case_(nullptr) {}
     // False: what is recorded as a fault of this check.
-    bool Expect(bool holds, const TextLine& what);
-    bool Expect(bool holds, const char* what);
+    bool Expect(bool holds, const TextLine& what) override;
+    using behaviour::Expectations::Expect;
     // The check cannot run here, for reason; it neither passes nor fails.
     void Skip(const char* reason);
     // Names the case of a table that the faults from now on belong to (null: none).
-    void InCase(const char* name) { case_ = name; }
+    void InCase(const char* name) override { case_ = name; }
     int Faults() const { return faults_; }
     bool Skipped() const { return skipped_; }
     // The first fault, or the reason of a skip.
@@ -99,11 +102,6 @@ struct World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The six inputs hold values; not journalled.
-    void Hold(const behaviour::InputValues& values);
-    // What the six inputs hold; not journalled.
-    behaviour::InputValues Held();
-
     abihost::CheckHost host;
     // In front of the context's device, as refhost's is: the journal shows
     // the module's SetMaterial, and the device still takes every call.
@@ -123,6 +121,23 @@ struct World {
 // Makes a world, or null when there is no storage.
 World* MakeWorld(const Context& context, unsigned options);
 
+// Its channel, which InitDLL made.
+inline Mev_DX8_MaterialChannel& Material(World& world) {
+    return *static_cast<Mev_DX8_MaterialChannel*>(world.channel);
+}
+
+// Runs body on a fresh world made with options, whose journal records from
+// the call on; a world that cannot be made is a fault.
+template <typename Body>
+void WithWorld(const Context& context, Checker& checker, unsigned options, Body body) {
+    World* world = MakeWorld(context, options);
+    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
+        world->host.Calls().Start();
+        body(*world);
+    }
+    delete world;
+}
+
 // The material one evaluation of a world's six inputs gives.
 D3DMATERIAL8 EvaluatedMaterial();
 
@@ -134,6 +149,9 @@ void ExpectJournal(Checker& checker, abihost::FixedJournal& journal, const char*
 // device itself.
 void ExpectJournal(Checker& checker, abihost::FixedJournal& journal,
                    const behaviour::Journal& expected, const char* unseen);
+
+// The address of what the context's module exports as name; null: none.
+void* ExportedAddress(const Context& context, const char* name);
 
 // True when both hold the same bytes.
 bool SameBytes(const void* a, const void* b, unsigned long size);

@@ -13,6 +13,7 @@
 #include "plugin/module_guids.h"
 #include "tests/abi_check/check.h"
 #include "tests/abi_check/slot_call.h"
+#include "tests/abi_check/world_bench.h"
 
 namespace abi_check {
 
@@ -21,13 +22,6 @@ namespace {
 // {376A9C13-8D66-49EC-BAE5-D59BE13BC519} in the Windows in-memory layout.
 const unsigned char kMaterialGuidBytes[16] = {0x13, 0x9C, 0x6A, 0x37, 0x66, 0x8D, 0xEC, 0x49,
                                               0xBA, 0xE5, 0xD5, 0x9B, 0xE1, 0x3B, 0xC5, 0x19};
-
-void* ExportedAddress(const Context& context, const char* name) {
-    FARPROC address = GetProcAddress(context.module, name);
-    void* pointer = nullptr;
-    std::memcpy(&pointer, &address, sizeof address);
-    return pointer;
-}
 
 // The module's channel against this host's Qor_Channel: constructed through
 // its exported constructor in storage far larger than a channel, it stores
@@ -106,64 +100,24 @@ void DescriptorBytes(const Context& context, Checker& checker) {
     checker.Expect(SameBytes(bytes + 112, hostValues, sizeof hostValues),
                    "bytes 112 to 128 are not 1, 50, 1, 0 and false");
 
-    // What the host wrote stays, but for the name's first 13 bytes, the GUIDs and hostValue3.
-    std::memset(first->name, 'X', 20);
-    first->hostValue1 = 7;
-    first->hostValue3 = 9;
-    first->hostFlag = true;
-    ChannelType* second = context.getType();
-    checker.Expect(second == first, "two calls answered two addresses");
-    checker.Expect(SameBytes(bytes, "DX8 Material", 13) && bytes[13] == 'X' && bytes[19] == 'X',
-                   "the name was not rewritten in its first 13 bytes only");
-    checker.Expect(second->hostValue3 == 1 && second->hostValue1 == 7 && second->hostFlag,
-                   "hostValue3 was not set again, or the host's own values were not kept");
-    first->hostValue1 = 1;
-    first->hostFlag = false;
+    // One record at one address, and what the host wrote stays but for the
+    // fields GetType sets: written once (tests/behaviour/).
+    behaviour::CheckDescriptorCalls(checker, context.getType);
+    behaviour::CheckDescriptorKeepsTheHosts(checker, context.getType);
 }
 
-void ExpectConstructedValues(Checker& checker, const Mev_DX8_MaterialChannel& channel) {
-    checker.Expect(SameBytes(&channel.material, behaviour::kConstructedMaterial,
-                             sizeof behaviour::kConstructedMaterial),
-                   "the material is not zero with a white ambient");
-    checker.Expect(
-        SameBytes(&channel.textureBlendFactor, &behaviour::kConstructedStoredFloats[0], 4) &&
-            SameBytes(&channel.alphaDiffuse, &behaviour::kConstructedStoredFloats[1], 4),
-        "the stored floats are not +0.0 bit for bit");
-}
-
+// What InitDLL asks of the host, and what the channel it answers holds:
+// written once (tests/behaviour/).
 void ConstructionWithGraphics(const Context& context, Checker& checker) {
-    World* world = MakeWorld(context, kWithGraphics | kRecordConstruction);
-    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
-        ExpectJournal(checker, world->host.Calls(), behaviour::kConstructionWithGraphics, nullptr);
-        const auto& channel = *static_cast<Mev_DX8_MaterialChannel*>(world->channel);
-        checker.Expect(channel.graphics == &world->graphics, "graphics is not the host's answer");
-        checker.Expect(world->host.MessageCount() == 0, "a message was shown");
-        ExpectConstructedValues(checker, channel);
-        // One record, field by field as the host reads it.
-        const ChildCreation* record = world->channel->ChildDeclaration(4);
-        checker.Expect(record != nullptr && std::strcmp(record->childType.name, "Value") == 0 &&
-                           SameGuid(record->childType.typeGuid, kValueChannelGuid) &&
-                           SameGuid(record->childType.kindGuid, kOnesGuid) &&
-                           record->childType.hostValue2 == 50 && record->slotIndex == 4 &&
-                           record->slotFlag1 == 0 && record->slotFlag2 == 1 &&
-                           std::strcmp(record->displayName, "Alpha Diffuse") == 0 &&
-                           SameGuid(record->slotGuid, GUID_NULL) && record->slotValue2 == 1,
-                       "the record of slot 4 is not the declared one");
-    }
-    delete world;
+    WorldMaker maker(context);
+    behaviour::CheckConstructionCalls(maker, checker, true);
+    behaviour::CheckConstructedValues(maker, checker, true);
 }
 
 void ConstructionWithoutGraphics(const Context& context, Checker& checker) {
-    World* world = MakeWorld(context, kNoGraphics | kRecordConstruction);
-    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
-        ExpectJournal(checker, world->host.Calls(), behaviour::kConstructionWithoutGraphics,
-                      nullptr);
-        const auto& channel = *static_cast<Mev_DX8_MaterialChannel*>(world->channel);
-        checker.Expect(channel.graphics == nullptr, "graphics is not null");
-        checker.Expect(world->host.MessageCount() == 1, "the message was not shown exactly once");
-        ExpectConstructedValues(checker, channel);
-    }
-    delete world;
+    WorldMaker maker(context);
+    behaviour::CheckConstructionCalls(maker, checker, false);
+    behaviour::CheckConstructedValues(maker, checker, false);
 }
 
 // Distinct values in every member the copy operations copy.

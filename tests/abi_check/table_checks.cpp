@@ -14,22 +14,6 @@ namespace abi_check {
 
 namespace {
 
-Mev_DX8_MaterialChannel& Material(World& world) {
-    return *static_cast<Mev_DX8_MaterialChannel*>(world.channel);
-}
-
-// Runs body on a fresh world made with options, whose journal records from
-// the call on; a world that cannot be made is a fault.
-template <typename Body>
-void WithWorld(const Context& context, Checker& checker, unsigned options, Body body) {
-    World* world = MakeWorld(context, options);
-    if (checker.Expect(world != nullptr && world->channel != nullptr, "no world could be made")) {
-        world->host.Calls().Start();
-        body(*world);
-    }
-    delete world;
-}
-
 bool SameVector(const D3DXVECTOR3& v, float x, float y, float z) {
     return v.x == x && v.y == y && v.z == z;
 }

@@ -31,11 +31,6 @@ void Checker::Skip(const char* reason) {
     first_ = TextLine().Add(reason);
 }
 
-bool Checker::Expect(bool holds, const char* what) {
-    TextLine line;
-    return Expect(holds, line.Add(what));
-}
-
 // The inputs hold values no default and no other input holds, so that a
 // value read from the wrong slot shows.
 World::World(const Context& context, unsigned options)
@@ -75,34 +70,6 @@ World::World(const Context& context, unsigned options)
 World::~World() {
     host.Calls().Stop();
     delete channel;
-}
-
-void World::Hold(const behaviour::InputValues& values) {
-    const bool recording = host.Calls().IsRecording();
-    host.Calls().Stop();
-    diffuse.SetVector({values.diffuse[0], values.diffuse[1], values.diffuse[2]});
-    emissive.SetVector({values.emissive[0], values.emissive[1], values.emissive[2]});
-    specular.SetVector({values.specular[0], values.specular[1], values.specular[2]});
-    power.SetValue(values.power);
-    alpha.SetValue(values.alphaDiffuse);
-    factor.SetValue(values.textureBlendFactor);
-    if (recording) {
-        host.Calls().Start();
-    }
-}
-
-behaviour::InputValues World::Held() {
-    const bool recording = host.Calls().IsRecording();
-    host.Calls().Stop();
-    const D3DXVECTOR3 d = diffuse.GetVector();
-    const D3DXVECTOR3 e = emissive.GetVector();
-    const D3DXVECTOR3 s = specular.GetVector();
-    const behaviour::InputValues values = {{d.x, d.y, d.z},  {e.x, e.y, e.z},  {s.x, s.y, s.z},
-                                           power.GetValue(), alpha.GetValue(), factor.GetValue()};
-    if (recording) {
-        host.Calls().Start();
-    }
-    return values;
 }
 
 World* MakeWorld(const Context& context, unsigned options) {
@@ -145,6 +112,13 @@ void ExpectJournal(Checker& checker, abihost::FixedJournal& journal, const char*
             return;
         }
     }
+}
+
+void* ExportedAddress(const Context& context, const char* name) {
+    FARPROC address = GetProcAddress(context.module, name);
+    void* pointer = nullptr;
+    std::memcpy(&pointer, &address, sizeof address);
+    return pointer;
 }
 
 bool SameBytes(const void* a, const void* b, unsigned long size) {

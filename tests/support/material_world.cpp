@@ -4,9 +4,20 @@
 
 #include "plugin/entry_points.h"
 
+namespace {
+
+Mev_DX8_MaterialChannel* Construct(refhost::Host& host, bool journal) {
+    if (journal) {
+        host.Calls().Start();
+    }
+    return static_cast<Mev_DX8_MaterialChannel*>(host.Adopt(InitDLL(), *GetType()));
+}
+
+}  // namespace
+
 MaterialWorld::MaterialWorld(WorldOptions options)
     : host(refhost::HostOptions{options.graphicsChannel, options.device}),
-      channel(static_cast<Mev_DX8_MaterialChannel*>(host.Adopt(InitDLL(), *GetType()))) {
+      channel(Construct(host, options.journalConstruction)) {
     if (options.inputs) {
         std::string error;
         EXPECT_TRUE(host.CreateInputs(*channel, &error)) << error;

@@ -9,14 +9,19 @@
 #include "channel/material_channel.h"
 #include "hostlib/value_inputs.h"
 #include "refhost/host/host.h"
+#include "tests/behaviour/behaviour_checks.h"
 
 struct WorldOptions {
     bool graphicsChannel = true;
     bool device = true;
     bool inputs = true;
+    // The journal records from before InitDLL on, not from the world's end.
+    bool journalConstruction = false;
 };
 
-class MaterialWorld {
+// Its inputs (MaterialInputs): those the host created, whether linked or
+// not; null without inputs.
+class MaterialWorld : public behaviour::MaterialInputs {
 public:
     explicit MaterialWorld(WorldOptions options = WorldOptions());
 
@@ -30,13 +35,6 @@ public:
 
     refhost::Host host;
     Mev_DX8_MaterialChannel* channel;  // owned by host
-    // The inputs the host created, whether linked or not; null without inputs.
-    hostlib::HeldVector* diffuse = nullptr;
-    hostlib::HeldVector* emissive = nullptr;
-    hostlib::HeldVector* specular = nullptr;
-    hostlib::HeldValue* power = nullptr;
-    hostlib::HeldValue* alphaDiffuse = nullptr;
-    hostlib::HeldValue* textureBlendFactor = nullptr;
 };
 
 // Renders a vector of journal lines one a line, for failure messages.
