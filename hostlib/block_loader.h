@@ -18,9 +18,35 @@
 #include "hostlib/block_io.h"
 #include "hostlib/block_text.h"
 #include "hostlib/block_widths.h"
+#include "hostlib/piece_reader.h"
 #include "hostlib/text_line.h"
 
 namespace hostlib {
+
+// One walk over a channel's blocks, checking each against the widths of its
+// channel type: what a loader learns of its range before any find.
+struct BlockWalk {
+    static constexpr std::size_t kAllFit = static_cast<std::size_t>(-1);
+
+    std::size_t intactSize;  // the bytes before any damage
+    std::size_t blockCount;  // the whole blocks in them
+    std::size_t misfitAt;    // position of the first that widths do not hold; kAllFit: none
+};
+
+// Walks the blocks of data (size bytes, borrowed; null only when size is 0),
+// which start at fileOffset in the file, up to any damage, which *reader
+// then tells (block_text.h's AddDamage).
+QOR_HOST_API BlockWalk WalkBlocks(const std::uint8_t* data, std::size_t size,
+                                  std::size_t fileOffset, const BlockWidthTable& widths,
+                                  PieceReader* reader);
+
+// True when every block of data before any damage is one widths holds, at
+// its width. Otherwise false, with *why (may be null) naming the first that
+// is not: its tag, its offset, its size and the width expected. What a host
+// asks of every channel's blocks before any channel loads, since the copy a
+// channel asks for carries no size.
+QOR_HOST_API bool AllBlocksFit(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
+                               const BlockWidthTable& widths, TextLine* why);
 
 // One fault the loader met, with what a message needs to name it.
 struct LoadError {
@@ -56,13 +82,11 @@ public:
     // such tag or another width for it.
     void CopyFound(void* destination) override;
     unsigned long FoundBlockSize() const override;
+    std::size_t FoundBlockOffset() const override;
 
     // ---- The owner's side. ----
 
-    // True when every block (before any damage) is one the widths hold, at
-    // its width. Otherwise false, with *why (may be null) naming the first
-    // that is not: its tag, its offset, its size and the width expected.
-    // Records nothing: a host asks it before any channel loads.
+    // AllBlocksFit over the loader's range, as its walk found it; records nothing.
     bool AllBlocksFit(TextLine* why) const;
 
     // The first faults, in order: at most kMostErrors, so that no bytes can
@@ -80,7 +104,8 @@ private:
     // room of its own; above it, by sorting in room taken for the purpose.
     static constexpr std::size_t kScannedBlocks = 16;
 
-    // Walks the blocks once: where damage starts, how many blocks precede it.
+    // Walks the blocks once: where damage starts, how many blocks precede
+    // it, whether all fit their widths.
     void Walk();
     // Records one error for each tag that more than one block has, naming
     // the first two and counting the rest, in the file order of each tag's
@@ -100,6 +125,7 @@ private:
     std::size_t intactSize_;  // the bytes before any damage
     std::size_t fileOffset_;
     std::size_t blockCount_;
+    std::size_t misfitAt_;       // BlockWalk::misfitAt
     const std::uint8_t* found_;  // the header of the block found last; null: none
     LoadError* errors_;          // room for kMostErrors, taken at the first fault
     std::size_t errorCount_;

@@ -6,12 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hostlib/piece_reader.h"
 #include "hostlib/text_line.h"
 
 namespace hostlib {
-
-constexpr std::size_t kTagSize = 4;
-constexpr std::size_t kBlockHeaderSize = 8;  // tag, then a 32-bit little-endian size
 
 // True when text is four printable ASCII characters and a NUL; null is not.
 bool IsTagText(const char* text);
@@ -35,9 +33,12 @@ TextLine& AddHeaderCutShort(TextLine& line, const char* piece, const char* conta
 TextLine& AddSizePastEnd(TextLine& line, const char* piece, const char* container, const char* tag,
                          std::uint64_t offset, std::uint32_t size, std::uint64_t remain,
                          std::uint64_t end);
-
-// The little-endian 32-bit number at bytes, and the four bytes of one.
-std::uint32_t ReadU32(const std::uint8_t* bytes);
-void WriteU32(std::uint8_t* bytes, std::uint32_t value);
+// The damage ReadPieceAt found, in state, at the piece damaged, with remain
+// bytes from its header to the end of its container, which ends at end.
+TextLine& AddDamage(TextLine& line, const char* piece, const char* container, PieceState state,
+                    const Piece& damaged, std::size_t remain, std::size_t end);
+// The damage a reader stopped at; reader.Damaged() must hold.
+TextLine& AddDamage(TextLine& line, const char* piece, const char* container,
+                    const PieceReader& reader);
 
 }  // namespace hostlib

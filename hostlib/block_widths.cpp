@@ -12,7 +12,6 @@ namespace hostlib {
 namespace {
 
 constexpr std::uint32_t kGuidSize = 16;
-constexpr std::uint32_t kLongestName = 80;  // 79 characters and the NUL
 constexpr std::uint32_t kWidestLinks = 4 * Qor_Channel::kMaxChildSlots;
 
 constexpr BlockWidth kBase[kBaseBlockCount] = {

@@ -10,28 +10,34 @@
 namespace refhost {
 
 using block_layout::ByteView;
-using block_layout::kHeaderSize;
-using block_layout::PieceHead;
 using block_layout::SplitFault;
+using hostlib::kBlockHeaderSize;
+using hostlib::Piece;
 using scene_structure::Fail;
 
 MemoryChunks::MemoryChunks(const std::uint8_t* data, std::size_t size)
-    : file_(data, data != nullptr ? size : 0, 0), reader_(file_, "chunk", "the file") {}
+    : file_(data, data != nullptr ? size : 0, 0), reader_(block_layout::ReaderOf(file_)) {}
 
 ByteView MemoryChunks::Head() const {
     return file_.Part(0, std::min(file_.Size(), scene_structure::kHeadSize));
 }
 
 bool MemoryChunks::Restart(std::string* /*error*/) {
-    reader_ = block_layout::PieceReader(file_, "chunk", "the file");
+    reader_ = block_layout::ReaderOf(file_);
     return true;
 }
 
-ChunkSource::Step MemoryChunks::Next(PieceHead* chunk, SplitFault* fault) {
-    if (reader_.Next(chunk, fault)) {
+ChunkSource::Step MemoryChunks::Next(Piece* chunk, SplitFault* fault) {
+    if (reader_.Next(chunk)) {
         return Step::kChunk;
     }
-    return reader_.Damaged() ? Step::kDamaged : Step::kEnd;
+    if (!reader_.Damaged()) {
+        return Step::kEnd;
+    }
+    if (fault != nullptr) {
+        *fault = block_layout::Damage("chunk", "the file", reader_);
+    }
+    return Step::kDamaged;
 }
 
 bool OpenSceneFile(RegularFile& file, const std::string& path, std::uint8_t* head, std::size_t* got,
@@ -138,7 +144,7 @@ ChunkSource::Step FileChunks::Unreadable(const std::string& reason, SplitFault* 
     return stopStep_;
 }
 
-ChunkSource::Step FileChunks::Next(PieceHead* chunk, SplitFault* fault) {
+ChunkSource::Step FileChunks::Next(Piece* chunk, SplitFault* fault) {
     if (stopped_) {
         if (fault != nullptr && stopStep_ != Step::kEnd) {
             *fault = stop_;
@@ -161,33 +167,23 @@ ChunkSource::Step FileChunks::Next(PieceHead* chunk, SplitFault* fault) {
         stopStep_ = Step::kEnd;
         return stopStep_;
     }
-    if (!Hold(kHeaderSize, &reason)) {
+    if (!Hold(kBlockHeaderSize, &reason)) {
         return Unreadable(reason, fault);
     }
     const std::size_t remain = size_ - position_;
-    const std::uint8_t* at = window_.data() + (position_ - windowStart_);
-    SplitFault damage;
-    if (remain < kHeaderSize) {
-        damage = block_layout::HeaderCutShort("chunk", "the file", position_, remain);
-    } else {
-        const std::uint32_t size = ByteView(at, kHeaderSize, position_).U32At(4);
-        if (size > remain - kHeaderSize) {
-            damage =
-                block_layout::SizePastEnd("chunk", "the file", reinterpret_cast<const char*>(at),
-                                          position_, size, remain - kHeaderSize, size_);
-        } else {
-            if (!Hold(kHeaderSize + size, &reason)) {
-                return Unreadable(reason, fault);
-            }
-            at = window_.data() + (position_ - windowStart_);
-            chunk->tag = reinterpret_cast<const char*>(at);
-            chunk->fileOffset = position_;
-            chunk->size = size;
-            chunk->payload = ByteView(at + kHeaderSize, size, position_ + kHeaderSize);
-            position_ += kHeaderSize + size;
-            return Step::kChunk;
+    const hostlib::PieceState state =
+        hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_, chunk);
+    if (state == hostlib::PieceState::kWhole) {
+        if (!Hold(kBlockHeaderSize + chunk->size, &reason)) {
+            return Unreadable(reason, fault);
         }
+        // The window may have moved: the chunk is read again where it now stands.
+        hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_,
+                             chunk);
+        position_ += kBlockHeaderSize + chunk->size;
+        return Step::kChunk;
     }
+    SplitFault damage = block_layout::Damage("chunk", "the file", state, *chunk, remain, size_);
     stopped_ = true;
     stopStep_ = Step::kDamaged;
     stop_ = std::move(damage);

@@ -23,8 +23,7 @@ namespace refhost {
 namespace {
 
 using block_layout::AtOffset;
-using block_layout::QuotedTag;
-using block_layout::TaggedPiece;
+using hostlib::Piece;
 using scene_structure::ChannelChunk;
 using scene_structure::Fail;
 
@@ -106,7 +105,7 @@ private:
 Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTaken,
                         std::string* error) {
     auto where = [&chunk] { return "channel chunk" + AtOffset(chunk.FileOffset()) + ": "; };
-    TaggedPiece typeBlock;
+    Piece typeBlock;
     if (!scene_structure::FindBlock(chunk, "TYPE", &typeBlock)) {
         Fail(error, where() + "no \"TYPE\" block");
         return nullptr;
@@ -118,7 +117,7 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
         return nullptr;
     }
     GUID type;
-    std::memcpy(&type, typeBlock.payload.Data(), sizeof type);
+    std::memcpy(&type, typeBlock.payload, sizeof type);
     if (SameGuid(type, kGraphicsChannelGuid)) {
         if (host.Graphics() == nullptr || graphicsTaken) {
             Fail(error, where() + "a graphics channel, but the host has " +
@@ -141,35 +140,6 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
         return nullptr;
     }
     return channel;
-}
-
-// What in the base data kept a channel from loading, by the rules of
-// Qor_Channel::LoadChannel, which answers only false.
-std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
-    TaggedPiece nameBlock;
-    const TaggedPiece* name = &nameBlock;
-    if (!scene_structure::FindBlock(chunk, "NAME", &nameBlock)) {
-        return "it has no \"NAME\" block";
-    }
-    constexpr std::uint32_t kLongestName = 80;  // 79 characters and the NUL
-    if (name->size == 0 || name->size > kLongestName ||
-        name->payload.Data()[name->size - 1] != '\0') {
-        return "block \"NAME\"" + AtOffset(name->fileOffset) + " holds " +
-               std::to_string(name->size) +
-               " bytes, which are not a name of at most 79 characters closed by a NUL";
-    }
-    TaggedPiece linkBlock;
-    const TaggedPiece* link = &linkBlock;
-    if (!scene_structure::FindBlock(chunk, "LINK", &linkBlock)) {
-        return "it has no \"LINK\" block";
-    }
-    const std::size_t widest = 4 * static_cast<std::size_t>(channel.ChildCreationCount());
-    if (link->size % 4 != 0 || link->size > widest) {
-        return "block \"LINK\"" + AtOffset(link->fileOffset) + " holds " +
-               std::to_string(link->size) + " bytes where at most " + std::to_string(widest) +
-               " (4 for each declared slot) were expected";
-    }
-    return "its LoadChannel answered false";
 }
 
 // The links a channel read from its base data, by slot: the scene index of
@@ -208,7 +178,9 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
         }
         return Fail(error, text);
     }
-    return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
+    // The base noted what it refused, if anything: the rest is the channel's own.
+    TextLine why;
+    return Fail(error, where + " did not load: " + loader.AddBaseFault(why).Text());
 }
 
 // The widths of the blocks a channel's type stores: the base data's alone
@@ -230,11 +202,8 @@ const hostlib::BlockWidthTable* CheckWidths(const Qor_Channel& channel, const Ch
         hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
     const hostlib::BlockWidthTable& checked = WidthsOf(channel);
     TextLine why;
-    block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
-    block_layout::PieceHead block;
-    while (why.Length() == 0 && blocks.Next(&block, nullptr)) {
-        checked.AddRefusal(why, block.tag, block.fileOffset, block.size);
-    }
+    hostlib::AllBlocksFit(chunk.payload.Data(), chunk.payload.Size(), chunk.payload.FileOffset(),
+                          checked, &why);
     if (why.Length() > 0) {
         const GUID& type = channel.TypeRecord().typeGuid;
         Fail(error, Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset()) +
@@ -263,7 +232,7 @@ std::string LinkFault(const SceneChannels& channels, const ChannelChunk& chunk, 
         SameGuid(declaration->childType.typeGuid, input->TypeRecord().typeGuid)) {
         return std::string();
     }
-    TaggedPiece linkBlock;
+    Piece linkBlock;
     const bool found = scene_structure::FindBlock(chunk, "LINK", &linkBlock);
     const std::string where = Described(channel, index) + ": block \"LINK\"" +
                               AtOffset(found ? linkBlock.fileOffset : 0) + " links slot " +
@@ -319,12 +288,9 @@ public:
 
     // payload may be null (a count-only encoding puts sizes alone).
     bool Chunk(const char* tag, const std::uint8_t* payload, std::size_t count) {
-        std::uint8_t head[block_layout::kHeaderSize];
-        std::memcpy(head, tag, block_layout::kTagSize);
-        const auto stored = static_cast<std::uint32_t>(count);
-        for (std::size_t byte = 0; byte < sizeof stored; ++byte) {
-            head[block_layout::kTagSize + byte] = static_cast<std::uint8_t>(stored >> (8 * byte));
-        }
+        std::uint8_t head[hostlib::kBlockHeaderSize];
+        std::memcpy(head, tag, hostlib::kTagSize);
+        hostlib::WriteU32(head + hostlib::kTagSize, static_cast<std::uint32_t>(count));
         return Take(head, sizeof head) && Take(payload, count);
     }
 

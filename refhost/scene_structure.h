@@ -30,7 +30,7 @@ struct ChannelChunk {
     block_layout::ByteView payload;
 
     // Of the chunk's tag, which is "CHAN".
-    std::size_t FileOffset() const { return payload.FileOffset() - block_layout::kHeaderSize; }
+    std::size_t FileOffset() const { return payload.FileOffset() - hostlib::kBlockHeaderSize; }
 };
 
 struct Structure {
@@ -42,7 +42,7 @@ struct Structure {
 };
 
 // The header chunk: its tag and size, then version and channel count.
-inline constexpr std::size_t kHeadSize = block_layout::kHeaderSize + kHeaderSize;
+inline constexpr std::size_t kHeadSize = hostlib::kBlockHeaderSize + kHeaderSize;
 
 // Checks what of the magic and the version the first size bytes of a file
 // hold (data may be null when size is 0), so that a reader can tell another
@@ -95,8 +95,8 @@ private:
 bool Fail(std::string* error, const std::string& what);
 
 // Finds the first block of chunk with tag (its blocks are whole, as Read
-// checked) and copies it to *block. False when there is none.
-bool FindBlock(const ChannelChunk& chunk, const char* tag, block_layout::TaggedPiece* block);
+// checked) into *block. False when there is none.
+bool FindBlock(const ChannelChunk& chunk, const char* tag, hostlib::Piece* block);
 
 // Where an encoded scene goes, a piece at a time, in file order.
 class SceneSink {

@@ -482,6 +482,14 @@ Bytes ResizedBlock(Bytes bytes, const refhost::SceneChunk& chunk, const refhost:
     return bytes;
 }
 
+// The file without block, its header included.
+Bytes WithoutBlock(Bytes bytes, const refhost::SceneChunk& chunk, const refhost::SceneBlock& block) {
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(block.offset - 8),
+                bytes.begin() + static_cast<std::ptrdiff_t>(block.offset + block.size));
+    StoreU32(bytes, chunk.offset - 4, chunk.size - 8 - block.size);
+    return bytes;
+}
+
 struct Damage {
     const char* name;
     // Makes the damaged file from the good one and its listing; answers the
@@ -609,6 +617,18 @@ const Damage kDamages[] = {
          return name.offset - 8;
      },
      "not a name of at most 79 characters closed by a NUL"},
+    {"a channel without its \"NAME\" block",
+     [](Bytes& b, const Chunks& c) {
+         b = WithoutBlock(b, c[kMaterialChunk], Block(c, kMaterialChunk, "NAME"));
+         return c[kMaterialChunk].offset - 8;
+     },
+     "did not load: it has no \"NAME\" block"},
+    {"a channel without its \"LINK\" block",
+     [](Bytes& b, const Chunks& c) {
+         b = WithoutBlock(b, c.back(), Block(c, c.size() - 1, "LINK"));
+         return c.back().offset - 8;
+     },
+     "did not load: it has no \"LINK\" block"},
     {"a link to a channel that does not exist",
      [](Bytes& b, const Chunks& c) {
          const refhost::SceneBlock& link = Block(c, kMaterialChunk, "LINK");
