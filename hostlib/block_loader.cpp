@@ -69,6 +69,8 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
       fileOffset_(fileOffset),
       blockCount_(0),
       misfitAt_(BlockWalk::kAllFit),
+      positions_{},
+      keys_{},
       found_(nullptr),
       errors_(nullptr),
       errorCount_(0),
@@ -80,34 +82,41 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
 BlockLoader::~BlockLoader() { delete[] errors_; }
 
 BlockWalk WalkBlocks(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
-                     const BlockWidthTable& widths, PieceReader* reader) {
-    *reader = PieceReader(data, size, fileOffset);
+                     const BlockWidthTable& widths, PieceReader* reader, std::size_t* positions,
+                     std::size_t room) {
+    PieceReader blocks(data, size, fileOffset);
     BlockWalk walk = {0, 0, BlockWalk::kAllFit};
     Piece block;
-    while (reader->Next(&block)) {
+    while (blocks.Next(&block)) {
+        const std::size_t position = block.fileOffset - fileOffset;
+        if (walk.blockCount < room) {
+            positions[walk.blockCount] = position;
+        }
         if (walk.misfitAt == BlockWalk::kAllFit) {
             const BlockWidth* width = widths.Find(block.tag);
             if (width == nullptr || !width->Fits(block.size)) {
-                walk.misfitAt = block.fileOffset - fileOffset;
+                walk.misfitAt = position;
             }
         }
         ++walk.blockCount;
     }
-    walk.intactSize = reader->Position();
+    walk.intactSize = blocks.Position();
+    *reader = blocks;
     return walk;
 }
 
 bool AllBlocksFit(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
                   const BlockWidthTable& widths, TextLine* why) {
     PieceReader reader;
-    const BlockWalk walk = WalkBlocks(data, size, fileOffset, widths, &reader);
+    const BlockWalk walk = WalkBlocks(data, size, fileOffset, widths, &reader, nullptr, 0);
     return walk.misfitAt == BlockWalk::kAllFit ||
            AddMisfit(data, fileOffset, walk.misfitAt, widths, why);
 }
 
 void BlockLoader::Walk() {
     PieceReader reader;
-    const BlockWalk walk = WalkBlocks(data_, intactSize_, fileOffset_, *widths_, &reader);
+    const BlockWalk walk =
+        WalkBlocks(data_, intactSize_, fileOffset_, *widths_, &reader, positions_, kScannedBlocks);
     if (reader.Damaged()) {
         const Piece& damaged = reader.DamagedPiece();
         char tag[kTagSize + 1] = {};
@@ -121,6 +130,9 @@ void BlockLoader::Walk() {
     intactSize_ = walk.intactSize;
     blockCount_ = walk.blockCount;
     misfitAt_ = walk.misfitAt;
+    for (std::size_t i = 0; i < blockCount_ && i < kScannedBlocks; ++i) {
+        keys_[i] = TagKey(data_ + positions_[i]);
+    }
 }
 
 void BlockLoader::RecordRepeats() {
@@ -138,18 +150,12 @@ void BlockLoader::RecordRepeats() {
 }
 
 void BlockLoader::RecordRepeatsByScan() {
-    std::size_t positions[kScannedBlocks];
-    PieceReader blocks(data_, intactSize_, 0);
-    Piece block;
-    for (std::size_t i = 0; i < blockCount_ && blocks.Next(&block); ++i) {
-        positions[i] = block.fileOffset;
-    }
     for (std::size_t i = 1; i < blockCount_; ++i) {
-        const std::uint32_t tag = TagKey(data_ + positions[i]);
+        const std::uint32_t tag = keys_[i];
         std::size_t before = 0;
         std::size_t first = 0;
         for (std::size_t j = 0; j < i; ++j) {
-            if (TagKey(data_ + positions[j]) == tag && before++ == 0) {
+            if (keys_[j] == tag && before++ == 0) {
                 first = j;
             }
         }
@@ -159,9 +165,9 @@ void BlockLoader::RecordRepeatsByScan() {
         }
         std::uint32_t more = 0;
         for (std::size_t j = i + 1; j < blockCount_; ++j) {
-            more += TagKey(data_ + positions[j]) == tag ? 1 : 0;
+            more += keys_[j] == tag ? 1 : 0;
         }
-        RecordRepeat(positions[i], positions[first], more);
+        RecordRepeat(positions_[i], positions_[first], more);
     }
 }
 
@@ -244,6 +250,16 @@ bool BlockLoader::FindTag(const char* tag) {
         if (LoadError* error = Record("", 0, 0, 0)) {
             error->message.Add(
                 "GetInfoIfTag with a tag that is not four printable ASCII characters");
+        }
+        return false;
+    }
+    if (blockCount_ <= kScannedBlocks) {
+        const std::uint32_t key = TagKey(reinterpret_cast<const std::uint8_t*>(tag));
+        for (std::size_t i = 0; i < blockCount_; ++i) {
+            if (keys_[i] == key) {
+                found_ = data_ + positions_[i];
+                return true;
+            }
         }
         return false;
     }

@@ -6,7 +6,8 @@
 // range is a recorded error, never a read out of bounds. It knows the widths
 // of the blocks of the channel type it loads, and copies only a block that
 // fits them, so that used alone it writes no more than a channel's member
-// holds. It keeps no record of each block: a find walks the bytes.
+// holds. It keeps where its first few blocks are and no more: past them a
+// find walks the bytes, so that its room does not grow with the range.
 #pragma once
 
 #include <cstddef>
@@ -35,10 +36,11 @@ struct BlockWalk {
 
 // Walks the blocks of data (size bytes, borrowed; null only when size is 0),
 // which start at fileOffset in the file, up to any damage, which *reader
-// then tells (block_text.h's AddDamage).
+// then tells (block_text.h's AddDamage). The positions of the first room
+// blocks go into positions (may be null when room is 0).
 QOR_HOST_API BlockWalk WalkBlocks(const std::uint8_t* data, std::size_t size,
                                   std::size_t fileOffset, const BlockWidthTable& widths,
-                                  PieceReader* reader);
+                                  PieceReader* reader, std::size_t* positions, std::size_t room);
 
 // True when every block of data before any damage is one widths holds, at
 // its width. Otherwise false, with *why (may be null) naming the first that
@@ -100,8 +102,10 @@ public:
     bool Intact() const { return errorCount_ == 0 && uncounted_ == 0; }
 
 private:
-    // Up to this many blocks, repeated tags are found by a plain scan in
-    // room of its own; above it, by sorting in room taken for the purpose.
+    // Up to this many blocks, the walk keeps where each block is and its
+    // tag, which finds and the check for repeated tags then scan; above
+    // it, a find walks the bytes and repeats are found by sorting in room
+    // taken for the purpose.
     static constexpr std::size_t kScannedBlocks = 16;
 
     // Walks the blocks once: where damage starts, how many blocks precede
@@ -126,6 +130,8 @@ private:
     std::size_t fileOffset_;
     std::size_t blockCount_;
     std::size_t misfitAt_;       // BlockWalk::misfitAt
+    std::size_t positions_[kScannedBlocks];  // of the first blocks' headers in the range
+    std::uint32_t keys_[kScannedBlocks];     // their tags, as TagKey reads them
     const std::uint8_t* found_;  // the header of the block found last; null: none
     LoadError* errors_;          // room for kMostErrors, taken at the first fault
     std::size_t errorCount_;

@@ -2,18 +2,6 @@
 
 namespace hostlib {
 
-bool IsTagText(const char* text) {
-    if (text == nullptr) {
-        return false;
-    }
-    for (std::size_t i = 0; i < kTagSize; ++i) {
-        if (text[i] < 0x20 || text[i] > 0x7E) {
-            return false;  // also stops at an early NUL
-        }
-    }
-    return text[kTagSize] == '\0';
-}
-
 TextLine& AddQuotedTag(TextLine& line, const char* tag, std::size_t length) {
     line.Add("\"");
     for (std::size_t i = 0; i < length; ++i) {

@@ -12,7 +12,17 @@
 namespace hostlib {
 
 // True when text is four printable ASCII characters and a NUL; null is not.
-bool IsTagText(const char* text);
+inline bool IsTagText(const char* text) {
+    if (text == nullptr) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kTagSize; ++i) {
+        if (text[i] < 0x20 || text[i] > 0x7E) {
+            return false;  // also stops at an early NUL
+        }
+    }
+    return text[kTagSize] == '\0';
+}
 // The length bytes at tag, quoted, with every byte that is not printable
 // ASCII (and the quote and backslash) as \xNN: "MATV", "M\x00TV".
 TextLine& AddQuotedTag(TextLine& line, const char* tag, std::size_t length);

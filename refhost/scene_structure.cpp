@@ -200,9 +200,11 @@ bool ChannelPass::Next(ChannelChunk* chunk) {
         return false;
     }
     Piece head;
-    block_layout::SplitFault fault;
-    last_ = source_.Next(&head, &fault);
+    last_ = source_.Next(&head, nullptr);
     if (last_ != ChunkSource::Step::kChunk) {
+        // A source answers the same until restarted: asked again, it says why.
+        block_layout::SplitFault fault;
+        source_.Next(&head, &fault);
         fault_ = fault.message;
         return false;
     }
