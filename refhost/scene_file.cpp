@@ -13,6 +13,7 @@
 #include "hostlib/block_saver.h"
 #include "hostlib/block_widths.h"
 #include "hostlib/record_pool.h"
+#include "hostlib/scene_passes.h"
 #include "refhost/block_layout.h"
 #include "refhost/channel_indices.h"
 #include "refhost/scene_chunks.h"
@@ -150,12 +151,12 @@ struct LoadedLinks {
 static_assert(BlockSource::kMostLinks == Qor_Channel::kMaxChildSlots,
               "a loader keeps a link for every slot a channel may have");
 
-bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
-                 const hostlib::BlockWidthTable& widths, std::size_t index, LoadedLinks* links,
-                 std::string* error) {
-    hostlib::BlockLoader loader(chunk.payload.Data(), chunk.payload.Size(), widths,
-                                chunk.payload.FileOffset(), &host);
-    const bool loaded = channel.LoadChannel(loader, nullptr);
+// What a channel's loader recorded, once the channel's LoadChannel answered
+// loaded: false, with *error set, unless the load was whole. *links gets
+// the links the channel read.
+bool LoadedWhole(Qor_Channel& channel, const ChannelChunk& chunk,
+                 const hostlib::BlockLoader& loader, bool loaded, std::size_t index,
+                 LoadedLinks* links, std::string* error) {
     for (int slot = 0; slot < Qor_Channel::kMaxChildSlots; ++slot) {
         links->target[slot] = loader.LoadedLink(slot);
     }
@@ -183,37 +184,22 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
     return Fail(error, where + " did not load: " + loader.AddBaseFault(why).Text());
 }
 
-// The widths of the blocks a channel's type stores: the base data's alone
-// for a type the host knows no widths for.
-const hostlib::BlockWidthTable& WidthsOf(const Qor_Channel& channel) {
-    const hostlib::BlockWidthTable* known =
-        hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
-    return known != nullptr ? *known : hostlib::BaseOnlyBlockWidths();
-}
-
-// The widths of a channel's blocks, once every block of its chunk is known
-// to be one its channel's type stores, at its width: the copy a channel asks
-// for carries no size, so this is checked before any channel loads. A type
-// the host knows no widths for may carry the base data alone. Null, with
-// *error set, when a block does not fit.
-const hostlib::BlockWidthTable* CheckWidths(const Qor_Channel& channel, const ChannelChunk& chunk,
-                                            std::size_t index, std::string* error) {
-    const hostlib::BlockWidthTable* known =
-        hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
-    const hostlib::BlockWidthTable& checked = WidthsOf(channel);
-    TextLine why;
-    hostlib::AllBlocksFit(chunk.payload.Data(), chunk.payload.Size(), chunk.payload.FileOffset(),
-                          checked, &why);
-    if (why.Length() > 0) {
-        const GUID& type = channel.TypeRecord().typeGuid;
-        Fail(error, Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset()) +
-                        ": " + why.Text() +
-                        (known != nullptr ? ""
-                                          : " (the host knows no blocks of type " + GuidText(type) +
-                                                " beyond the base data)"));
-        return nullptr;
+// Whether every block of a channel's chunk is one its channel's type
+// stores, at its width: misfit (null when all fit) says why one is not. A
+// type the host knows no widths for may carry the base data alone. False,
+// with *error set, when a block does not fit.
+bool WidthsFit(const Qor_Channel& channel, const ChannelChunk& chunk, const TextLine* misfit,
+               std::size_t index, std::string* error) {
+    if (misfit == nullptr) {
+        return true;
     }
-    return &checked;
+    const GUID& type = channel.TypeRecord().typeGuid;
+    return Fail(error, Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset()) +
+                           ": " + misfit->Text() +
+                           (hostlib::KnownBlockWidths(type) != nullptr
+                                ? ""
+                                : " (the host knows no blocks of type " + GuidText(type) +
+                                      " beyond the base data)"));
 }
 
 // Why the link a channel read for slot cannot be made; empty when it can.
@@ -416,29 +402,66 @@ struct DecodeFault {
     bool unreadable = false;
 };
 
-// One pass over the channel chunks: visit(chunk, index) for each, false
-// to stop. False when the pass could not start, a visit failed, or the
-// chunks did not come whole; fault says which.
-template <typename Visit>
-bool EachChunk(scene_structure::ChannelPass& pass, DecodeFault* fault, Visit visit) {
-    if (!pass.Start(&fault->text)) {
-        fault->unreadable = true;
-        return false;
-    }
-    ChannelChunk chunk;
-    while (pass.Next(&chunk)) {
-        if (!visit(chunk, pass.Index())) {
+// The steps of the passes hostlib::RunScenePasses makes over a scene file,
+// each over the file once more, so that no more than one chunk of it need be
+// held.
+class SceneReading final : public hostlib::SceneLoadSteps {
+public:
+    SceneReading(Host& host, scene_structure::ChannelPass& pass, SceneChannels& channels,
+                 DecodeFault* fault)
+        : host_(host), pass_(pass), channels_(channels), fault_(fault) {}
+
+    bool Start() override {
+        if (!pass_.Start(&fault_->text)) {
+            fault_->unreadable = true;
             return false;
         }
+        return true;
     }
-    return pass.Whole(&fault->text, &fault->unreadable);
-}
+    bool Next(hostlib::ChannelBlocks* chunk, std::size_t* index) override {
+        if (!pass_.Next(&chunk_)) {
+            return false;
+        }
+        *chunk = {chunk_.payload.Data(), chunk_.payload.Size(), chunk_.payload.FileOffset()};
+        *index = pass_.Index();
+        return true;
+    }
+    bool Whole() override { return pass_.Whole(&fault_->text, &fault_->unreadable); }
 
-// The passes of a load, each over the file once more, so that no more than
-// one chunk of it need be held: the structure is checked whole, then every
-// channel is made, every chunk's widths checked, and last each channel
-// loaded and its inputs linked (all were made before, so every link can be
-// checked against its target's type).
+    bool Make(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/) override {
+        const bool graphicsBefore = graphicsTaken_;
+        if (ChannelFor(host_, chunk_, graphicsTaken_, &fault_->text) == nullptr) {
+            return false;
+        }
+        if (graphicsTaken_ && !graphicsBefore) {
+            channels_.GraphicsAt(index);
+        }
+        return true;
+    }
+    Qor_Channel& At(std::size_t index) override { return *channels_.At(index); }
+    bool Check(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/,
+               const TextLine* misfit) override {
+        return WidthsFit(At(index), chunk_, misfit, index, &fault_->text);
+    }
+    bool Loaded(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/,
+                const hostlib::BlockLoader& loader, bool loaded) override {
+        LoadedLinks links;
+        return LoadedWhole(At(index), chunk_, loader, loaded, index, &links, &fault_->text) &&
+               LinkInputs(channels_, chunk_, index, links, &fault_->text);
+    }
+    ChannelHost* JournalHost() override { return &host_; }
+
+private:
+    Host& host_;
+    scene_structure::ChannelPass& pass_;
+    SceneChannels& channels_;
+    DecodeFault* fault_;
+    ChannelChunk chunk_;  // the one the pass met last
+    bool graphicsTaken_ = false;
+};
+
+// The structure is checked whole, then the passes make, check and load
+// every channel.
 bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
     scene_structure::Structure structure;
     if (!scene_structure::Check(source, false, structure, &fault->text)) {
@@ -452,31 +475,8 @@ bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
     PendingLoad pending(host);
     SceneChannels channels(host, pending.FirstNew(), count);
     scene_structure::ChannelPass pass(source, count);
-
-    bool graphicsTaken = false;
-    const auto make = [&](const ChannelChunk& chunk, std::size_t index) {
-        const bool graphicsBefore = graphicsTaken;
-        if (ChannelFor(host, chunk, graphicsTaken, &fault->text) == nullptr) {
-            return false;
-        }
-        if (graphicsTaken && !graphicsBefore) {
-            channels.GraphicsAt(index);
-        }
-        return true;
-    };
-    const auto checkWidths = [&](const ChannelChunk& chunk, std::size_t index) {
-        return CheckWidths(*channels.At(index), chunk, index, &fault->text) != nullptr;
-    };
-    const auto load = [&](const ChannelChunk& chunk, std::size_t index) {
-        Qor_Channel& channel = *channels.At(index);
-        // Checked in the pass before; the loader refuses a block of another
-        // width by itself, should the file have changed since.
-        LoadedLinks links;
-        return LoadChannel(host, channel, chunk, WidthsOf(channel), index, &links, &fault->text) &&
-               LinkInputs(channels, chunk, index, links, &fault->text);
-    };
-    if (!EachChunk(pass, fault, make) || !EachChunk(pass, fault, checkWidths) ||
-        !EachChunk(pass, fault, load)) {
+    SceneReading reading(host, pass, channels, fault);
+    if (!hostlib::RunScenePasses(reading)) {
         return false;
     }
     pending.Commit();
