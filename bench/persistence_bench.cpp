@@ -20,7 +20,7 @@
 #include "plugin/entry_points.h"
 #include "plugin/module_guids.h"
 #include "refhost/channel_indices.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 
 namespace {
 

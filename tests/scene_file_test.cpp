@@ -2,7 +2,7 @@
 // saved and loaded again, and every kind of damaged file, each an error that
 // names its offset and leaves the host as it was.
 
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 
 #include <gtest/gtest.h>
 

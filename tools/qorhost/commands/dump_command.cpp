@@ -13,7 +13,7 @@
 
 #include "refhost/call_journal.h"
 #include "refhost/printable_text.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/dump_json.h"
 #include "tools/qorhost/commands/dump_output.h"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "refhost/call_journal.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tools/qorhost/commands/dump_output.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_fields.h"

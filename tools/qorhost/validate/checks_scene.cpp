@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/material/material_fields.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "refhost/block_layout.h"
+#include "refhost/scene/block_layout.h"
 #include "refhost/regular_file.h"
 
 namespace refhost {

@@ -9,9 +9,9 @@
 #include "refhost/channel_indices.h"
 #include "refhost/file_replacement.h"
 #include "refhost/regular_file.h"
-#include "refhost/scene_chunks.h"
-#include "refhost/scene_file.h"
-#include "refhost/scene_structure.h"
+#include "refhost/scene/scene_chunks.h"
+#include "refhost/scene/scene_file.h"
+#include "refhost/scene/scene_structure.h"
 
 namespace refhost {
 

@@ -1,11 +1,10 @@
-#include "refhost/scene_chunks.h"
+#include "refhost/scene/scene_chunks.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "refhost/scene_file.h"
-#include "refhost/scene_structure.h"
+#include "refhost/scene/scene_head.h"
 
 namespace refhost {
 
@@ -13,13 +12,13 @@ using block_layout::ByteView;
 using block_layout::SplitFault;
 using hostlib::kBlockHeaderSize;
 using hostlib::Piece;
-using scene_structure::Fail;
+using block_layout::Fail;
 
 MemoryChunks::MemoryChunks(const std::uint8_t* data, std::size_t size)
     : file_(data, data != nullptr ? size : 0, 0), reader_(block_layout::ReaderOf(file_)) {}
 
 ByteView MemoryChunks::Head() const {
-    return file_.Part(0, std::min(file_.Size(), scene_structure::kHeadSize));
+    return file_.Part(0, std::min(file_.Size(), scene_head::kHeadSize));
 }
 
 bool MemoryChunks::Restart(std::string* /*error*/) {
@@ -57,11 +56,11 @@ bool OpenSceneFile(RegularFile& file, const std::string& path, std::uint8_t* hea
     }
     // The head first: another kind of file is told as such before the rest
     // of it is read or any room is taken for it.
-    if (!file.Read(head, scene_structure::kHeadSize, got, &reason)) {
+    if (!file.Read(head, scene_head::kHeadSize, got, &reason)) {
         return Fail(error, "cannot read " + path + ": " + reason);
     }
     std::string why;
-    if (!scene_structure::CheckHead(head, *got, &why)) {
+    if (!scene_head::CheckHead(head, *got, &why)) {
         return Fail(error, path + ": " + why);
     }
     return true;

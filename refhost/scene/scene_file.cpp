@@ -1,6 +1,6 @@
 // Writing a host's channels into a scene file and creating them again from one.
 
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 
 #include <cstring>
 #include <limits>
@@ -14,10 +14,10 @@
 #include "hostlib/block_widths.h"
 #include "hostlib/record_pool.h"
 #include "hostlib/scene_passes.h"
-#include "refhost/block_layout.h"
+#include "refhost/scene/block_layout.h"
 #include "refhost/channel_indices.h"
-#include "refhost/scene_chunks.h"
-#include "refhost/scene_structure.h"
+#include "refhost/scene/scene_chunks.h"
+#include "refhost/scene/scene_structure.h"
 
 namespace refhost {
 

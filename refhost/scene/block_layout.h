@@ -69,6 +69,10 @@ SplitFault Damage(const char* piece, const char* container, const hostlib::Piece
 
 // The tag in a form fit for a message: quoted, unprintable bytes as \xNN.
 std::string QuotedTag(const std::string& tag);
+// Sets *error (may be null) to what and answers false, so that a reader can
+// return Fail(error, ...).
+bool Fail(std::string* error, const std::string& what);
+
 // How a message names a file offset: " at offset N".
 std::string AtOffset(std::size_t offset);
 // A count as a message writes it, in groups of three digits: "999,998".

@@ -1,9 +1,16 @@
-#include "refhost/block_layout.h"
+#include "refhost/scene/block_layout.h"
 
 #include "hostlib/block_text.h"
 #include "hostlib/text_line.h"
 
 namespace refhost::block_layout {
+
+bool Fail(std::string* error, const std::string& what) {
+    if (error != nullptr) {
+        *error = what;
+    }
+    return false;
+}
 
 std::string AtOffset(std::size_t offset) {
     TextLine text;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "refhost/block_layout.h"
-#include "refhost/scene_chunks.h"
-#include "refhost/scene_file.h"
-#include "refhost/scene_structure.h"
+#include "refhost/scene/block_layout.h"
+#include "refhost/scene/scene_chunks.h"
+#include "refhost/scene/scene_file.h"
+#include "refhost/scene/scene_structure.h"
 
 namespace refhost {
 

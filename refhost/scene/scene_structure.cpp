@@ -1,4 +1,4 @@
-#include "refhost/scene_structure.h"
+#include "refhost/scene/scene_structure.h"
 
 #include <cstring>
 
@@ -118,13 +118,6 @@ bool CheckChunks(ChunkSource& source, bool list, Structure& structure, std::stri
 
 }  // namespace
 
-bool Fail(std::string* error, const std::string& what) {
-    if (error != nullptr) {
-        *error = what;
-    }
-    return false;
-}
-
 std::string OutOfRoomLoading(const std::string& what) {
     return "the host library (refhost) ran out of memory while loading " + what +
            "; the load was undone and the host's scene left as it was";
@@ -135,28 +128,10 @@ std::string OutOfRoomSaving(const std::string& what) {
            "; the file was left as it was and no temporary kept";
 }
 
-bool CheckHead(const std::uint8_t* data, std::size_t size, std::string* error) {
-    const block_layout::ByteView file(data, data != nullptr ? size : 0, 0);
-    if (file.Size() >= kTagSize && std::memcmp(file.Data(), kHeaderTag, kTagSize) != 0) {
-        const std::string found(reinterpret_cast<const char*>(file.Data()), kTagSize);
-        return Fail(error, "not a scene file (wrong magic): offset 0 holds " + QuotedTag(found) +
-                               " where " + QuotedTag(kHeaderTag) + " was expected");
-    }
-    // A header of another size is Read's to report, with the rest of the structure.
-    const std::size_t versionAt = kBlockHeaderSize;
-    if (file.Holds(0, kHeadSize) && file.U32At(kTagSize) == kHeaderSize &&
-        file.U32At(versionAt) != kVersion) {
-        return Fail(error, "unknown version " + std::to_string(file.U32At(versionAt)) +
-                               AtOffset(versionAt) + " (this host reads version " +
-                               std::to_string(kVersion) + ")");
-    }
-    return true;
-}
-
 bool Check(ChunkSource& source, bool list, Structure& structure, std::string* error) {
     const block_layout::ByteView head = source.Head();
     // The magic is looked at first, so that another kind of file is told as such.
-    if (!CheckHead(head.Data(), head.Size(), error)) {
+    if (!scene_head::CheckHead(head.Data(), head.Size(), error)) {
         if (list && head.Holds(0, kHeadSize) &&
             std::memcmp(head.Data(), kHeaderTag, kTagSize) == 0) {
             structure.listing.push_back({kHeaderTag, kBlockHeaderSize, head.U32At(kTagSize), {}});
