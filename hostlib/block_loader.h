@@ -129,11 +129,11 @@ private:
     std::size_t intactSize_;  // the bytes before any damage
     std::size_t fileOffset_;
     std::size_t blockCount_;
-    std::size_t misfitAt_;       // BlockWalk::misfitAt
+    std::size_t misfitAt_;                   // BlockWalk::misfitAt
     std::size_t positions_[kScannedBlocks];  // of the first blocks' headers in the range
     std::uint32_t keys_[kScannedBlocks];     // their tags, as TagKey reads them
-    const std::uint8_t* found_;  // the header of the block found last; null: none
-    LoadError* errors_;          // room for kMostErrors, taken at the first fault
+    const std::uint8_t* found_;              // the header of the block found last; null: none
+    LoadError* errors_;                      // room for kMostErrors, taken at the first fault
     std::size_t errorCount_;
     std::size_t uncounted_;
 };

@@ -32,7 +32,7 @@ inline void WriteU32(std::uint8_t* bytes, std::uint32_t value) {
 // One piece as it stands in the bytes read, nothing copied: valid as long
 // as those bytes are.
 struct Piece {
-    const char* tag = nullptr;  // four bytes, not NUL-terminated
+    const char* tag = nullptr;   // four bytes, not NUL-terminated
     std::size_t fileOffset = 0;  // of the tag
     std::uint32_t size = 0;      // of the payload
     const std::uint8_t* payload = nullptr;

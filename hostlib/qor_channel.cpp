@@ -224,7 +224,9 @@ TextLine& BlockSource::AddBaseFault(TextLine& line) const {
         case BaseFault::kNoLinks: return line.Add("it has no \"LINK\" block");
         case BaseFault::kNameNotText:
             hostlib::AddAtOffset(line.Add("block \"NAME\""), faultOffset_);
-            line.Add(" holds ").AddUnsigned(faultSize_).Add(" bytes, which are not a name of at most ");
+            line.Add(" holds ")
+                .AddUnsigned(faultSize_)
+                .Add(" bytes, which are not a name of at most ");
             return line.AddUnsigned(hostlib::kLongestName - 1).Add(" characters closed by a NUL");
         case BaseFault::kTooManyLinks:
             hostlib::AddAtOffset(line.Add("block \"LINK\""), faultOffset_);

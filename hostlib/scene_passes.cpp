@@ -35,9 +35,8 @@ bool RunScenePasses(SceneLoadSteps& steps) {
     };
     const auto check = [&steps](const ChannelBlocks& chunk, std::size_t index) {
         TextLine misfit;
-        const bool fit =
-            AllBlocksFit(chunk.data, chunk.size, chunk.fileOffset,
-                         WidthsOrBase(steps.At(index).TypeRecord().typeGuid), &misfit);
+        const bool fit = AllBlocksFit(chunk.data, chunk.size, chunk.fileOffset,
+                                      WidthsOrBase(steps.At(index).TypeRecord().typeGuid), &misfit);
         return steps.Check(index, chunk, fit ? nullptr : &misfit);
     };
     const auto load = [&steps](const ChannelBlocks& chunk, std::size_t index) {

@@ -483,7 +483,8 @@ Bytes ResizedBlock(Bytes bytes, const refhost::SceneChunk& chunk, const refhost:
 }
 
 // The file without block, its header included.
-Bytes WithoutBlock(Bytes bytes, const refhost::SceneChunk& chunk, const refhost::SceneBlock& block) {
+Bytes WithoutBlock(Bytes bytes, const refhost::SceneChunk& chunk,
+                   const refhost::SceneBlock& block) {
     bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(block.offset - 8),
                 bytes.begin() + static_cast<std::ptrdiff_t>(block.offset + block.size));
     StoreU32(bytes, chunk.offset - 4, chunk.size - 8 - block.size);

@@ -598,8 +598,9 @@ public:
         const int at = static_cast<int>(index);
         TextLine fault;
         if (!loaded) {
-            return Refuse(at, fault.Add(loader.RanOutOfRoom() ? "the host ran out of memory loading it"
-                                                              : "its LoadChannel answered false"));
+            return Refuse(at,
+                          fault.Add(loader.RanOutOfRoom() ? "the host ran out of memory loading it"
+                                                          : "its LoadChannel answered false"));
         }
         return LinkLoaded(At(index), loader, byIndex_, count_, &fault) || Refuse(at, fault);
     }

@@ -29,8 +29,8 @@ SplitFault Damage(const char* piece, const char* container, hostlib::PieceState 
 }
 
 SplitFault Damage(const char* piece, const char* container, const hostlib::PieceReader& reader) {
-    return Damage(piece, container, reader.State(), reader.DamagedPiece(),
-                  reader.RemainAtDamage(), reader.EndOffset());
+    return Damage(piece, container, reader.State(), reader.DamagedPiece(), reader.RemainAtDamage(),
+                  reader.EndOffset());
 }
 
 std::string QuotedTag(const std::string& tag) {

@@ -9,10 +9,10 @@
 namespace refhost {
 
 using block_layout::ByteView;
+using block_layout::Fail;
 using block_layout::SplitFault;
 using hostlib::kBlockHeaderSize;
 using hostlib::Piece;
-using block_layout::Fail;
 
 MemoryChunks::MemoryChunks(const std::uint8_t* data, std::size_t size)
     : file_(data, data != nullptr ? size : 0, 0), reader_(block_layout::ReaderOf(file_)) {}
@@ -177,8 +177,7 @@ ChunkSource::Step FileChunks::Next(Piece* chunk, SplitFault* fault) {
             return Unreadable(reason, fault);
         }
         // The window may have moved: the chunk is read again where it now stands.
-        hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_,
-                             chunk);
+        hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_, chunk);
         position_ += kBlockHeaderSize + chunk->size;
         return Step::kChunk;
     }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "refhost/scene/block_layout.h"
 #include "refhost/regular_file.h"
+#include "refhost/scene/block_layout.h"
 
 namespace refhost {
 

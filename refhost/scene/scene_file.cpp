@@ -14,8 +14,8 @@
 #include "hostlib/block_widths.h"
 #include "hostlib/record_pool.h"
 #include "hostlib/scene_passes.h"
-#include "refhost/scene/block_layout.h"
 #include "refhost/channel_indices.h"
+#include "refhost/scene/block_layout.h"
 #include "refhost/scene/scene_chunks.h"
 #include "refhost/scene/scene_structure.h"
 

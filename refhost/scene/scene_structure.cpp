@@ -28,8 +28,8 @@ bool ReadHeader(const Piece& header, bool list, Structure& structure, std::strin
     structure.version = hostlib::ReadU32(header.payload);
     if (structure.version != kVersion) {
         return Fail(error, "unknown version " + std::to_string(structure.version) +
-                               AtOffset(header.PayloadOffset()) +
-                               " (this host reads version " + std::to_string(kVersion) + ")");
+                               AtOffset(header.PayloadOffset()) + " (this host reads version " +
+                               std::to_string(kVersion) + ")");
     }
     structure.announcedChannels = hostlib::ReadU32(header.payload + 4);
     return true;
