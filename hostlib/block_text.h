@@ -17,8 +17,9 @@ inline bool IsTagText(const char* text) {
         return false;
     }
     for (std::size_t i = 0; i < kTagSize; ++i) {
-        if (text[i] < 0x20 || text[i] > 0x7E) {
-            return false;  // also stops at an early NUL
+        // 0x20 to 0x7E; also stops at an early NUL.
+        if (static_cast<unsigned char>(text[i]) - 0x20u > 0x7Eu - 0x20u) {
+            return false;
         }
     }
     return text[kTagSize] == '\0';

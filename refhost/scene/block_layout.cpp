@@ -1,5 +1,7 @@
 #include "refhost/scene/block_layout.h"
 
+#include <utility>
+
 #include "hostlib/block_text.h"
 #include "hostlib/text_line.h"
 
@@ -24,8 +26,9 @@ SplitFault Damage(const char* piece, const char* container, hostlib::PieceState 
     TextLine text;
     hostlib::AddDamage(text, piece, container, state, damaged, remain, end);
     const bool headed = state != hostlib::PieceState::kHeaderCutShort;
+    std::string message(text.Text());
     return {headed ? std::string(damaged.tag, hostlib::kTagSize) : std::string(),
-            damaged.fileOffset, damaged.size, text.Text()};
+            damaged.fileOffset, damaged.size, std::move(message)};
 }
 
 SplitFault Damage(const char* piece, const char* container, const hostlib::PieceReader& reader) {

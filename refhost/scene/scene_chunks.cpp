@@ -166,19 +166,24 @@ ChunkSource::Step FileChunks::Next(Piece* chunk, SplitFault* fault) {
         stopStep_ = Step::kEnd;
         return stopStep_;
     }
-    if (!Hold(kBlockHeaderSize, &reason)) {
+    const bool headerHeld = std::min(position_ + kBlockHeaderSize, size_) <= windowStart_ + filled_;
+    if (!headerHeld && !Hold(kBlockHeaderSize, &reason)) {
         return Unreadable(reason, fault);
     }
     const std::size_t remain = size_ - position_;
     const hostlib::PieceState state =
         hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_, chunk);
     if (state == hostlib::PieceState::kWhole) {
-        if (!Hold(kBlockHeaderSize + chunk->size, &reason)) {
-            return Unreadable(reason, fault);
+        const std::size_t end = position_ + kBlockHeaderSize + chunk->size;
+        if (end > windowStart_ + filled_) {
+            if (!Hold(kBlockHeaderSize + chunk->size, &reason)) {
+                return Unreadable(reason, fault);
+            }
+            // The window moved: the chunk is read again where it now stands.
+            hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_,
+                                 chunk);
         }
-        // The window may have moved: the chunk is read again where it now stands.
-        hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_, chunk);
-        position_ += kBlockHeaderSize + chunk->size;
+        position_ = end;
         return Step::kChunk;
     }
     SplitFault damage = block_layout::Damage("chunk", "the file", state, *chunk, remain, size_);

@@ -154,7 +154,7 @@ static_assert(BlockSource::kMostLinks == Qor_Channel::kMaxChildSlots,
 // What a channel's loader recorded, once the channel's LoadChannel answered
 // loaded: false, with *error set, unless the load was whole. *links gets
 // the links the channel read.
-bool LoadedWhole(Qor_Channel& channel, const ChannelChunk& chunk,
+bool LoadedWhole(const Qor_Channel& channel, const ChannelChunk& chunk,
                  const hostlib::BlockLoader& loader, bool loaded, std::size_t index,
                  LoadedLinks* links, std::string* error) {
     for (int slot = 0; slot < Qor_Channel::kMaxChildSlots; ++slot) {
@@ -242,13 +242,16 @@ bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::s
                 const LoadedLinks& links, std::string* error) {
     Qor_Channel& channel = *channels.At(index);
     for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
+        const std::int32_t target = links.target[slot];
+        if (target == -1) {
+            channel.LinkChild(slot, nullptr);
+            continue;
+        }
         std::string fault = LinkFault(channels, chunk, index, links, slot);
         if (!fault.empty()) {
             return Fail(error, fault);
         }
-        const std::int32_t target = links.target[slot];
-        channel.LinkChild(slot,
-                          target == -1 ? nullptr : channels.At(static_cast<std::size_t>(target)));
+        channel.LinkChild(slot, channels.At(static_cast<std::size_t>(target)));
     }
     return true;
 }
