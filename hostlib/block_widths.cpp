@@ -5,6 +5,7 @@
 #include "host/guids.h"
 #include "host/qor_channel.h"
 #include "hostlib/block_text.h"
+#include "hostlib/record_pool.h"
 #include "plugin/module_guids.h"
 
 namespace hostlib {
@@ -15,7 +16,9 @@ constexpr std::uint32_t kGuidSize = 16;
 constexpr std::uint32_t kWidestLinks = 4 * Qor_Channel::kMaxChildSlots;
 
 constexpr BlockWidth kBase[kBaseBlockCount] = {
-    {"TYPE", kGuidSize, kGuidSize}, {"NAME", 1, kLongestName}, {"LINK", 0, kWidestLinks}};
+    {"TYPE", kGuidSize, kGuidSize},
+    {"NAME", 1, record_pool::kLongestName + 1},  // the name and its NUL
+    {"LINK", 0, kWidestLinks}};
 
 constexpr BlockWidth kMaterial[] = {{"MATV", 68, 68}, {"MATF", 4, 4}, {"MADA", 4, 4}};
 constexpr BlockWidth kValue[] = {{"VALU", 4, 4}};

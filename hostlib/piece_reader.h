@@ -14,9 +14,6 @@ namespace hostlib {
 constexpr std::size_t kTagSize = 4;
 constexpr std::size_t kBlockHeaderSize = 8;  // tag, then a 32-bit little-endian size
 
-// The widest name a channel's base data holds: 79 characters and the NUL.
-constexpr std::uint32_t kLongestName = 80;
-
 // The little-endian 32-bit number at bytes, and the four bytes of one.
 inline std::uint32_t ReadU32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |

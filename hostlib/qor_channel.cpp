@@ -175,7 +175,8 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
         source.NoteBaseFault(Fault::kNoName, 0);
         return false;
     }
-    char name[hostlib::kLongestName] = {};
+    // The name and its NUL.
+    char name[hostlib::record_pool::kLongestName + 1] = {};
     const unsigned long nameSize = source.FoundBlockSize();
     if (nameSize == 0 || nameSize > sizeof name) {
         source.NoteBaseFault(Fault::kNameNotText, 0);
@@ -227,7 +228,8 @@ TextLine& BlockSource::AddBaseFault(TextLine& line) const {
             line.Add(" holds ")
                 .AddUnsigned(faultSize_)
                 .Add(" bytes, which are not a name of at most ");
-            return line.AddUnsigned(hostlib::kLongestName - 1).Add(" characters closed by a NUL");
+            return line.AddUnsigned(hostlib::record_pool::kLongestName)
+                .Add(" characters closed by a NUL");
         case BaseFault::kTooManyLinks:
             hostlib::AddAtOffset(line.Add("block \"LINK\""), faultOffset_);
             line.Add(" holds ").AddUnsigned(faultSize_).Add(" bytes where at most ");
