@@ -30,25 +30,40 @@ const BlockWidthTable& WidthsOrBase(const GUID& type) {
 }
 
 bool RunScenePasses(SceneLoadSteps& steps) {
-    const auto make = [&steps](const ChannelBlocks& chunk, std::size_t index) {
-        return steps.Make(index, chunk);
-    };
-    const auto check = [&steps](const ChannelBlocks& chunk, std::size_t index) {
-        TextLine misfit;
-        const bool fit = AllBlocksFit(chunk.data, chunk.size, chunk.fileOffset,
-                                      WidthsOrBase(steps.At(index).TypeRecord().typeGuid), &misfit);
-        return steps.Check(index, chunk, fit ? nullptr : &misfit);
+    // The first misfit is kept until every channel is made, so that the
+    // widths take no pass over the file of their own.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t misfitIndex = kNone;
+    std::size_t misfitOffset = 0;
+    TextLine misfit;
+    const auto make = [&](const ChannelBlocks& chunk, std::size_t index) {
+        if (!steps.Make(index, chunk)) {
+            return false;
+        }
+        if (misfitIndex == kNone &&
+            !AllBlocksFit(chunk.data, chunk.size, chunk.fileOffset,
+                          WidthsOrBase(steps.At(index).TypeRecord().typeGuid), &misfit)) {
+            misfitIndex = index;
+            misfitOffset = chunk.fileOffset;
+        }
+        return true;
     };
     const auto load = [&steps](const ChannelBlocks& chunk, std::size_t index) {
         Qor_Channel& channel = steps.At(index);
-        // Checked in the pass before; the loader refuses a block of another
+        // Checked as it was made; the loader refuses a block of another
         // width by itself, should the bytes have changed since.
         BlockLoader loader(chunk.data, chunk.size, WidthsOrBase(channel.TypeRecord().typeGuid),
                            chunk.fileOffset, steps.JournalHost());
         const bool loaded = channel.LoadChannel(loader, nullptr);
         return steps.Loaded(index, chunk, loader, loaded);
     };
-    return EachChunk(steps, make) && EachChunk(steps, check) && EachChunk(steps, load);
+    if (!EachChunk(steps, make)) {
+        return false;
+    }
+    if (misfitIndex != kNone) {
+        return steps.Misfit(misfitIndex, misfitOffset, misfit);
+    }
+    return EachChunk(steps, load);
 }
 
 }  // namespace hostlib

@@ -1,10 +1,11 @@
 // The passes of a scene load, shared by both host libraries' scene readers:
-// every channel is made, then every chunk's blocks are checked against the
-// widths of its channel's type, and last each channel loads from its blocks
-// and its inputs are linked (all were made before, so every link can be
-// checked against its target's type). The copy a channel asks for carries no
-// size, so no channel loads before every chunk is known to fit. A pass ends
-// at the first fault. Free of the C++ standard library.
+// every channel is made and its chunk's blocks checked against the widths of
+// its type, then each channel loads from its blocks and its inputs are
+// linked (all were made before, so every link can be checked against its
+// target's type). The copy a channel asks for carries no size, so no channel
+// loads before every chunk is known to fit. A pass ends at the first fault;
+// a chunk whose channel cannot be made is told before any misfit. Free of
+// the C++ standard library.
 #pragma once
 
 #include <cstddef>
@@ -46,10 +47,10 @@ public:
     virtual bool Make(std::size_t index, const ChannelBlocks& chunk) = 0;
     // The channel Make gave chunk index.
     virtual Qor_Channel& At(std::size_t index) = 0;
-    // Looks at the chunk before any channel loads, told by misfit why a
-    // block of it does not fit its channel's widths (AllBlocksFit; null when
-    // all fit).
-    virtual bool Check(std::size_t index, const ChannelBlocks& chunk, const TextLine* misfit) = 0;
+    // Told, once every channel is made, of the first chunk in scene order
+    // holding a block that does not fit its channel's widths: blocksOffset
+    // is where its blocks start in the file, why AllBlocksFit's account.
+    virtual bool Misfit(std::size_t index, std::size_t blocksOffset, const TextLine& why) = 0;
     // After the channel's LoadChannel answered loaded: looks at what its
     // loader recorded and links its inputs.
     virtual bool Loaded(std::size_t index, const ChannelBlocks& chunk, const BlockLoader& loader,
@@ -65,7 +66,7 @@ protected:
 // for a type the host knows no widths for.
 QOR_HOST_API const BlockWidthTable& WidthsOrBase(const GUID& type);
 
-// Runs the three passes. False as soon as a step answers false.
+// Runs the passes. False as soon as a step answers false.
 QOR_HOST_API bool RunScenePasses(SceneLoadSteps& steps);
 
 }  // namespace hostlib

@@ -703,6 +703,21 @@ TEST_F(Scenes, AWrongWidthAnywhereIsRefusedBeforeAnyChannelLoads) {
     }
 }
 
+// Every channel is made before any chunk's widths are told: a chunk whose
+// channel cannot be made is the fault named, even after a misfit before it.
+TEST_F(Scenes, AChannelThatCannotBeMadeIsToldBeforeAMisfitAheadOfIt) {
+    const std::size_t last = chunks.size() - 1;
+    ASSERT_LT(kMaterialChunk, last);
+    Bytes damaged = bytes;
+    std::memcpy(&damaged[Block(chunks, kMaterialChunk, "MATF").offset - 8], "MATX", 4);
+    damaged[Block(chunks, last, "TYPE").offset] ^= 0xFF;
+    SceneHost target;
+    std::string error;
+    EXPECT_FALSE(refhost::DecodeScene(target.host, damaged.data(), damaged.size(), &error));
+    EXPECT_TRUE(Mentions(error, "unknown channel type")) << error;
+    EXPECT_FALSE(Mentions(error, "MATX")) << error;
+}
+
 // A channel type the host knows no block widths for: its chunks may hold the
 // base data alone, since the host could not tell how wide its own blocks are.
 TEST(SceneFiles, ATypeOfUnknownWidthsLoadsOnlyWithTheBaseData) {

@@ -581,17 +581,9 @@ public:
         return true;
     }
     Qor_Channel& At(std::size_t index) override { return *byIndex_[index]; }
-    bool Check(std::size_t index, const hostlib::ChannelBlocks& chunk,
-               const TextLine* misfit) override {
-        const int at = static_cast<int>(index);
-        // Damage and repeated tags are told before widths, by a loader of its own.
-        const hostlib::BlockLoader loader(chunk.data, chunk.size,
-                                          hostlib::WidthsOrBase(At(index).TypeRecord().typeGuid),
-                                          chunk.fileOffset);
-        if (!loader.Intact()) {
-            return Refuse(at, loader.ErrorAt(0).message);
-        }
-        return misfit == nullptr || Refuse(at, *misfit);
+    bool Misfit(std::size_t index, std::size_t /*blocksOffset*/, const TextLine& why) override {
+        // Damage and repeated tags were told as the chunk's type was read.
+        return Refuse(static_cast<int>(index), why);
     }
     bool Loaded(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/,
                 const hostlib::BlockLoader& loader, bool loaded) override {

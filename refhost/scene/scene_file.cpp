@@ -184,18 +184,14 @@ bool LoadedWhole(const Qor_Channel& channel, const ChannelChunk& chunk,
     return Fail(error, where + " did not load: " + loader.AddBaseFault(why).Text());
 }
 
-// Whether every block of a channel's chunk is one its channel's type
-// stores, at its width: misfit (null when all fit) says why one is not. A
-// type the host knows no widths for may carry the base data alone. False,
-// with *error set, when a block does not fit.
-bool WidthsFit(const Qor_Channel& channel, const ChannelChunk& chunk, const TextLine* misfit,
-               std::size_t index, std::string* error) {
-    if (misfit == nullptr) {
-        return true;
-    }
+// Why a block of the chunk at chunkOffset is not one its channel's type
+// stores, at its width, as AllBlocksFit told it: a type the host knows no
+// widths for may carry the base data alone. Answers false, with *error set.
+bool TellMisfit(const Qor_Channel& channel, std::size_t chunkOffset, const TextLine& why,
+                std::size_t index, std::string* error) {
     const GUID& type = channel.TypeRecord().typeGuid;
-    return Fail(error, Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset()) +
-                           ": " + misfit->Text() +
+    return Fail(error, Described(channel, index) + " in the chunk" + AtOffset(chunkOffset) + ": " +
+                           why.Text() +
                            (hostlib::KnownBlockWidths(type) != nullptr
                                 ? ""
                                 : " (the host knows no blocks of type " + GuidText(type) +
@@ -442,9 +438,9 @@ public:
         return true;
     }
     Qor_Channel& At(std::size_t index) override { return *channels_.At(index); }
-    bool Check(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/,
-               const TextLine* misfit) override {
-        return WidthsFit(At(index), chunk_, misfit, index, &fault_->text);
+    bool Misfit(std::size_t index, std::size_t blocksOffset, const TextLine& why) override {
+        return TellMisfit(At(index), blocksOffset - hostlib::kBlockHeaderSize, why, index,
+                          &fault_->text);
     }
     bool Loaded(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/,
                 const hostlib::BlockLoader& loader, bool loaded) override {
@@ -463,8 +459,8 @@ private:
     bool graphicsTaken_ = false;
 };
 
-// The structure is checked whole, then the passes make, check and load
-// every channel.
+// The structure is checked whole, then the passes make every channel,
+// checking its chunk's widths, and load and link each.
 bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
     scene_structure::Structure structure;
     if (!scene_structure::Check(source, false, structure, &fault->text)) {
