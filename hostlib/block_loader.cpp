@@ -150,16 +150,6 @@ void BlockLoader::RecordRepeats() {
 }
 
 void BlockLoader::RecordRepeatsByScan() {
-    // Most ranges repeat no tag: that is told first, by keys alone.
-    bool repeats = false;
-    for (std::size_t i = 1; i < blockCount_ && !repeats; ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            repeats = repeats || keys_[j] == keys_[i];
-        }
-    }
-    if (!repeats) {
-        return;
-    }
     for (std::size_t i = 1; i < blockCount_; ++i) {
         const std::uint32_t tag = keys_[i];
         std::size_t before = 0;
