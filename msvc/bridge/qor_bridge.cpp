@@ -210,8 +210,10 @@ bool MakeInputs(QorBridgeScene& scene, TextLine* why) {
     return true;
 }
 
-QorBridgeScene* QOR_BRIDGE_CALL NewScene(QorBridgeModule* module, IDirect3DDevice8* device,
-                                         uint32_t options, char* error, int32_t errorSize) {
+// A new scene, its journal recording when options ask; null, with *error,
+// when there is no storage for it.
+QorBridgeScene* OpenScene(IDirect3DDevice8* device, uint32_t options, char* error,
+                          int32_t errorSize) {
     QorBridgeScene* scene = new (std::nothrow) QorBridgeScene(device, options);
     if (scene == nullptr) {
         Tell("there is no storage for a scene", error, errorSize);
@@ -219,6 +221,15 @@ QorBridgeScene* QOR_BRIDGE_CALL NewScene(QorBridgeModule* module, IDirect3DDevic
     }
     if ((options & kQorBridgeRecordCalls) != 0) {
         scene->host.Calls().Start();
+    }
+    return scene;
+}
+
+QorBridgeScene* QOR_BRIDGE_CALL NewScene(QorBridgeModule* module, IDirect3DDevice8* device,
+                                         uint32_t options, char* error, int32_t errorSize) {
+    QorBridgeScene* scene = OpenScene(device, options, error, errorSize);
+    if (scene == nullptr) {
+        return nullptr;
     }
     scene->channel = module->initDll();
     if (scene->channel == nullptr) {
@@ -624,13 +635,9 @@ QorBridgeScene* QOR_BRIDGE_CALL LoadScene(QorBridgeModule* module, IDirect3DDevi
         Tell("the scene holds more channels than the bridge holds in one scene", error, errorSize);
         return nullptr;
     }
-    QorBridgeScene* scene = new (std::nothrow) QorBridgeScene(device, options);
+    QorBridgeScene* scene = OpenScene(device, options, error, errorSize);
     if (scene == nullptr) {
-        Tell("there is no storage for a scene", error, errorSize);
         return nullptr;
-    }
-    if ((options & kQorBridgeRecordCalls) != 0) {
-        scene->host.Calls().Start();
     }
     BridgeLoad load(*scene, *module, channelIndex, count, payloads, sizes, offsets);
     hostlib::RunScenePasses(load);
