@@ -19,7 +19,7 @@
 
 #include "plugin/entry_points.h"
 #include "refhost/host/host.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tests/support/counting_allocator.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "hostlib/block_widths.h"
 #include "plugin/entry_points.h"
 #include "plugin/module_guids.h"
+#include "refhost/scene/scene_file.h"
 #include "refhost/scene/scene_indices.h"
-#include "refhost/scene_file.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "channel/material_channel.h"
 #include "plugin/entry_points.h"
 #include "refhost/host/host.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tools/qorhost/commands/command_line.h"
 #include "tools/qorhost/commands/commands.h"
 

@@ -17,7 +17,7 @@
 #include "bench/bench_support.h"
 #include "host/guids.h"
 #include "plugin/entry_points.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tests/support/scene_bytes.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "hostlib/value_inputs.h"
 #include "plugin/entry_points.h"
 #include "refhost/host/host.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 
 namespace {
 

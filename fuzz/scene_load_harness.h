@@ -22,7 +22,7 @@
 #include "plugin/entry_points.h"
 #include "plugin/module_guids.h"
 #include "refhost/host/host.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 
 namespace fuzz_checks {
 

@@ -5,9 +5,11 @@
 // found block).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/platform/export.h"
+#include "hostlib/text_line.h"
 
 class Qor_Channel;
 
@@ -47,6 +49,9 @@ public:
     virtual void CopyFound(void* destination) = 0;
     // The size of the block found by the last FindTag; 0 when none.
     virtual unsigned long FoundBlockSize() const = 0;
+    // The file offset of the header of the block found by the last FindTag;
+    // 0 when none.
+    virtual std::size_t FoundBlockOffset() const = 0;
 
     // The links the channel's base data names, kept here by the base's
     // LoadChannel for the host to make once the channel has loaded: the
@@ -69,8 +74,30 @@ public:
     void NoteOutOfRoom() { outOfRoom_ = true; }
     bool RanOutOfRoom() const { return outOfRoom_; }
 
+    // What in the base data the base's LoadChannel refused, noted by it as
+    // it answers false, with the block found last (its size and offset) and,
+    // for the links, how many bytes the channel's slots take at most.
+    enum class BaseFault { kNone, kNoName, kNameNotText, kNoLinks, kTooManyLinks };
+    void NoteBaseFault(BaseFault fault, unsigned long widest) {
+        baseFault_ = fault;
+        faultSize_ = fault == BaseFault::kNone ? 0 : FoundBlockSize();
+        faultOffset_ = fault == BaseFault::kNone ? 0 : FoundBlockOffset();
+        faultWidest_ = widest;
+    }
+    BaseFault NotedBaseFault() const { return baseFault_; }
+    // The noted fault in words, as a host tells why a channel did not load
+    // ("block \"NAME\" at offset 30 holds 0 bytes, ..."); "its LoadChannel
+    // answered false" when the base noted none.
+    TextLine& AddBaseFault(TextLine& line) const;
+
 protected:
-    BlockSource() : links_{}, outOfRoom_(false) {
+    BlockSource()
+        : links_{},
+          outOfRoom_(false),
+          baseFault_(BaseFault::kNone),
+          faultSize_(0),
+          faultOffset_(0),
+          faultWidest_(0) {
         for (std::int32_t& link : links_) {
             link = -1;
         }
@@ -79,4 +106,8 @@ protected:
 private:
     std::int32_t links_[kMostLinks];
     bool outOfRoom_;
+    BaseFault baseFault_;
+    unsigned long faultSize_;
+    std::size_t faultOffset_;
+    unsigned long faultWidest_;
 };

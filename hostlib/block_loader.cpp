@@ -43,6 +43,20 @@ void SortByKey(const std::uint32_t* keys, std::uint32_t count, std::uint32_t* or
     }
 }
 
+// Adds to *why (may be null) why the block at position cannot be taken;
+// answers false.
+bool AddMisfit(const std::uint8_t* data, std::size_t fileOffset, std::size_t position,
+               const BlockWidthTable& widths, TextLine* why) {
+    if (why != nullptr) {
+        TextLine refusal;
+        const std::uint8_t* header = data + position;
+        widths.AddRefusal(refusal, reinterpret_cast<const char*>(header), fileOffset + position,
+                          ReadU32(header + kTagSize));
+        *why = refusal;
+    }
+    return false;
+}
+
 }  // namespace
 
 BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidthTable& widths,
@@ -54,6 +68,9 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
       intactSize_(data != nullptr ? size : 0),
       fileOffset_(fileOffset),
       blockCount_(0),
+      misfitAt_(BlockWalk::kAllFit),
+      positions_{},
+      keys_{},
       found_(nullptr),
       errors_(nullptr),
       errorCount_(0),
@@ -64,33 +81,58 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
 
 BlockLoader::~BlockLoader() { delete[] errors_; }
 
-void BlockLoader::Walk() {
-    const std::size_t size = intactSize_;
-    std::size_t position = 0;
-    while (position < size) {
-        const std::size_t offset = fileOffset_ + position;
-        if (size - position < kBlockHeaderSize) {
-            if (LoadError* error = Record("", offset, 0, 0)) {
-                AddHeaderCutShort(error->message, "block", kContainer, offset, size - position);
-            }
-            break;
+BlockWalk WalkBlocks(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
+                     const BlockWidthTable& widths, PieceReader* reader, std::size_t* positions,
+                     std::size_t room) {
+    PieceReader blocks(data, size, fileOffset);
+    BlockWalk walk = {0, 0, BlockWalk::kAllFit};
+    Piece block;
+    while (blocks.Next(&block)) {
+        const std::size_t position = block.fileOffset - fileOffset;
+        if (walk.blockCount < room) {
+            positions[walk.blockCount] = position;
         }
-        const std::uint8_t* header = data_ + position;
-        const std::uint32_t blockSize = ReadU32(header + kTagSize);
-        const std::size_t left = size - position - kBlockHeaderSize;
-        if (blockSize > left) {
-            char tag[kTagSize + 1] = {};
-            std::memcpy(tag, header, kTagSize);
-            if (LoadError* error = Record(tag, offset, blockSize, 0)) {
-                AddSizePastEnd(error->message, "block", kContainer, tag, offset, blockSize, left,
-                               fileOffset_ + size);
+        if (walk.misfitAt == BlockWalk::kAllFit) {
+            const BlockWidth* width = widths.Find(block.tag);
+            if (width == nullptr || !width->Fits(block.size)) {
+                walk.misfitAt = position;
             }
-            break;
         }
-        position += kBlockHeaderSize + blockSize;
-        ++blockCount_;
+        ++walk.blockCount;
     }
-    intactSize_ = position < size ? position : size;
+    walk.intactSize = blocks.Position();
+    *reader = blocks;
+    return walk;
+}
+
+bool AllBlocksFit(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
+                  const BlockWidthTable& widths, TextLine* why) {
+    PieceReader reader;
+    const BlockWalk walk = WalkBlocks(data, size, fileOffset, widths, &reader, nullptr, 0);
+    return walk.misfitAt == BlockWalk::kAllFit ||
+           AddMisfit(data, fileOffset, walk.misfitAt, widths, why);
+}
+
+void BlockLoader::Walk() {
+    PieceReader reader;
+    const BlockWalk walk =
+        WalkBlocks(data_, intactSize_, fileOffset_, *widths_, &reader, positions_, kScannedBlocks);
+    if (reader.Damaged()) {
+        const Piece& damaged = reader.DamagedPiece();
+        char tag[kTagSize + 1] = {};
+        if (damaged.tag != nullptr) {
+            std::memcpy(tag, damaged.tag, kTagSize);
+        }
+        if (LoadError* error = Record(tag, damaged.fileOffset, damaged.size, 0)) {
+            AddDamage(error->message, "block", kContainer, reader);
+        }
+    }
+    intactSize_ = walk.intactSize;
+    blockCount_ = walk.blockCount;
+    misfitAt_ = walk.misfitAt;
+    for (std::size_t i = 0; i < blockCount_ && i < kScannedBlocks; ++i) {
+        keys_[i] = TagKey(data_ + positions_[i]);
+    }
 }
 
 void BlockLoader::RecordRepeats() {
@@ -108,18 +150,12 @@ void BlockLoader::RecordRepeats() {
 }
 
 void BlockLoader::RecordRepeatsByScan() {
-    std::size_t positions[kScannedBlocks];
-    std::size_t position = 0;
-    for (std::size_t i = 0; i < blockCount_; ++i) {
-        positions[i] = position;
-        position += kBlockHeaderSize + ReadU32(data_ + position + kTagSize);
-    }
     for (std::size_t i = 1; i < blockCount_; ++i) {
-        const std::uint32_t tag = TagKey(data_ + positions[i]);
+        const std::uint32_t tag = keys_[i];
         std::size_t before = 0;
         std::size_t first = 0;
         for (std::size_t j = 0; j < i; ++j) {
-            if (TagKey(data_ + positions[j]) == tag && before++ == 0) {
+            if (keys_[j] == tag && before++ == 0) {
                 first = j;
             }
         }
@@ -129,9 +165,9 @@ void BlockLoader::RecordRepeatsByScan() {
         }
         std::uint32_t more = 0;
         for (std::size_t j = i + 1; j < blockCount_; ++j) {
-            more += TagKey(data_ + positions[j]) == tag ? 1 : 0;
+            more += keys_[j] == tag ? 1 : 0;
         }
-        RecordRepeat(positions[i], positions[first], more);
+        RecordRepeat(positions_[i], positions_[first], more);
     }
 }
 
@@ -152,11 +188,11 @@ void BlockLoader::RecordRepeatsBySort() {
     std::uint32_t* order = room + count;
     std::uint32_t* firstOf = room + 2 * static_cast<std::size_t>(count);  // also the sort's scratch
     std::uint32_t* moreOf = room + 3 * static_cast<std::size_t>(count);
-    std::size_t position = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        positions[i] = position;
-        tags[i] = TagKey(data_ + position);
-        position += kBlockHeaderSize + ReadU32(data_ + position + kTagSize);
+    PieceReader blocks(data_, intactSize_, 0);
+    Piece block;
+    for (std::uint32_t i = 0; i < count && blocks.Next(&block); ++i) {
+        positions[i] = block.fileOffset;
+        tags[i] = TagKey(data_ + block.fileOffset);
     }
     SortByKey(tags, count, order, firstOf);
     // Within a run of one tag the blocks stay in file order, so the run's
@@ -217,13 +253,23 @@ bool BlockLoader::FindTag(const char* tag) {
         }
         return false;
     }
-    for (std::size_t position = 0; position < intactSize_;) {
-        const std::uint8_t* header = data_ + position;
-        if (std::memcmp(header, tag, kTagSize) == 0) {
-            found_ = header;
+    if (blockCount_ <= kScannedBlocks) {
+        const std::uint32_t key = TagKey(reinterpret_cast<const std::uint8_t*>(tag));
+        for (std::size_t i = 0; i < blockCount_; ++i) {
+            if (keys_[i] == key) {
+                found_ = data_ + positions_[i];
+                return true;
+            }
+        }
+        return false;
+    }
+    PieceReader blocks(data_, intactSize_, 0);
+    Piece block;
+    while (blocks.Next(&block)) {
+        if (block.HasTag(tag)) {
+            found_ = data_ + block.fileOffset;
             return true;
         }
-        position += kBlockHeaderSize + ReadU32(header + kTagSize);
     }
     return false;
 }
@@ -242,14 +288,17 @@ void BlockLoader::CopyFound(void* destination) {
     std::memcpy(tag, found_, kTagSize);
     const std::uint32_t size = ReadU32(found_ + kTagSize);
     const std::size_t offset = fileOffset_ + static_cast<std::size_t>(found_ - data_);
-    const BlockWidth* width = widths_->Find(tag);
-    if (width == nullptr || !width->Fits(size)) {
+    // The walk checked every block's width; only a range that holds a
+    // block of the wrong width needs this one's checked again.
+    const BlockWidth* width = misfitAt_ == BlockWalk::kAllFit ? nullptr : widths_->Find(tag);
+    if (misfitAt_ != BlockWalk::kAllFit && (width == nullptr || !width->Fits(size))) {
         if (LoadError* error = Record(tag, offset, size, width != nullptr ? width->widest : 0)) {
             widths_->AddRefusal(error->message, tag, offset, size);
         }
         return;
     }
     if (destination == nullptr) {
+        width = widths_->Find(tag);
         if (LoadError* error = Record(tag, offset, size, width->widest)) {
             AddAtOffset(AddQuotedTag(error->message.Add("block "), tag, kTagSize), offset);
             error->message.Add(" was to be copied to a null address");
@@ -265,21 +314,13 @@ unsigned long BlockLoader::FoundBlockSize() const {
     return found_ != nullptr ? ReadU32(found_ + kTagSize) : 0;
 }
 
+std::size_t BlockLoader::FoundBlockOffset() const {
+    return found_ != nullptr ? fileOffset_ + static_cast<std::size_t>(found_ - data_) : 0;
+}
+
 bool BlockLoader::AllBlocksFit(TextLine* why) const {
-    for (std::size_t position = 0; position < intactSize_;) {
-        const std::uint8_t* header = data_ + position;
-        const std::uint32_t size = ReadU32(header + kTagSize);
-        TextLine refusal;
-        if (widths_->AddRefusal(refusal, reinterpret_cast<const char*>(header),
-                                fileOffset_ + position, size)) {
-            if (why != nullptr) {
-                *why = refusal;
-            }
-            return false;
-        }
-        position += kBlockHeaderSize + size;
-    }
-    return true;
+    return misfitAt_ == BlockWalk::kAllFit ||
+           AddMisfit(data_, fileOffset_, misfitAt_, *widths_, why);
 }
 
 LoadError* BlockLoader::Record(const char* tag, std::size_t offset, std::uint32_t blockSize,

@@ -6,7 +6,8 @@
 // range is a recorded error, never a read out of bounds. It knows the widths
 // of the blocks of the channel type it loads, and copies only a block that
 // fits them, so that used alone it writes no more than a channel's member
-// holds. It keeps no record of each block: a find walks the bytes.
+// holds. It keeps where its first few blocks are and no more: past them a
+// find walks the bytes, so that its room does not grow with the range.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +19,36 @@
 #include "hostlib/block_io.h"
 #include "hostlib/block_text.h"
 #include "hostlib/block_widths.h"
+#include "hostlib/piece_reader.h"
 #include "hostlib/text_line.h"
 
 namespace hostlib {
+
+// One walk over a channel's blocks, checking each against the widths of its
+// channel type: what a loader learns of its range before any find.
+struct BlockWalk {
+    static constexpr std::size_t kAllFit = static_cast<std::size_t>(-1);
+
+    std::size_t intactSize;  // the bytes before any damage
+    std::size_t blockCount;  // the whole blocks in them
+    std::size_t misfitAt;    // position of the first that widths do not hold; kAllFit: none
+};
+
+// Walks the blocks of data (size bytes, borrowed; null only when size is 0),
+// which start at fileOffset in the file, up to any damage, which *reader
+// then tells (block_text.h's AddDamage). The positions of the first room
+// blocks go into positions (may be null when room is 0).
+QOR_HOST_API BlockWalk WalkBlocks(const std::uint8_t* data, std::size_t size,
+                                  std::size_t fileOffset, const BlockWidthTable& widths,
+                                  PieceReader* reader, std::size_t* positions, std::size_t room);
+
+// True when every block of data before any damage is one widths holds, at
+// its width. Otherwise false, with *why (may be null) naming the first that
+// is not: its tag, its offset, its size and the width expected. What a host
+// asks of every channel's blocks before any channel loads, since the copy a
+// channel asks for carries no size.
+QOR_HOST_API bool AllBlocksFit(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
+                               const BlockWidthTable& widths, TextLine* why);
 
 // One fault the loader met, with what a message needs to name it.
 struct LoadError {
@@ -56,13 +84,11 @@ public:
     // such tag or another width for it.
     void CopyFound(void* destination) override;
     unsigned long FoundBlockSize() const override;
+    std::size_t FoundBlockOffset() const override;
 
     // ---- The owner's side. ----
 
-    // True when every block (before any damage) is one the widths hold, at
-    // its width. Otherwise false, with *why (may be null) naming the first
-    // that is not: its tag, its offset, its size and the width expected.
-    // Records nothing: a host asks it before any channel loads.
+    // AllBlocksFit over the loader's range, as its walk found it; records nothing.
     bool AllBlocksFit(TextLine* why) const;
 
     // The first faults, in order: at most kMostErrors, so that no bytes can
@@ -76,11 +102,14 @@ public:
     bool Intact() const { return errorCount_ == 0 && uncounted_ == 0; }
 
 private:
-    // Up to this many blocks, repeated tags are found by a plain scan in
-    // room of its own; above it, by sorting in room taken for the purpose.
+    // Up to this many blocks, the walk keeps where each block is and its
+    // tag, which finds and the check for repeated tags then scan; above
+    // it, a find walks the bytes and repeats are found by sorting in room
+    // taken for the purpose.
     static constexpr std::size_t kScannedBlocks = 16;
 
-    // Walks the blocks once: where damage starts, how many blocks precede it.
+    // Walks the blocks once: where damage starts, how many blocks precede
+    // it, whether all fit their widths.
     void Walk();
     // Records one error for each tag that more than one block has, naming
     // the first two and counting the rest, in the file order of each tag's
@@ -100,8 +129,11 @@ private:
     std::size_t intactSize_;  // the bytes before any damage
     std::size_t fileOffset_;
     std::size_t blockCount_;
-    const std::uint8_t* found_;  // the header of the block found last; null: none
-    LoadError* errors_;          // room for kMostErrors, taken at the first fault
+    std::size_t misfitAt_;                   // BlockWalk::misfitAt
+    std::size_t positions_[kScannedBlocks];  // of the first blocks' headers in the range
+    std::uint32_t keys_[kScannedBlocks];     // their tags, as TagKey reads them
+    const std::uint8_t* found_;              // the header of the block found last; null: none
+    LoadError* errors_;                      // room for kMostErrors, taken at the first fault
     std::size_t errorCount_;
     std::size_t uncounted_;
 };

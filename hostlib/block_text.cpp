@@ -2,18 +2,6 @@
 
 namespace hostlib {
 
-bool IsTagText(const char* text) {
-    if (text == nullptr) {
-        return false;
-    }
-    for (std::size_t i = 0; i < kTagSize; ++i) {
-        if (text[i] < 0x20 || text[i] > 0x7E) {
-            return false;  // also stops at an early NUL
-        }
-    }
-    return text[kTagSize] == '\0';
-}
-
 TextLine& AddQuotedTag(TextLine& line, const char* tag, std::size_t length) {
     line.Add("\"");
     for (std::size_t i = 0; i < length; ++i) {
@@ -59,16 +47,19 @@ TextLine& AddSizePastEnd(TextLine& line, const char* piece, const char* containe
     return line.AddUnsigned(end);
 }
 
-std::uint32_t ReadU32(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[2]) << 16) |
-           (static_cast<std::uint32_t>(bytes[3]) << 24);
+TextLine& AddDamage(TextLine& line, const char* piece, const char* container, PieceState state,
+                    const Piece& damaged, std::size_t remain, std::size_t end) {
+    if (state == PieceState::kHeaderCutShort) {
+        return AddHeaderCutShort(line, piece, container, damaged.fileOffset, remain);
+    }
+    return AddSizePastEnd(line, piece, container, damaged.tag, damaged.fileOffset, damaged.size,
+                          remain - kBlockHeaderSize, end);
 }
 
-void WriteU32(std::uint8_t* bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
+TextLine& AddDamage(TextLine& line, const char* piece, const char* container,
+                    const PieceReader& reader) {
+    return AddDamage(line, piece, container, reader.State(), reader.DamagedPiece(),
+                     reader.RemainAtDamage(), reader.EndOffset());
 }
 
 }  // namespace hostlib

@@ -7,15 +7,24 @@
 #include <cstdint>
 
 #include "host/platform/export.h"
+#include "hostlib/piece_reader.h"
 #include "hostlib/text_line.h"
 
 namespace hostlib {
 
-constexpr std::size_t kTagSize = 4;
-constexpr std::size_t kBlockHeaderSize = 8;  // tag, then a 32-bit little-endian size
-
 // True when text is four printable ASCII characters and a NUL; null is not.
-bool IsTagText(const char* text);
+inline bool IsTagText(const char* text) {
+    if (text == nullptr) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kTagSize; ++i) {
+        // 0x20 to 0x7E; also stops at an early NUL.
+        if (static_cast<unsigned char>(text[i]) - 0x20u > 0x7Eu - 0x20u) {
+            return false;
+        }
+    }
+    return text[kTagSize] == '\0';
+}
 // The length bytes at tag, quoted, with every byte that is not printable
 // ASCII (and the quote and backslash) as \xNN: "MATV", "M\x00TV".
 TextLine& AddQuotedTag(TextLine& line, const char* tag, std::size_t length);
@@ -36,9 +45,12 @@ TextLine& AddHeaderCutShort(TextLine& line, const char* piece, const char* conta
 TextLine& AddSizePastEnd(TextLine& line, const char* piece, const char* container, const char* tag,
                          std::uint64_t offset, std::uint32_t size, std::uint64_t remain,
                          std::uint64_t end);
-
-// The little-endian 32-bit number at bytes, and the four bytes of one.
-QOR_HOST_API std::uint32_t ReadU32(const std::uint8_t* bytes);
-QOR_HOST_API void WriteU32(std::uint8_t* bytes, std::uint32_t value);
+// The damage ReadPieceAt found, in state, at the piece damaged, with remain
+// bytes from its header to the end of its container, which ends at end.
+TextLine& AddDamage(TextLine& line, const char* piece, const char* container, PieceState state,
+                    const Piece& damaged, std::size_t remain, std::size_t end);
+// The damage a reader stopped at; reader.Damaged() must hold.
+TextLine& AddDamage(TextLine& line, const char* piece, const char* container,
+                    const PieceReader& reader);
 
 }  // namespace hostlib

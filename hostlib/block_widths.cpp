@@ -6,6 +6,7 @@
 #include "host/platform/d3d8_types.h"
 #include "host/qor_channel.h"
 #include "hostlib/block_text.h"
+#include "hostlib/record_pool.h"
 #include "plugin/module_guids.h"
 
 namespace hostlib {

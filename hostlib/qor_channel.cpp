@@ -13,6 +13,7 @@
 #include "host/channel_host.h"
 #include "host/file_io.h"
 #include "hostlib/block_io.h"
+#include "hostlib/block_text.h"
 #include "hostlib/block_widths.h"
 #include "hostlib/call_journal.h"
 #include "hostlib/dependency_list.h"
@@ -167,29 +168,39 @@ Qor_ChannelGroup* hostlib::LastBaseLoadGroup() { return lastBaseLoadGroup; }
 
 bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
     lastBaseLoadGroup = group;
+    BlockSource& source = loader.Source();
+    using Fault = BlockSource::BaseFault;
+    source.NoteBaseFault(Fault::kNone, 0);
     char nameTag[] = "NAME";
     if (!loader.GetInfoIfTag(nameTag)) {
+        source.NoteBaseFault(Fault::kNoName, 0);
         return false;
     }
+    // The name and its NUL.
     char name[hostlib::kLongestName + 1] = {};
-    const unsigned long nameSize = loader.Source().FoundBlockSize();
+    const unsigned long nameSize = source.FoundBlockSize();
     if (nameSize == 0 || nameSize > sizeof name) {
+        source.NoteBaseFault(Fault::kNameNotText, 0);
         return false;
     }
     loader.CopyTagDataToPointer(name);
     if (name[nameSize - 1] != '\0') {
+        source.NoteBaseFault(Fault::kNameNotText, 0);
         return false;
     }
 
     char linkTag[] = "LINK";
+    const unsigned long widestLinks =
+        static_cast<unsigned long>(declared_->slotCount) * sizeof(std::int32_t);
     if (!loader.GetInfoIfTag(linkTag)) {
+        source.NoteBaseFault(Fault::kNoLinks, widestLinks);
         return false;
     }
     std::int32_t links[kMaxChildSlots];
-    const unsigned long linkSize = loader.Source().FoundBlockSize();
+    const unsigned long linkSize = source.FoundBlockSize();
     const unsigned long linkCount = linkSize / sizeof(std::int32_t);
-    if (linkSize % sizeof(std::int32_t) != 0 ||
-        linkCount > static_cast<unsigned long>(declared_->slotCount)) {
+    if (linkSize % sizeof(std::int32_t) != 0 || linkSize > widestLinks) {
+        source.NoteBaseFault(Fault::kTooManyLinks, widestLinks);
         return false;
     }
     if (linkSize > 0) {
@@ -198,14 +209,33 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
 
     const char* const kept = hostlib::record_pool::InternName(NamesOf(host), name);
     if (kept == nullptr) {
-        loader.Source().NoteOutOfRoom();
+        source.NoteOutOfRoom();
         return false;
     }
     name_ = kept;
     // The host makes the links once every channel exists; the loader holds
     // them till then.
-    loader.Source().KeepLinks(links, linkCount);
+    source.KeepLinks(links, linkCount);
     return true;
+}
+
+TextLine& BlockSource::AddBaseFault(TextLine& line) const {
+    switch (baseFault_) {
+        case BaseFault::kNone: return line.Add("its LoadChannel answered false");
+        case BaseFault::kNoName: return line.Add("it has no \"NAME\" block");
+        case BaseFault::kNoLinks: return line.Add("it has no \"LINK\" block");
+        case BaseFault::kNameNotText:
+            hostlib::AddAtOffset(line.Add("block \"NAME\""), faultOffset_);
+            line.Add(" holds ")
+                .AddUnsigned(faultSize_)
+                .Add(" bytes, which are not a name of at most ");
+            return line.AddUnsigned(hostlib::kLongestName).Add(" characters closed by a NUL");
+        case BaseFault::kTooManyLinks:
+            hostlib::AddAtOffset(line.Add("block \"LINK\""), faultOffset_);
+            line.Add(" holds ").AddUnsigned(faultSize_).Add(" bytes where at most ");
+            return line.AddUnsigned(faultWidest_).Add(" (4 for each declared slot) were expected");
+    }
+    return line;
 }
 
 void Qor_Channel::SetChannelInterfaceType(int type) {

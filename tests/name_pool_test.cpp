@@ -13,7 +13,7 @@
 #include "hostlib/record_pool.h"
 #include "plugin/entry_points.h"
 #include "refhost/host/host.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tests/support/counting_allocator.h"
 
 namespace {

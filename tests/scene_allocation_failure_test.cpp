@@ -15,7 +15,7 @@
 
 #include "plugin/entry_points.h"
 #include "refhost/host/host.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/material_world.h"

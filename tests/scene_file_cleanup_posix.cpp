@@ -20,7 +20,7 @@
 
 #include "refhost/files/file_replacement.h"
 #include "refhost/host/host.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/material_world.h"
 #include "tests/support/scratch_directory.h"

@@ -16,7 +16,7 @@
 #include "host/guids.h"
 #include "plugin/entry_points.h"
 #include "refhost/host/host.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/scene_bytes.h"
 #include "tests/support/scratch_directory.h"

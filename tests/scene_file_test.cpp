@@ -2,7 +2,7 @@
 // saved and loaded again, and every kind of damaged file, each an error that
 // names its offset and leaves the host as it was.
 
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 
 #include <gtest/gtest.h>
 
@@ -482,6 +482,15 @@ Bytes ResizedBlock(Bytes bytes, const refhost::SceneChunk& chunk, const refhost:
     return bytes;
 }
 
+// The file without block, its header included.
+Bytes WithoutBlock(Bytes bytes, const refhost::SceneChunk& chunk,
+                   const refhost::SceneBlock& block) {
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(block.offset - 8),
+                bytes.begin() + static_cast<std::ptrdiff_t>(block.offset + block.size));
+    StoreU32(bytes, chunk.offset - 4, chunk.size - 8 - block.size);
+    return bytes;
+}
+
 struct Damage {
     const char* name;
     // Makes the damaged file from the good one and its listing; answers the
@@ -609,6 +618,18 @@ const Damage kDamages[] = {
          return name.offset - 8;
      },
      "not a name of at most 79 characters closed by a NUL"},
+    {"a channel without its \"NAME\" block",
+     [](Bytes& b, const Chunks& c) {
+         b = WithoutBlock(b, c[kMaterialChunk], Block(c, kMaterialChunk, "NAME"));
+         return c[kMaterialChunk].offset - 8;
+     },
+     "did not load: it has no \"NAME\" block"},
+    {"a channel without its \"LINK\" block",
+     [](Bytes& b, const Chunks& c) {
+         b = WithoutBlock(b, c.back(), Block(c, c.size() - 1, "LINK"));
+         return c.back().offset - 8;
+     },
+     "did not load: it has no \"LINK\" block"},
     {"a link to a channel that does not exist",
      [](Bytes& b, const Chunks& c) {
          const refhost::SceneBlock& link = Block(c, kMaterialChunk, "LINK");
@@ -680,6 +701,21 @@ TEST_F(Scenes, AWrongWidthAnywhereIsRefusedBeforeAnyChannelLoads) {
     for (const std::string& line : target.host.Calls().Lines()) {
         EXPECT_FALSE(Mentions(line, "GetInfoIfTag")) << "a channel was asked to load: " << line;
     }
+}
+
+// Every channel is made before any chunk's widths are told: a chunk whose
+// channel cannot be made is the fault named, even after a misfit before it.
+TEST_F(Scenes, AChannelThatCannotBeMadeIsToldBeforeAMisfitAheadOfIt) {
+    const std::size_t last = chunks.size() - 1;
+    ASSERT_LT(kMaterialChunk, last);
+    Bytes damaged = bytes;
+    std::memcpy(&damaged[Block(chunks, kMaterialChunk, "MATF").offset - 8], "MATX", 4);
+    damaged[Block(chunks, last, "TYPE").offset] ^= 0xFF;
+    SceneHost target;
+    std::string error;
+    EXPECT_FALSE(refhost::DecodeScene(target.host, damaged.data(), damaged.size(), &error));
+    EXPECT_TRUE(Mentions(error, "unknown channel type")) << error;
+    EXPECT_FALSE(Mentions(error, "MATX")) << error;
 }
 
 // A channel type the host knows no block widths for: its chunks may hold the

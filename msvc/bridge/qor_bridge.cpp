@@ -16,6 +16,7 @@
 #include "hostlib/declared_input.h"
 #include "hostlib/dependency_list.h"
 #include "hostlib/recording_device.h"
+#include "hostlib/scene_passes.h"
 #include "hostlib/text_line.h"
 #include "msvc/abihost/abi_host.h"
 #include "tests/abi_check/check.h"
@@ -209,8 +210,10 @@ bool MakeInputs(QorBridgeScene& scene, TextLine* why) {
     return true;
 }
 
-QorBridgeScene* QOR_BRIDGE_CALL NewScene(QorBridgeModule* module, IDirect3DDevice8* device,
-                                         uint32_t options, char* error, int32_t errorSize) {
+// A new scene, its journal recording when options ask; null, with *error,
+// when there is no storage for it.
+QorBridgeScene* OpenScene(IDirect3DDevice8* device, uint32_t options, char* error,
+                          int32_t errorSize) {
     QorBridgeScene* scene = new (std::nothrow) QorBridgeScene(device, options);
     if (scene == nullptr) {
         Tell("there is no storage for a scene", error, errorSize);
@@ -218,6 +221,15 @@ QorBridgeScene* QOR_BRIDGE_CALL NewScene(QorBridgeModule* module, IDirect3DDevic
     }
     if ((options & kQorBridgeRecordCalls) != 0) {
         scene->host.Calls().Start();
+    }
+    return scene;
+}
+
+QorBridgeScene* QOR_BRIDGE_CALL NewScene(QorBridgeModule* module, IDirect3DDevice8* device,
+                                         uint32_t options, char* error, int32_t errorSize) {
+    QorBridgeScene* scene = OpenScene(device, options, error, errorSize);
+    if (scene == nullptr) {
+        return nullptr;
     }
     scene->channel = module->initDll();
     if (scene->channel == nullptr) {
@@ -537,6 +549,84 @@ bool LinkLoaded(Qor_Channel& channel, const hostlib::BlockLoader& loader,
     return true;
 }
 
+// The steps of the host library's scene passes over the chunks qorhost
+// hands over: the first fault is kept in Why(), naming its chunk.
+class BridgeLoad final : public hostlib::SceneLoadSteps {
+public:
+    BridgeLoad(QorBridgeScene& scene, QorBridgeModule& module, int channelIndex, int count,
+               const uint8_t* const* payloads, const uint32_t* sizes, const uint32_t* offsets)
+        : scene_(scene),
+          module_(module),
+          channelIndex_(channelIndex),
+          count_(count),
+          payloads_(payloads),
+          sizes_(sizes),
+          offsets_(offsets),
+          byIndex_{},
+          next_(0) {}
+
+    TextLine& Why() { return why_; }
+
+    bool Start() override {
+        next_ = 0;
+        return true;
+    }
+    bool Next(hostlib::ChannelBlocks* chunk, std::size_t* index) override {
+        if (next_ == count_) {
+            return false;
+        }
+        *chunk = {payloads_[next_], sizes_[next_], offsets_[next_]};
+        *index = static_cast<std::size_t>(next_++);
+        return true;
+    }
+    bool Whole() override { return true; }
+
+    bool Make(std::size_t index, const hostlib::ChannelBlocks& chunk) override {
+        const int at = static_cast<int>(index);
+        GUID type;
+        TextLine fault;
+        if (!ChunkType(chunk.data, sizes_[at], offsets_[at], &type, &fault) ||
+            MakeChannel(scene_, module_, type, byIndex_, at, channelIndex_, &fault) == nullptr) {
+            return Refuse(at, fault);
+        }
+        return true;
+    }
+    Qor_Channel& At(std::size_t index) override { return *byIndex_[index]; }
+    bool Misfit(std::size_t index, std::size_t /*blocksOffset*/, const TextLine& why) override {
+        // Damage and repeated tags were told as the chunk's type was read.
+        return Refuse(static_cast<int>(index), why);
+    }
+    bool Loaded(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/,
+                const hostlib::BlockLoader& loader, bool loaded) override {
+        const int at = static_cast<int>(index);
+        TextLine fault;
+        if (!loaded) {
+            return Refuse(at,
+                          fault.Add(loader.RanOutOfRoom() ? "the host ran out of memory loading it"
+                                                          : "its LoadChannel answered false"));
+        }
+        return LinkLoaded(At(index), loader, byIndex_, count_, &fault) || Refuse(at, fault);
+    }
+    ChannelHost* JournalHost() override { return &scene_.host; }
+
+private:
+    bool Refuse(int index, const TextLine& fault) {
+        AtChunk(why_, index, offsets_[index]).Add(fault.Text());
+        return false;
+    }
+
+    QorBridgeScene& scene_;
+    QorBridgeModule& module_;
+    int channelIndex_;
+    int count_;
+    const uint8_t* const* payloads_;
+    const uint32_t* sizes_;
+    const uint32_t* offsets_;
+    Qor_Channel* byIndex_[kMostInputs + 2];
+    int next_;
+    TextLine why_;
+};
+
 QorBridgeScene* QOR_BRIDGE_CALL LoadScene(QorBridgeModule* module, IDirect3DDevice8* device,
                                           uint32_t options, int32_t channelIndex, int32_t count,
                                           const uint8_t* const* payloads, const uint32_t* sizes,
@@ -545,53 +635,13 @@ QorBridgeScene* QOR_BRIDGE_CALL LoadScene(QorBridgeModule* module, IDirect3DDevi
         Tell("the scene holds more channels than the bridge holds in one scene", error, errorSize);
         return nullptr;
     }
-    QorBridgeScene* scene = new (std::nothrow) QorBridgeScene(device, options);
-    Qor_Channel* byIndex[kMostInputs + 2] = {};
+    QorBridgeScene* scene = OpenScene(device, options, error, errorSize);
     if (scene == nullptr) {
-        Tell("there is no storage for a scene", error, errorSize);
         return nullptr;
     }
-    if ((options & kQorBridgeRecordCalls) != 0) {
-        scene->host.Calls().Start();
-    }
-    TextLine why;
-    for (int index = 0; index < count && why.Length() == 0; ++index) {
-        GUID type;
-        TextLine fault;
-        if (!ChunkType(payloads[index], sizes[index], offsets[index], &type, &fault) ||
-            MakeChannel(*scene, *module, type, byIndex, index, channelIndex, &fault) == nullptr) {
-            AtChunk(why, index, offsets[index]).Add(fault.Text());
-        }
-    }
-    for (int index = 0; index < count && why.Length() == 0; ++index) {
-        const hostlib::BlockWidthTable* widths =
-            hostlib::KnownBlockWidths(byIndex[index]->TypeRecord().typeGuid);
-        hostlib::BlockLoader loader(payloads[index], sizes[index],
-                                    widths != nullptr ? *widths : hostlib::BaseOnlyBlockWidths(),
-                                    offsets[index], &scene->host);
-        TextLine fault;
-        if (!loader.Intact()) {
-            AtChunk(why, index, offsets[index]).Add(loader.ErrorAt(0).message.Text());
-        } else if (!loader.AllBlocksFit(&fault)) {
-            AtChunk(why, index, offsets[index]).Add(fault.Text());
-        }
-    }
-    for (int index = 0; index < count && why.Length() == 0; ++index) {
-        Qor_Channel& channel = *byIndex[index];
-        const hostlib::BlockWidthTable* widths =
-            hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
-        hostlib::BlockLoader loader(payloads[index], sizes[index],
-                                    widths != nullptr ? *widths : hostlib::BaseOnlyBlockWidths(),
-                                    offsets[index], &scene->host);
-        TextLine fault;
-        if (!channel.LoadChannel(loader, nullptr)) {
-            AtChunk(why, index, offsets[index])
-                .Add(loader.RanOutOfRoom() ? "the host ran out of memory loading it"
-                                           : "its LoadChannel answered false");
-        } else if (!LinkLoaded(channel, loader, byIndex, count, &fault)) {
-            AtChunk(why, index, offsets[index]).Add(fault.Text());
-        }
-    }
+    BridgeLoad load(*scene, *module, channelIndex, count, payloads, sizes, offsets);
+    hostlib::RunScenePasses(load);
+    TextLine& why = load.Why();
     if (why.Length() == 0 && scene->channel == nullptr) {
         if (channelIndex < 0) {
             why.Add("the scene holds no \"DX8 Material\" channel");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "refhost/host/host.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tests/qorhost/png_picture.h"
 #include "tests/qorhost/run_qorhost.h"
 #include "tests/qorhost/two_material_scene.h"

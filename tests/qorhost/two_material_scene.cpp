@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "refhost/host/host.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tests/qorhost/run_qorhost.h"
 #include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/material_module.h"

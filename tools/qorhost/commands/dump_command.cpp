@@ -15,7 +15,7 @@
 #include "hostlib/block_widths.h"
 #include "refhost/files/printable_text.h"
 #include "refhost/host/recorded_journal.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/dump_blocks.h"
 #include "tools/qorhost/commands/dump_json.h"

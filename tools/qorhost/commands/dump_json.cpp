@@ -7,7 +7,7 @@
 #include "hostlib/block_text.h"
 #include "hostlib/block_widths.h"
 #include "refhost/host/recorded_journal.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tools/qorhost/commands/dump_blocks.h"
 #include "tools/qorhost/commands/dump_output.h"
 #include "tools/qorhost/material/float_text.h"

@@ -6,7 +6,7 @@
 
 #include "hostlib/dependency_list.h"
 #include "refhost/files/printable_text.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/commands/options.h"
 #include "tools/qorhost/material/bridged_module.h"

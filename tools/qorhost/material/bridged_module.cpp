@@ -8,7 +8,7 @@
 #include "refhost/files/printable_text.h"
 #include "refhost/modules/module_file_kind.h"
 #include "refhost/modules/module_library.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tools/qorhost/commands/command_line.h"
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/material/declared_inputs.h"

@@ -6,7 +6,7 @@
 #include "host/guids.h"
 #include "hostlib/dependency_list.h"
 #include "plugin/module_guids.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tools/qorhost/material/default_scene.h"
 
 namespace qorhost {

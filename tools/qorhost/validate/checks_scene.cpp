@@ -10,7 +10,7 @@
 #include "hostlib/block_text.h"
 #include "hostlib/block_widths.h"
 #include "plugin/module_guids.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 #include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/float_text.h"
 #include "tools/qorhost/validate/check_support.h"

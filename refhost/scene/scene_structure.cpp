@@ -1,6 +1,8 @@
-#include "refhost/scene_structure.h"
+#include "refhost/scene/scene_structure.h"
 
 #include <cstring>
+
+#include "hostlib/block_text.h"
 
 namespace refhost::scene_structure {
 
@@ -8,31 +10,35 @@ namespace {
 
 using block_layout::AtOffset;
 using block_layout::QuotedTag;
-using block_layout::TaggedPiece;
+using hostlib::kBlockHeaderSize;
+using hostlib::kTagSize;
+using hostlib::Piece;
 
-bool ReadHeader(const TaggedPiece& header, bool list, Structure& structure, std::string* error) {
+std::string TagOf(const Piece& piece) { return std::string(piece.tag, kTagSize); }
+
+bool ReadHeader(const Piece& header, bool list, Structure& structure, std::string* error) {
     if (list) {
-        structure.listing.push_back({header.tag, header.payload.FileOffset(), header.size, {}});
+        structure.listing.push_back({TagOf(header), header.PayloadOffset(), header.size, {}});
     }
     if (header.size != kHeaderSize) {
-        return Fail(error, "header " + QuotedTag(header.tag) + AtOffset(header.fileOffset) +
+        return Fail(error, "header " + QuotedTag(TagOf(header)) + AtOffset(header.fileOffset) +
                                " holds " + std::to_string(header.size) + " bytes where " +
                                std::to_string(kHeaderSize) + " were expected");
     }
-    structure.version = header.payload.U32At(0);
+    structure.version = hostlib::ReadU32(header.payload);
     if (structure.version != kVersion) {
         return Fail(error, "unknown version " + std::to_string(structure.version) +
-                               AtOffset(header.payload.FileOffset()) +
-                               " (this host reads version " + std::to_string(kVersion) + ")");
+                               AtOffset(header.PayloadOffset()) + " (this host reads version " +
+                               std::to_string(kVersion) + ")");
     }
-    structure.announcedChannels = header.payload.U32At(4);
+    structure.announcedChannels = hostlib::ReadU32(header.payload + 4);
     return true;
 }
 
 // The header's channel count against the channel chunks the file holds.
 bool CheckCount(std::uint32_t announced, std::size_t held, std::size_t fileSize,
                 std::string* error) {
-    const std::string header = "the header" + AtOffset(block_layout::kHeaderSize) + " announces " +
+    const std::string header = "the header" + AtOffset(kBlockHeaderSize) + " announces " +
                                std::to_string(announced) + " channels";
     if (held < announced) {
         return Fail(error, "truncated file: " + header + ", but the file holds " +
@@ -48,18 +54,18 @@ bool CheckCount(std::uint32_t announced, std::size_t held, std::size_t fileSize,
 
 // Walks the blocks of a channel chunk, listing them when asked. False, with
 // *error set, when they are not whole.
-bool CheckBlocks(const TaggedPiece& chunk, std::vector<SceneBlock>* listed, std::string* error) {
-    block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
-    block_layout::PieceHead block;
-    block_layout::SplitFault fault;
-    while (blocks.Next(&block, &fault)) {
+bool CheckBlocks(const Piece& chunk, std::vector<SceneBlock>* listed, std::string* error) {
+    hostlib::PieceReader blocks(chunk.payload, chunk.size, chunk.PayloadOffset());
+    Piece block;
+    while (blocks.Next(&block)) {
         if (listed != nullptr) {
-            listed->push_back({std::string(block.tag, block_layout::kTagSize),
-                               block.payload.FileOffset(), block.size});
+            listed->push_back({TagOf(block), block.PayloadOffset(), block.size});
         }
     }
     if (blocks.Damaged()) {
-        return Fail(error, "channel chunk" + AtOffset(chunk.fileOffset) + ": " + fault.message);
+        TextLine why;
+        hostlib::AddDamage(why, "block", "its chunk", blocks);
+        return Fail(error, "channel chunk" + AtOffset(chunk.fileOffset) + ": " + why.Text());
     }
     return true;
 }
@@ -72,16 +78,11 @@ bool CheckChunks(ChunkSource& source, bool list, Structure& structure, std::stri
         structure.unreadable = true;
         return Fail(error, why);
     }
-    block_layout::PieceHead head;
+    Piece chunk;
     block_layout::SplitFault fault;
-    TaggedPiece chunk;
     bool first = true;
     ChunkSource::Step step;
-    while ((step = source.Next(&head, &fault)) == ChunkSource::Step::kChunk) {
-        chunk.tag.assign(head.tag, block_layout::kTagSize);
-        chunk.fileOffset = head.fileOffset;
-        chunk.size = head.size;
-        chunk.payload = head.payload;
+    while ((step = source.Next(&chunk, &fault)) == ChunkSource::Step::kChunk) {
         if (first) {
             first = false;
             if (!ReadHeader(chunk, list, structure, error)) {
@@ -89,8 +90,8 @@ bool CheckChunks(ChunkSource& source, bool list, Structure& structure, std::stri
             }
             continue;
         }
-        if (chunk.tag != kChannelTag) {
-            return Fail(error, "unknown chunk " + QuotedTag(chunk.tag) +
+        if (!chunk.HasTag(kChannelTag)) {
+            return Fail(error, "unknown chunk " + QuotedTag(TagOf(chunk)) +
                                    AtOffset(chunk.fileOffset) + " (a channel chunk is " +
                                    QuotedTag(kChannelTag) + ")");
         }
@@ -98,7 +99,7 @@ bool CheckChunks(ChunkSource& source, bool list, Structure& structure, std::stri
         const bool whole = CheckBlocks(chunk, list ? &listed : nullptr, error);
         if (list) {
             structure.listing.push_back(
-                {chunk.tag, chunk.payload.FileOffset(), chunk.size, std::move(listed)});
+                {TagOf(chunk), chunk.PayloadOffset(), chunk.size, std::move(listed)});
         }
         if (!whole) {
             return false;
@@ -117,13 +118,6 @@ bool CheckChunks(ChunkSource& source, bool list, Structure& structure, std::stri
 
 }  // namespace
 
-bool Fail(std::string* error, const std::string& what) {
-    if (error != nullptr) {
-        *error = what;
-    }
-    return false;
-}
-
 std::string OutOfRoomLoading(const std::string& what) {
     return "the host library (refhost) ran out of memory while loading " + what +
            "; the load was undone and the host's scene left as it was";
@@ -134,34 +128,14 @@ std::string OutOfRoomSaving(const std::string& what) {
            "; the file was left as it was and no temporary kept";
 }
 
-bool CheckHead(const std::uint8_t* data, std::size_t size, std::string* error) {
-    const block_layout::ByteView file(data, data != nullptr ? size : 0, 0);
-    if (file.Size() >= block_layout::kTagSize &&
-        std::memcmp(file.Data(), kHeaderTag, block_layout::kTagSize) != 0) {
-        const std::string found(reinterpret_cast<const char*>(file.Data()), block_layout::kTagSize);
-        return Fail(error, "not a scene file (wrong magic): offset 0 holds " + QuotedTag(found) +
-                               " where " + QuotedTag(kHeaderTag) + " was expected");
-    }
-    // A header of another size is Read's to report, with the rest of the structure.
-    const std::size_t versionAt = block_layout::kHeaderSize;
-    if (file.Holds(0, kHeadSize) && file.U32At(block_layout::kTagSize) == kHeaderSize &&
-        file.U32At(versionAt) != kVersion) {
-        return Fail(error, "unknown version " + std::to_string(file.U32At(versionAt)) +
-                               AtOffset(versionAt) + " (this host reads version " +
-                               std::to_string(kVersion) + ")");
-    }
-    return true;
-}
-
 bool Check(ChunkSource& source, bool list, Structure& structure, std::string* error) {
     const block_layout::ByteView head = source.Head();
     // The magic is looked at first, so that another kind of file is told as such.
-    if (!CheckHead(head.Data(), head.Size(), error)) {
+    if (!scene_head::CheckHead(head.Data(), head.Size(), error)) {
         if (list && head.Holds(0, kHeadSize) &&
-            std::memcmp(head.Data(), kHeaderTag, block_layout::kTagSize) == 0) {
-            structure.listing.push_back(
-                {kHeaderTag, block_layout::kHeaderSize, head.U32At(block_layout::kTagSize), {}});
-            structure.version = head.U32At(block_layout::kHeaderSize);
+            std::memcmp(head.Data(), kHeaderTag, kTagSize) == 0) {
+            structure.listing.push_back({kHeaderTag, kBlockHeaderSize, head.U32At(kTagSize), {}});
+            structure.version = head.U32At(kBlockHeaderSize);
         }
         return false;
     }
@@ -185,7 +159,7 @@ bool ChannelPass::Start(std::string* error) {
     if (!source_.Restart(error)) {
         return false;
     }
-    block_layout::PieceHead header;
+    Piece header;
     block_layout::SplitFault fault;
     last_ = source_.Next(&header, &fault);
     if (last_ == ChunkSource::Step::kChunk) {
@@ -200,10 +174,12 @@ bool ChannelPass::Next(ChannelChunk* chunk) {
     if (last_ != ChunkSource::Step::kChunk || foreign_) {
         return false;
     }
-    block_layout::PieceHead head;
-    block_layout::SplitFault fault;
-    last_ = source_.Next(&head, &fault);
+    Piece head;
+    last_ = source_.Next(&head, nullptr);
     if (last_ != ChunkSource::Step::kChunk) {
+        // A source answers the same until restarted: asked again, it says why.
+        block_layout::SplitFault fault;
+        source_.Next(&head, &fault);
         fault_ = fault.message;
         return false;
     }
@@ -212,7 +188,7 @@ bool ChannelPass::Next(ChannelChunk* chunk) {
         return false;
     }
     ++seen_;
-    chunk->payload = head.payload;
+    chunk->payload = block_layout::PayloadOf(head);
     return true;
 }
 
@@ -227,13 +203,10 @@ bool ChannelPass::Whole(std::string* error, bool* unreadable) const {
     return Fail(error, "the file changed while it was read; it is still being written");
 }
 
-bool FindBlock(const ChannelChunk& chunk, const char* tag, TaggedPiece* block) {
-    block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
-    block_layout::PieceHead head;
-    while (blocks.Next(&head, nullptr)) {
-        if (head.HasTag(tag)) {
-            *block = {std::string(head.tag, block_layout::kTagSize), head.fileOffset, head.size,
-                      head.payload};
+bool FindBlock(const ChannelChunk& chunk, const char* tag, Piece* block) {
+    hostlib::PieceReader blocks = block_layout::ReaderOf(chunk.payload);
+    while (blocks.Next(block)) {
+        if (block->HasTag(tag)) {
             return true;
         }
     }

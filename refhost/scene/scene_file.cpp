@@ -1,6 +1,6 @@
 // Writing a host's channels into a scene file and creating them again from one.
 
-#include "refhost/scene_file.h"
+#include "refhost/scene/scene_file.h"
 
 #include <cstring>
 #include <limits>
@@ -13,18 +13,18 @@
 #include "hostlib/block_saver.h"
 #include "hostlib/block_widths.h"
 #include "hostlib/record_pool.h"
-#include "refhost/block_layout.h"
+#include "hostlib/scene_passes.h"
+#include "refhost/scene/block_layout.h"
+#include "refhost/scene/scene_chunks.h"
 #include "refhost/scene/scene_indices.h"
-#include "refhost/scene_chunks.h"
-#include "refhost/scene_structure.h"
+#include "refhost/scene/scene_structure.h"
 
 namespace refhost {
 
 namespace {
 
 using block_layout::AtOffset;
-using block_layout::QuotedTag;
-using block_layout::TaggedPiece;
+using hostlib::Piece;
 using scene_structure::ChannelChunk;
 using scene_structure::Fail;
 
@@ -106,7 +106,7 @@ private:
 Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTaken,
                         std::string* error) {
     auto where = [&chunk] { return "channel chunk" + AtOffset(chunk.FileOffset()) + ": "; };
-    TaggedPiece typeBlock;
+    Piece typeBlock;
     if (!scene_structure::FindBlock(chunk, "TYPE", &typeBlock)) {
         Fail(error, where() + "no \"TYPE\" block");
         return nullptr;
@@ -118,7 +118,7 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
         return nullptr;
     }
     GUID type;
-    std::memcpy(&type, typeBlock.payload.Data(), sizeof type);
+    std::memcpy(&type, typeBlock.payload, sizeof type);
     if (SameGuid(type, kGraphicsChannelGuid)) {
         if (host.Graphics() == nullptr || graphicsTaken) {
             Fail(error, where() + "a graphics channel, but the host has " +
@@ -143,35 +143,6 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
     return channel;
 }
 
-// What in the base data kept a channel from loading, by the rules of
-// Qor_Channel::LoadChannel, which answers only false.
-std::string BaseFault(const Qor_Channel& channel, const ChannelChunk& chunk) {
-    TaggedPiece nameBlock;
-    const TaggedPiece* name = &nameBlock;
-    if (!scene_structure::FindBlock(chunk, "NAME", &nameBlock)) {
-        return "it has no \"NAME\" block";
-    }
-    constexpr std::uint32_t kLongestName = 80;  // 79 characters and the NUL
-    if (name->size == 0 || name->size > kLongestName ||
-        name->payload.Data()[name->size - 1] != '\0') {
-        return "block \"NAME\"" + AtOffset(name->fileOffset) + " holds " +
-               std::to_string(name->size) +
-               " bytes, which are not a name of at most 79 characters closed by a NUL";
-    }
-    TaggedPiece linkBlock;
-    const TaggedPiece* link = &linkBlock;
-    if (!scene_structure::FindBlock(chunk, "LINK", &linkBlock)) {
-        return "it has no \"LINK\" block";
-    }
-    const std::size_t widest = 4 * static_cast<std::size_t>(channel.ChildCreationCount());
-    if (link->size % 4 != 0 || link->size > widest) {
-        return "block \"LINK\"" + AtOffset(link->fileOffset) + " holds " +
-               std::to_string(link->size) + " bytes where at most " + std::to_string(widest) +
-               " (4 for each declared slot) were expected";
-    }
-    return "its LoadChannel answered false";
-}
-
 // The links a channel read from its base data, by slot: the scene index of
 // each input, -1 for none.
 struct LoadedLinks {
@@ -180,12 +151,12 @@ struct LoadedLinks {
 static_assert(BlockSource::kMostLinks == Qor_Channel::kMaxChildSlots,
               "a loader keeps a link for every slot a channel may have");
 
-bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
-                 const hostlib::BlockWidthTable& widths, std::size_t index, LoadedLinks* links,
-                 std::string* error) {
-    hostlib::BlockLoader loader(chunk.payload.Data(), chunk.payload.Size(), widths,
-                                chunk.payload.FileOffset(), &host);
-    const bool loaded = channel.LoadChannel(loader, nullptr);
+// What a channel's loader recorded, once the channel's LoadChannel answered
+// loaded: false, with *error set, unless the load was whole. *links gets
+// the links the channel read.
+bool LoadedWhole(const Qor_Channel& channel, const ChannelChunk& chunk,
+                 const hostlib::BlockLoader& loader, bool loaded, std::size_t index,
+                 LoadedLinks* links, std::string* error) {
     for (int slot = 0; slot < Qor_Channel::kMaxChildSlots; ++slot) {
         links->target[slot] = loader.LoadedLink(slot);
     }
@@ -208,43 +179,23 @@ bool LoadChannel(Host& host, Qor_Channel& channel, const ChannelChunk& chunk,
         }
         return Fail(error, text);
     }
-    return Fail(error, where + " did not load: " + BaseFault(channel, chunk));
-}
-
-// The widths of the blocks a channel's type stores: the base data's alone
-// for a type the host knows no widths for.
-const hostlib::BlockWidthTable& WidthsOf(const Qor_Channel& channel) {
-    const hostlib::BlockWidthTable* known =
-        hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
-    return known != nullptr ? *known : hostlib::BaseOnlyBlockWidths();
-}
-
-// The widths of a channel's blocks, once every block of its chunk is known
-// to be one its channel's type stores, at its width: the copy a channel asks
-// for carries no size, so this is checked before any channel loads. A type
-// the host knows no widths for may carry the base data alone. Null, with
-// *error set, when a block does not fit.
-const hostlib::BlockWidthTable* CheckWidths(const Qor_Channel& channel, const ChannelChunk& chunk,
-                                            std::size_t index, std::string* error) {
-    const hostlib::BlockWidthTable* known =
-        hostlib::KnownBlockWidths(channel.TypeRecord().typeGuid);
-    const hostlib::BlockWidthTable& checked = WidthsOf(channel);
+    // The base noted what it refused, if anything: the rest is the channel's own.
     TextLine why;
-    block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
-    block_layout::PieceHead block;
-    while (why.Length() == 0 && blocks.Next(&block, nullptr)) {
-        checked.AddRefusal(why, block.tag, block.fileOffset, block.size);
-    }
-    if (why.Length() > 0) {
-        const GUID& type = channel.TypeRecord().typeGuid;
-        Fail(error, Described(channel, index) + " in the chunk" + AtOffset(chunk.FileOffset()) +
-                        ": " + why.Text() +
-                        (known != nullptr ? ""
-                                          : " (the host knows no blocks of type " + GuidText(type) +
-                                                " beyond the base data)"));
-        return nullptr;
-    }
-    return &checked;
+    return Fail(error, where + " did not load: " + loader.AddBaseFault(why).Text());
+}
+
+// Why a block of the chunk at chunkOffset is not one its channel's type
+// stores, at its width, as AllBlocksFit told it: a type the host knows no
+// widths for may carry the base data alone. Answers false, with *error set.
+bool TellMisfit(const Qor_Channel& channel, std::size_t chunkOffset, const TextLine& why,
+                std::size_t index, std::string* error) {
+    const GUID& type = channel.TypeRecord().typeGuid;
+    return Fail(error, Described(channel, index) + " in the chunk" + AtOffset(chunkOffset) + ": " +
+                           why.Text() +
+                           (hostlib::KnownBlockWidths(type) != nullptr
+                                ? ""
+                                : " (the host knows no blocks of type " + GuidText(type) +
+                                      " beyond the base data)"));
 }
 
 // Why the link a channel read for slot cannot be made; empty when it can.
@@ -263,7 +214,7 @@ std::string LinkFault(const SceneChannels& channels, const ChannelChunk& chunk, 
         SameGuid(declaration->childType.typeGuid, input->TypeRecord().typeGuid)) {
         return std::string();
     }
-    TaggedPiece linkBlock;
+    Piece linkBlock;
     const bool found = scene_structure::FindBlock(chunk, "LINK", &linkBlock);
     const std::string where = Described(channel, index) + ": block \"LINK\"" +
                               AtOffset(found ? linkBlock.fileOffset : 0) + " links slot " +
@@ -287,13 +238,16 @@ bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::s
                 const LoadedLinks& links, std::string* error) {
     Qor_Channel& channel = *channels.At(index);
     for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
+        const std::int32_t target = links.target[slot];
+        if (target == -1) {
+            channel.LinkChild(slot, nullptr);
+            continue;
+        }
         std::string fault = LinkFault(channels, chunk, index, links, slot);
         if (!fault.empty()) {
             return Fail(error, fault);
         }
-        const std::int32_t target = links.target[slot];
-        channel.LinkChild(slot,
-                          target == -1 ? nullptr : channels.At(static_cast<std::size_t>(target)));
+        channel.LinkChild(slot, channels.At(static_cast<std::size_t>(target)));
     }
     return true;
 }
@@ -322,12 +276,9 @@ public:
     // payload may be null when the chunk does not fit (Fits): it is then
     // counted only.
     bool Chunk(const char* tag, const std::uint8_t* payload, std::size_t count) {
-        std::uint8_t head[block_layout::kHeaderSize];
-        std::memcpy(head, tag, block_layout::kTagSize);
-        const auto stored = static_cast<std::uint32_t>(count);
-        for (std::size_t byte = 0; byte < sizeof stored; ++byte) {
-            head[block_layout::kTagSize + byte] = static_cast<std::uint8_t>(stored >> (8 * byte));
-        }
+        std::uint8_t head[hostlib::kBlockHeaderSize];
+        std::memcpy(head, tag, hostlib::kTagSize);
+        hostlib::WriteU32(head + hostlib::kTagSize, static_cast<std::uint32_t>(count));
         if (!Fits(count)) {
             over_ = true;
         }
@@ -336,7 +287,7 @@ public:
 
     // Whether a chunk of count bytes still fits under the limit.
     bool Fits(std::size_t count) const {
-        return !over_ && block_layout::kHeaderSize + std::uint64_t{count} <= limit_ - put_;
+        return !over_ && hostlib::kBlockHeaderSize + std::uint64_t{count} <= limit_ - put_;
     }
     // True once a chunk did not fit: nothing more is put.
     bool Over() const { return over_; }
@@ -513,29 +464,66 @@ struct DecodeFault {
     bool unreadable = false;
 };
 
-// One pass over the channel chunks: visit(chunk, index) for each, false
-// to stop. False when the pass could not start, a visit failed, or the
-// chunks did not come whole; fault says which.
-template <typename Visit>
-bool EachChunk(scene_structure::ChannelPass& pass, DecodeFault* fault, Visit visit) {
-    if (!pass.Start(&fault->text)) {
-        fault->unreadable = true;
-        return false;
-    }
-    ChannelChunk chunk;
-    while (pass.Next(&chunk)) {
-        if (!visit(chunk, pass.Index())) {
+// The steps of the passes hostlib::RunScenePasses makes over a scene file,
+// each over the file once more, so that no more than one chunk of it need be
+// held.
+class SceneReading final : public hostlib::SceneLoadSteps {
+public:
+    SceneReading(Host& host, scene_structure::ChannelPass& pass, SceneChannels& channels,
+                 DecodeFault* fault)
+        : host_(host), pass_(pass), channels_(channels), fault_(fault) {}
+
+    bool Start() override {
+        if (!pass_.Start(&fault_->text)) {
+            fault_->unreadable = true;
             return false;
         }
+        return true;
     }
-    return pass.Whole(&fault->text, &fault->unreadable);
-}
+    bool Next(hostlib::ChannelBlocks* chunk, std::size_t* index) override {
+        if (!pass_.Next(&chunk_)) {
+            return false;
+        }
+        *chunk = {chunk_.payload.Data(), chunk_.payload.Size(), chunk_.payload.FileOffset()};
+        *index = pass_.Index();
+        return true;
+    }
+    bool Whole() override { return pass_.Whole(&fault_->text, &fault_->unreadable); }
 
-// The passes of a load, each over the file once more, so that no more than
-// one chunk of it need be held: the structure is checked whole, then every
-// channel is made, every chunk's widths checked, and last each channel
-// loaded and its inputs linked (all were made before, so every link can be
-// checked against its target's type).
+    bool Make(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/) override {
+        const bool graphicsBefore = graphicsTaken_;
+        if (ChannelFor(host_, chunk_, graphicsTaken_, &fault_->text) == nullptr) {
+            return false;
+        }
+        if (graphicsTaken_ && !graphicsBefore) {
+            channels_.GraphicsAt(index);
+        }
+        return true;
+    }
+    Qor_Channel& At(std::size_t index) override { return *channels_.At(index); }
+    bool Misfit(std::size_t index, std::size_t blocksOffset, const TextLine& why) override {
+        return TellMisfit(At(index), blocksOffset - hostlib::kBlockHeaderSize, why, index,
+                          &fault_->text);
+    }
+    bool Loaded(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/,
+                const hostlib::BlockLoader& loader, bool loaded) override {
+        LoadedLinks links;
+        return LoadedWhole(At(index), chunk_, loader, loaded, index, &links, &fault_->text) &&
+               LinkInputs(channels_, chunk_, index, links, &fault_->text);
+    }
+    ChannelHost* JournalHost() override { return &host_; }
+
+private:
+    Host& host_;
+    scene_structure::ChannelPass& pass_;
+    SceneChannels& channels_;
+    DecodeFault* fault_;
+    ChannelChunk chunk_;  // the one the pass met last
+    bool graphicsTaken_ = false;
+};
+
+// The structure is checked whole, then the passes make every channel,
+// checking its chunk's widths, and load and link each.
 bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
     scene_structure::Structure structure;
     if (!scene_structure::Check(source, false, structure, &fault->text)) {
@@ -549,31 +537,8 @@ bool DecodeChunks(Host& host, ChunkSource& source, DecodeFault* fault) {
     PendingLoad pending(host);
     SceneChannels channels(host, pending.FirstNew(), count);
     scene_structure::ChannelPass pass(source, count);
-
-    bool graphicsTaken = false;
-    const auto make = [&](const ChannelChunk& chunk, std::size_t index) {
-        const bool graphicsBefore = graphicsTaken;
-        if (ChannelFor(host, chunk, graphicsTaken, &fault->text) == nullptr) {
-            return false;
-        }
-        if (graphicsTaken && !graphicsBefore) {
-            channels.GraphicsAt(index);
-        }
-        return true;
-    };
-    const auto checkWidths = [&](const ChannelChunk& chunk, std::size_t index) {
-        return CheckWidths(*channels.At(index), chunk, index, &fault->text) != nullptr;
-    };
-    const auto load = [&](const ChannelChunk& chunk, std::size_t index) {
-        Qor_Channel& channel = *channels.At(index);
-        // Checked in the pass before; the loader refuses a block of another
-        // width by itself, should the file have changed since.
-        LoadedLinks links;
-        return LoadChannel(host, channel, chunk, WidthsOf(channel), index, &links, &fault->text) &&
-               LinkInputs(channels, chunk, index, links, &fault->text);
-    };
-    if (!EachChunk(pass, fault, make) || !EachChunk(pass, fault, checkWidths) ||
-        !EachChunk(pass, fault, load)) {
+    SceneReading reading(host, pass, channels, fault);
+    if (!hostlib::RunScenePasses(reading)) {
         return false;
     }
     pending.Commit();

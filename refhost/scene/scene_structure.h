@@ -12,16 +12,19 @@
 #include <vector>
 
 #include "hostlib/block_saver.h"
-#include "refhost/block_layout.h"
-#include "refhost/scene_chunks.h"
-#include "refhost/scene_file.h"
+#include "refhost/scene/block_layout.h"
+#include "refhost/scene/scene_chunks.h"
+#include "refhost/scene/scene_file.h"
+#include "refhost/scene/scene_head.h"
 
 namespace refhost::scene_structure {
 
-inline constexpr char kHeaderTag[] = "QSCN";
-inline constexpr char kChannelTag[] = "CHAN";
-inline constexpr std::uint32_t kVersion = 1;
-inline constexpr std::uint32_t kHeaderSize = 8;  // version, channel count
+using block_layout::Fail;
+using scene_head::kChannelTag;
+using scene_head::kHeaderSize;
+using scene_head::kHeaderTag;
+using scene_head::kHeadSize;
+using scene_head::kVersion;
 
 // One channel chunk, as a pass over the file meets it. Its blocks are not
 // stored: they are walked again where they are needed (PieceReader), so
@@ -30,7 +33,7 @@ struct ChannelChunk {
     block_layout::ByteView payload;
 
     // Of the chunk's tag, which is "CHAN".
-    std::size_t FileOffset() const { return payload.FileOffset() - block_layout::kHeaderSize; }
+    std::size_t FileOffset() const { return payload.FileOffset() - hostlib::kBlockHeaderSize; }
 };
 
 struct Structure {
@@ -40,15 +43,6 @@ struct Structure {
     std::vector<SceneChunk> listing;  // every chunk, the header first; only when asked for
     bool unreadable = false;          // the fault was the source's: the file could not be read
 };
-
-// The header chunk: its tag and size, then version and channel count.
-inline constexpr std::size_t kHeadSize = block_layout::kHeaderSize + kHeaderSize;
-
-// Checks what of the magic and the version the first size bytes of a file
-// hold (data may be null when size is 0), so that a reader can tell another
-// kind of file before it reads the rest. False, with *error (may be null)
-// set as Read sets it, when either is wrong.
-bool CheckHead(const std::uint8_t* data, std::size_t size, std::string* error);
 
 // Checks the file of source from its first chunk: magic, version, every
 // size and the channel count, in one pass and room by the largest chunk
@@ -90,13 +84,9 @@ private:
     std::string fault_;
 };
 
-// Sets *error (may be null) to what and answers false, so that a reader can
-// return Fail(error, ...).
-bool Fail(std::string* error, const std::string& what);
-
 // Finds the first block of chunk with tag (its blocks are whole, as Read
-// checked) and copies it to *block. False when there is none.
-bool FindBlock(const ChannelChunk& chunk, const char* tag, block_layout::TaggedPiece* block);
+// checked) into *block. False when there is none.
+bool FindBlock(const ChannelChunk& chunk, const char* tag, hostlib::Piece* block);
 
 // Where an encoded scene goes, a piece at a time, in file order.
 class SceneSink {

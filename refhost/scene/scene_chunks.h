@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "refhost/block_layout.h"
 #include "refhost/files/regular_file.h"
+#include "refhost/scene/block_layout.h"
 
 namespace refhost {
 
@@ -38,7 +38,7 @@ public:
     // The next chunk. Its payload stays valid until the next Next or
     // Restart; its offsets are file offsets. After kDamaged or kUnreadable
     // every later call answers the same until Restart.
-    virtual Step Next(block_layout::PieceHead* chunk, block_layout::SplitFault* fault) = 0;
+    virtual Step Next(hostlib::Piece* chunk, block_layout::SplitFault* fault) = 0;
 };
 
 // The chunks of bytes in memory, borrowed for the source's lifetime.
@@ -50,11 +50,11 @@ public:
     std::size_t Size() const override { return file_.Size(); }
     block_layout::ByteView Head() const override;
     bool Restart(std::string* error) override;
-    Step Next(block_layout::PieceHead* chunk, block_layout::SplitFault* fault) override;
+    Step Next(hostlib::Piece* chunk, block_layout::SplitFault* fault) override;
 
 private:
     block_layout::ByteView file_;
-    block_layout::PieceReader reader_;
+    hostlib::PieceReader reader_;
 };
 
 // Opens path for reading a scene and reads its first 16 bytes (fewer for a
@@ -80,7 +80,7 @@ public:
     std::size_t Size() const override { return size_; }
     block_layout::ByteView Head() const override;
     bool Restart(std::string* error) override;
-    Step Next(block_layout::PieceHead* chunk, block_layout::SplitFault* fault) override;
+    Step Next(hostlib::Piece* chunk, block_layout::SplitFault* fault) override;
 
 private:
     // Makes the window hold count bytes from position_ (fewer only where

@@ -1,37 +1,42 @@
-#include "refhost/scene_chunks.h"
+#include "refhost/scene/scene_chunks.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "refhost/scene_file.h"
-#include "refhost/scene_structure.h"
+#include "refhost/scene/scene_head.h"
 
 namespace refhost {
 
 using block_layout::ByteView;
-using block_layout::kHeaderSize;
-using block_layout::PieceHead;
+using block_layout::Fail;
 using block_layout::SplitFault;
-using scene_structure::Fail;
+using hostlib::kBlockHeaderSize;
+using hostlib::Piece;
 
 MemoryChunks::MemoryChunks(const std::uint8_t* data, std::size_t size)
-    : file_(data, data != nullptr ? size : 0, 0), reader_(file_, "chunk", "the file") {}
+    : file_(data, data != nullptr ? size : 0, 0), reader_(block_layout::ReaderOf(file_)) {}
 
 ByteView MemoryChunks::Head() const {
-    return file_.Part(0, std::min(file_.Size(), scene_structure::kHeadSize));
+    return file_.Part(0, std::min(file_.Size(), scene_head::kHeadSize));
 }
 
 bool MemoryChunks::Restart(std::string* /*error*/) {
-    reader_ = block_layout::PieceReader(file_, "chunk", "the file");
+    reader_ = block_layout::ReaderOf(file_);
     return true;
 }
 
-ChunkSource::Step MemoryChunks::Next(PieceHead* chunk, SplitFault* fault) {
-    if (reader_.Next(chunk, fault)) {
+ChunkSource::Step MemoryChunks::Next(Piece* chunk, SplitFault* fault) {
+    if (reader_.Next(chunk)) {
         return Step::kChunk;
     }
-    return reader_.Damaged() ? Step::kDamaged : Step::kEnd;
+    if (!reader_.Damaged()) {
+        return Step::kEnd;
+    }
+    if (fault != nullptr) {
+        *fault = block_layout::Damage("chunk", "the file", reader_);
+    }
+    return Step::kDamaged;
 }
 
 bool OpenSceneFile(RegularFile& file, const std::string& path, std::uint8_t* head, std::size_t* got,
@@ -51,11 +56,11 @@ bool OpenSceneFile(RegularFile& file, const std::string& path, std::uint8_t* hea
     }
     // The head first: another kind of file is told as such before the rest
     // of it is read or any room is taken for it.
-    if (!file.Read(head, scene_structure::kHeadSize, got, &reason)) {
+    if (!file.Read(head, scene_head::kHeadSize, got, &reason)) {
         return Fail(error, "cannot read " + path + ": " + reason);
     }
     std::string why;
-    if (!scene_structure::CheckHead(head, *got, &why)) {
+    if (!scene_head::CheckHead(head, *got, &why)) {
         return Fail(error, path + ": " + why);
     }
     return true;
@@ -138,7 +143,7 @@ ChunkSource::Step FileChunks::Unreadable(const std::string& reason, SplitFault* 
     return stopStep_;
 }
 
-ChunkSource::Step FileChunks::Next(PieceHead* chunk, SplitFault* fault) {
+ChunkSource::Step FileChunks::Next(Piece* chunk, SplitFault* fault) {
     if (stopped_) {
         if (fault != nullptr && stopStep_ != Step::kEnd) {
             *fault = stop_;
@@ -161,33 +166,27 @@ ChunkSource::Step FileChunks::Next(PieceHead* chunk, SplitFault* fault) {
         stopStep_ = Step::kEnd;
         return stopStep_;
     }
-    if (!Hold(kHeaderSize, &reason)) {
+    const bool headerHeld = std::min(position_ + kBlockHeaderSize, size_) <= windowStart_ + filled_;
+    if (!headerHeld && !Hold(kBlockHeaderSize, &reason)) {
         return Unreadable(reason, fault);
     }
     const std::size_t remain = size_ - position_;
-    const std::uint8_t* at = window_.data() + (position_ - windowStart_);
-    SplitFault damage;
-    if (remain < kHeaderSize) {
-        damage = block_layout::HeaderCutShort("chunk", "the file", position_, remain);
-    } else {
-        const std::uint32_t size = ByteView(at, kHeaderSize, position_).U32At(4);
-        if (size > remain - kHeaderSize) {
-            damage =
-                block_layout::SizePastEnd("chunk", "the file", reinterpret_cast<const char*>(at),
-                                          position_, size, remain - kHeaderSize, size_);
-        } else {
-            if (!Hold(kHeaderSize + size, &reason)) {
+    const hostlib::PieceState state =
+        hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_, chunk);
+    if (state == hostlib::PieceState::kWhole) {
+        const std::size_t end = position_ + kBlockHeaderSize + chunk->size;
+        if (end > windowStart_ + filled_) {
+            if (!Hold(kBlockHeaderSize + chunk->size, &reason)) {
                 return Unreadable(reason, fault);
             }
-            at = window_.data() + (position_ - windowStart_);
-            chunk->tag = reinterpret_cast<const char*>(at);
-            chunk->fileOffset = position_;
-            chunk->size = size;
-            chunk->payload = ByteView(at + kHeaderSize, size, position_ + kHeaderSize);
-            position_ += kHeaderSize + size;
-            return Step::kChunk;
+            // The window moved: the chunk is read again where it now stands.
+            hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_,
+                                 chunk);
         }
+        position_ = end;
+        return Step::kChunk;
     }
+    SplitFault damage = block_layout::Damage("chunk", "the file", state, *chunk, remain, size_);
     stopped_ = true;
     stopStep_ = Step::kDamaged;
     stop_ = std::move(damage);

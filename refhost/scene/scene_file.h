@@ -18,6 +18,7 @@
 
 #include "host/platform/export.h"
 #include "refhost/host/host.h"
+#include "refhost/scene/scene_head.h"
 
 namespace refhost {
 
@@ -43,15 +44,6 @@ QOR_HOST_API bool SaveScene(Host& host, const std::string& path, std::string* er
 // same limit; the same errors.
 QOR_HOST_API bool SaveSavedChannels(const std::vector<std::vector<std::uint8_t>>& channels,
                                     const std::string& path, std::string* error);
-
-// The largest scene file the host reads, and so the largest SaveScene
-// writes: 256 MiB, about 1.4 million material channels. A load from a file holds the channels it
-// makes and one window of the file, which a 32-bit host must still find room for.
-inline constexpr std::uint64_t kMaxSceneFileSize = std::uint64_t{256} << 20;
-
-// LoadScene and WalkSceneFile read a file through a window of this many
-// bytes (or of its largest chunk, when that is larger), not whole.
-inline constexpr std::size_t kSceneReadWindow = std::size_t{64} << 10;
 
 // SaveScene writes the scene through a window of this many bytes and the
 // blocks of one channel, never the whole file; it refuses a scene whose file

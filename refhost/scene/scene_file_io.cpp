@@ -8,10 +8,10 @@
 
 #include "refhost/files/file_replacement.h"
 #include "refhost/files/regular_file.h"
+#include "refhost/scene/scene_chunks.h"
+#include "refhost/scene/scene_file.h"
 #include "refhost/scene/scene_indices.h"
-#include "refhost/scene_chunks.h"
-#include "refhost/scene_file.h"
-#include "refhost/scene_structure.h"
+#include "refhost/scene/scene_structure.h"
 
 namespace refhost {
 

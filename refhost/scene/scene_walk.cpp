@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "refhost/block_layout.h"
-#include "refhost/scene_chunks.h"
-#include "refhost/scene_file.h"
-#include "refhost/scene_structure.h"
+#include "refhost/scene/block_layout.h"
+#include "refhost/scene/scene_chunks.h"
+#include "refhost/scene/scene_file.h"
+#include "refhost/scene/scene_structure.h"
 
 namespace refhost {
 
@@ -34,17 +34,17 @@ bool Walk(ChunkSource& source, std::uint32_t* version,
         fault->unreadable = true;
         return false;
     }
-    block_layout::PieceHead chunk;
+    hostlib::Piece chunk;
     block_layout::SplitFault split;
     bool header = true;
     std::size_t chunks = 0;
-    ScenePiece piece{false, std::string(block_layout::kTagSize, ' '), 0, 0, nullptr};
-    const auto show = [&piece, &visit](bool block, const block_layout::PieceHead& head) {
+    ScenePiece piece{false, std::string(hostlib::kTagSize, ' '), 0, 0, nullptr};
+    const auto show = [&piece, &visit](bool block, const hostlib::Piece& head) {
         piece.block = block;
-        piece.tag.assign(head.tag, block_layout::kTagSize);
-        piece.offset = head.payload.FileOffset();
+        piece.tag.assign(head.tag, hostlib::kTagSize);
+        piece.offset = head.PayloadOffset();
         piece.size = head.size;
-        piece.payload = head.payload.Data();
+        piece.payload = head.payload;
         return visit(piece);
     };
     ChunkSource::Step step;
@@ -57,9 +57,9 @@ bool Walk(ChunkSource& source, std::uint32_t* version,
             header = false;
             continue;
         }
-        block_layout::PieceReader blocks(chunk.payload, "block", "its chunk");
-        block_layout::PieceHead block;
-        while (blocks.Next(&block, nullptr)) {
+        hostlib::PieceReader blocks(chunk.payload, chunk.size, chunk.PayloadOffset());
+        hostlib::Piece block;
+        while (blocks.Next(&block)) {
             if (!show(true, block)) {
                 return true;
             }

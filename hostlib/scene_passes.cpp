@@ -1,0 +1,69 @@
+#include "hostlib/scene_passes.h"
+
+#include "host/qor_channel.h"
+
+namespace hostlib {
+
+namespace {
+
+// One pass: visit(chunk, index) for each channel chunk, false to stop.
+template <typename Visit>
+bool EachChunk(SceneLoadSteps& steps, Visit visit) {
+    if (!steps.Start()) {
+        return false;
+    }
+    ChannelBlocks chunk = {nullptr, 0, 0};
+    std::size_t index = 0;
+    while (steps.Next(&chunk, &index)) {
+        if (!visit(chunk, index)) {
+            return false;
+        }
+    }
+    return steps.Whole();
+}
+
+}  // namespace
+
+const BlockWidthTable& WidthsOrBase(const GUID& type) {
+    const BlockWidthTable* known = KnownBlockWidths(type);
+    return known != nullptr ? *known : BaseOnlyBlockWidths();
+}
+
+bool RunScenePasses(SceneLoadSteps& steps) {
+    // The first misfit is kept until every channel is made, so that the
+    // widths take no pass over the file of their own.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t misfitIndex = kNone;
+    std::size_t misfitOffset = 0;
+    TextLine misfit;
+    const auto make = [&](const ChannelBlocks& chunk, std::size_t index) {
+        if (!steps.Make(index, chunk)) {
+            return false;
+        }
+        if (misfitIndex == kNone &&
+            !AllBlocksFit(chunk.data, chunk.size, chunk.fileOffset,
+                          WidthsOrBase(steps.At(index).TypeRecord().typeGuid), &misfit)) {
+            misfitIndex = index;
+            misfitOffset = chunk.fileOffset;
+        }
+        return true;
+    };
+    const auto load = [&steps](const ChannelBlocks& chunk, std::size_t index) {
+        Qor_Channel& channel = steps.At(index);
+        // Checked as it was made; the loader refuses a block of another
+        // width by itself, should the bytes have changed since.
+        BlockLoader loader(chunk.data, chunk.size, WidthsOrBase(channel.TypeRecord().typeGuid),
+                           chunk.fileOffset, steps.JournalHost());
+        const bool loaded = channel.LoadChannel(loader, nullptr);
+        return steps.Loaded(index, chunk, loader, loaded);
+    };
+    if (!EachChunk(steps, make)) {
+        return false;
+    }
+    if (misfitIndex != kNone) {
+        return steps.Misfit(misfitIndex, misfitOffset, misfit);
+    }
+    return EachChunk(steps, load);
+}
+
+}  // namespace hostlib
