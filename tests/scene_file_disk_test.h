@@ -62,9 +62,10 @@ struct NotRegular {
     fs::file_type type;
 };
 
-// Makes in folder the files other than a directory that this system has and
-// that a read must refuse at once (a FIFO, which would block it), and adds
-// them to cases.
+// Makes in folder (or finds) the files other than a directory that this
+// system has and that a read must refuse at once (a FIFO, a character
+// device: a read of either would block or never end), and adds them to
+// cases.
 void AddSpecialFilesToRead(const fs::path& folder, std::vector<NotRegular>& cases);
 
 // Makes in folder the files other than a directory that this system has and
