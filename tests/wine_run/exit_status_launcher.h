@@ -17,8 +17,8 @@ namespace wine_run {
 // arguments, exactly as the launcher was given them) with the launcher's
 // standard handles, waits for it and every process it starts (they end with
 // the launcher), writes its exit status in decimal to the file that
-// WINE_RUN_STATUS_FILE names (if set), and answers that status. Answers 126 with a line on standard error
-// when the program cannot be started, and 2 without a program.
+// WINE_RUN_STATUS_FILE names (if set), and answers that status. Answers 126 with a line on standard
+// error when the program cannot be started, and 2 without a program.
 int RunAndRecordExitStatus();
 
 }  // namespace wine_run
