@@ -65,11 +65,11 @@ TEST_F(SceneFileReading, AFileThatCannotBeOpenedGivesTheReason) {
     EXPECT_EQ(error.substr(error.size() - 4), " [2]") << error;
 }
 
-// Symbolic links need privileges on Windows; there the temporary's unique
-// name alone keeps a save from meeting one.
-
-// As on POSIX systems, a save through a link writes the file it leads to
-// and keeps the link.
+// No link is planted where a temporary might go, as the POSIX half does:
+// symbolic links need a privilege here, and the temporary's unique name alone
+// keeps a save from meeting one. As on POSIX systems, a save through a link
+// writes the file it leads to and keeps the link; a user without the
+// privilege skips this.
 TEST_F(SceneFileSaving, ASymbolicLinkIsKeptAndTheFileItLeadsToReplaced) {
     const std::string real = Path("real.qsc");
     const std::string link = Path("link.qsc");
