@@ -340,7 +340,9 @@ void ExpectSameScene(const refhost::Host& expected, const refhost::Host& actual)
         const Qor_Channel& e = *expected.Channels()[i];
         const Qor_Channel& a = *actual.Channels()[i];
         SCOPED_TRACE("channel " + std::to_string(i) + " \"" + e.ChannelName() + "\"");
-        EXPECT_EQ(GuidText(a.TypeRecord().typeGuid), GuidText(e.TypeRecord().typeGuid));
+        EXPECT_TRUE(SameGuid(a.TypeRecord().typeGuid, e.TypeRecord().typeGuid))
+            << GuidText(a.TypeRecord().typeGuid) << " where " << GuidText(e.TypeRecord().typeGuid)
+            << " was saved";
         EXPECT_STREQ(a.ChannelName(), e.ChannelName());
         ASSERT_EQ(a.ChildCreationCount(), e.ChildCreationCount());
         for (int slot = 0; slot < e.ChildCreationCount(); ++slot) {
@@ -750,8 +752,9 @@ TEST(SceneFiles, ATypeOfUnknownWidthsLoadsOnlyWithTheBaseData) {
         EXPECT_EQ(target.host.Channels().size(), c.loads ? 2u : 1u);
         if (!c.loads) {
             EXPECT_TRUE(Mentions(error, "block \"VALU\" at offset")) << error;
-            EXPECT_TRUE(Mentions(error, "the host knows no blocks of type " + GuidText(kStranger) +
-                                            " beyond the base data"))
+            EXPECT_TRUE(Mentions(error,
+                                 "the host knows no blocks of type "
+                                 "{5EED0001-0002-0003-0405-060708090A0B} beyond the base data"))
                 << error;
         }
     }

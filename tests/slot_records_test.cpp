@@ -105,9 +105,12 @@ TEST(SlotRecords, AreSharedByEveryChannelOfTheType) {
     EXPECT_EQ(&first.channel->TypeRecord(), &second.channel->TypeRecord());
     const Mev_DX8_MaterialChannel copy(*first.channel);
     EXPECT_EQ(copy.ChildDeclaration(3), first.channel->ChildDeclaration(3));
-    if (sizeof(void*) == 8) {
-        EXPECT_LE(sizeof(Mev_DX8_MaterialChannel), 512u);
-    }
+    // A channel is its material, its values and pointers: 176 bytes where
+    // pointers take 8, 140 where they take 4 (the GNU and the MSVC ABI
+    // alike). Room for 64 pointers, 512 bytes or 256, is far more than it
+    // needs and far less than copies of its six slot records (264 bytes
+    // each) would take.
+    EXPECT_LE(sizeof(Mev_DX8_MaterialChannel), 64 * sizeof(void*));
 }
 
 }  // namespace

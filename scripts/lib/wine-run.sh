@@ -5,10 +5,11 @@
 # Usage: wine-run.sh [--launcher LAUNCHER] PREFIX PROGRAM [ARGUMENT...]
 #        wine-run.sh [--launcher LAUNCHER] PREFIX --prepare
 #
-# --prepare makes the prefix, unless it is made already, and runs nothing:
-# the build's tests do this once before the first of them runs (the CTest
+# --prepare makes the prefix, unless it is made already, and starts Wine's
+# desktop through the launcher, but runs no program of the build: the
+# build's tests do this once before the first of them runs (the CTest
 # fixture dx8_wine_prefix), so that none waits while Wine makes its prefix
-# and none finds Wine's first-run lines in its output.
+# or starts its desktop, and none finds Wine's first-run lines in its output.
 #
 # With a LAUNCHER that exists (the build's wine_exit_status.exe,
 # tests/wine_run/), the program runs through it, and its exit status survives
@@ -36,11 +37,25 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # more is one more for Wine to end when the program exits.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
 
+# Wine's desktop process starts with the first program that needs the
+# desktop; through the launcher it outlives that program
+# (tests/wine_run/exit_status_launcher.cpp says why). Started once before
+# the tests, it is there for all of them: the first programs of a run,
+# started side by side, would each start one and wait for it, up to ten
+# seconds when two meet. A trivial program through the launcher starts it
+# and waits until it is ready.
+start_desktop() {
+  if [ -n "$launcher" ] && [ -f "$launcher" ]; then
+    wine "$launcher" cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
+  fi
+}
+
 if [ "$1" = --prepare ]; then
   # Wine writes .update-timestamp once wineboot has made (or brought up to
   # date) the prefix; the registry's files may follow later, when the
   # wineserver writes them.
   if [ -f "$WINEPREFIX/.update-timestamp" ]; then
+    start_desktop
     echo "wine-run: the prefix $WINEPREFIX is made already"
     exit 0
   fi
@@ -56,6 +71,7 @@ if [ "$1" = --prepare ]; then
     echo "wine-run: wineboot could not make the prefix $WINEPREFIX (exit status $status)" >&2
     exit 1
   fi
+  start_desktop
   echo "wine-run: made the prefix $WINEPREFIX"
   exit 0
 fi

@@ -4,10 +4,14 @@
 // close, unlink and the folder's fsync) and counts them as they come.
 //
 //   QOR_FAULT_AT=N      the Nth counted call is the one that fails (1 is the first)
+//   QOR_FAULT_CALL=NAME only the calls of that name count ("write", "rename");
+//                       every call counts without it
 //   QOR_FAULT_KIND=K    eio, enospc, edquot: the call fails with that errno;
 //                       eintr: it fails with EINTR, once, doing nothing;
 //                       short: a write writes half of what it was given;
-//                       zero: that write and every later one return 0
+//                       zero: that write and every later one return 0;
+//                       kill: the program is killed (SIGKILL) before it makes
+//                       the call, as a crash or a power cut stops it there
 //   QOR_FAULT_LOG=FILE  each counted call is appended to FILE, one name a line,
 //                       with a "*" on the one that failed
 //
@@ -18,6 +22,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,12 +35,13 @@
 
 namespace {
 
-enum class Kind { kNone, kErrno, kInterrupt, kShort, kZero };
+enum class Kind { kNone, kErrno, kInterrupt, kShort, kZero, kKill };
 
 struct Plan {
     long at = 0;
     Kind kind = Kind::kNone;
     int errnum = 0;
+    const char* call = nullptr;  // the only calls that count; null: all
     const char* log = nullptr;
 };
 
@@ -44,6 +50,7 @@ Plan ReadPlan() {
     const char* at = std::getenv("QOR_FAULT_AT");
     const char* kind = std::getenv("QOR_FAULT_KIND");
     plan.log = std::getenv("QOR_FAULT_LOG");
+    plan.call = std::getenv("QOR_FAULT_CALL");
     plan.at = at != nullptr ? std::strtol(at, nullptr, 10) : 0;
     if (kind == nullptr) {
         return plan;
@@ -56,7 +63,8 @@ Plan ReadPlan() {
     static const Named kKinds[] = {
         {"eio", Kind::kErrno, EIO},       {"enospc", Kind::kErrno, ENOSPC},
         {"edquot", Kind::kErrno, EDQUOT}, {"eintr", Kind::kInterrupt, EINTR},
-        {"short", Kind::kShort, 0},       {"zero", Kind::kZero, 0}};
+        {"short", Kind::kShort, 0},       {"zero", Kind::kZero, 0},
+        {"kill", Kind::kKill, 0}};
     for (const Named& named : kKinds) {
         if (std::strcmp(kind, named.name) == 0) {
             plan.kind = named.kind;
@@ -96,11 +104,16 @@ void Log(const char* name, bool failed) {
 }
 
 // Counts a call; true when this is the one to fail, with errno set for it.
+// The one to kill the program at does not return.
 bool Fails(const char* name, bool isWrite) {
     const Plan& plan = ThePlan();
-    const bool failing = ++counted == plan.at && plan.kind != Kind::kNone &&
+    const bool counts = plan.call == nullptr || std::strcmp(plan.call, name) == 0;
+    const bool failing = counts && ++counted == plan.at && plan.kind != Kind::kNone &&
                          (isWrite || (plan.kind != Kind::kShort && plan.kind != Kind::kZero));
     Log(name, failing);
+    if (failing && plan.kind == Kind::kKill) {
+        static_cast<void>(::kill(::getpid(), SIGKILL));
+    }
     if (failing && plan.kind == Kind::kZero) {
         zeroFromNowOn = true;
     }

@@ -212,7 +212,8 @@ struct PlanCase {
     std::string across;
     std::string down;  // "" for none
     bool keyed;
-    int captionScale;  // the labels' too, when not keyed
+    int captionScale;    // the labels' too, when not keyed
+    const char* legend;  // the columns' legend as far as its first key; "" when not keyed
 };
 
 // Labels go in the cells when every one fits there, and otherwise the
@@ -220,15 +221,18 @@ struct PlanCase {
 // is wider than the sheet allows it, whatever the size.
 TEST(SheetPlan, NoLabelOrCaptionIsEverCut) {
     const PlanCase cases[] = {
-        {"the default sheet", 128, "power=5,20,80", "specular=0,0.5,1", false, 1},
-        {"the default sheet at 48", 48, "power=5,20,80", "specular=0,0.5,1", true, 1},
-        {"the default sheet at 32", 32, "power=5,20,80", "specular=0,0.5,1", true, 1},
-        {"the default sheet at 256", 256, "power=5,20,80", "specular=0,0.5,1", false, 2},
-        {"the default sheet at 512", 512, "power=5,20,80", "specular=0,0.5,1", false, 3},
-        {"a long value at 128", 128, "texture-factor=-0.123456789,0.5", "", true, 1},
-        {"a long value at 256: scale 1", 256, "texture-factor=-0.123456789,0.5", "", false, 1},
-        {"colours at 128", 128, "specular=0.5,0.5,0.5/1,0.8,0.2", "power=5,80", false, 1},
-        {"one column at 32", 32, "alpha=0.123456", "", true, 1},
+        {"the default sheet", 128, "power=5,20,80", "specular=0,0.5,1", false, 1, ""},
+        {"the default sheet at 48", 48, "power=5,20,80", "specular=0,0.5,1", true, 1,
+         "columns:  A power 5"},
+        {"the default sheet at 32", 32, "power=5,20,80", "specular=0,0.5,1", true, 1,
+         "columns:  A power 5"},
+        {"the default sheet at 256", 256, "power=5,20,80", "specular=0,0.5,1", false, 2, ""},
+        {"the default sheet at 512", 512, "power=5,20,80", "specular=0,0.5,1", false, 3, ""},
+        {"a long value at 128", 128, "texture-factor=-0.123456789,0.5", "", true, 1,
+         "columns:  A texture-factor -0.12345679"},
+        {"a long value at 256: scale 1", 256, "texture-factor=-0.123456789,0.5", "", false, 1, ""},
+        {"colours at 128", 128, "specular=0.5,0.5,0.5/1,0.8,0.2", "power=5,80", false, 1, ""},
+        {"one column at 32", 32, "alpha=0.123456", "", true, 1, "columns:  A alpha 0.123456"},
     };
     qorhost::MaterialInputs drawn;
     drawn.diffuse = D3DXVECTOR3{-0.123456789f, 0.123456789f, 1e-7f};
@@ -260,9 +264,7 @@ TEST(SheetPlan, NoLabelOrCaptionIsEverCut) {
         if (plan.keyed) {
             EXPECT_EQ(layout.labelLines, 1);
             EXPECT_LE(qorhost::TextWidth(qorhost::CellKey(15, 15, true), 1), layout.CellWidth());
-            EXPECT_NE(caption.find("columns:  A " + qorhost::SweptValueLabel(across, 0)),
-                      std::string::npos)
-                << caption;
+            EXPECT_NE(caption.find(c.legend), std::string::npos) << caption;
         } else {
             for (std::size_t i = 0; i < across.Count(); ++i) {
                 EXPECT_LE(qorhost::TextWidth(qorhost::SweptValueLabel(across, i), layout.textScale),

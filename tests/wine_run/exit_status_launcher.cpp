@@ -61,6 +61,28 @@ HANDLE JobThatEndsWithTheLauncher() {
     return job;
 }
 
+// Wine starts its desktop process (explorer.exe /desktop) from the first
+// program that needs the desktop, as that program's child: in the job below,
+// whose end with the launcher would kill it. The next program to need the
+// desktop would then start another and wait for it to be ready, up to ten
+// seconds when the two meet. Asked for here first, outside the job, the
+// desktop is started (when it is not running already) as the launcher's own
+// child, which outlives the launcher, and every later program finds it.
+void StartTheDesktopOutsideTheJob() {
+    const HMODULE user32 = LoadLibraryA("user32.dll");
+    if (user32 == nullptr) {
+        return;
+    }
+    using DesktopWindow = HWND(WINAPI*)();
+    // Through void (*)(), the one function type that converts to any other.
+    using AnyFunction = void (*)();
+    const auto desktopWindow = reinterpret_cast<DesktopWindow>(
+        reinterpret_cast<AnyFunction>(GetProcAddress(user32, "GetDesktopWindow")));
+    if (desktopWindow != nullptr) {
+        static_cast<void>(desktopWindow());
+    }
+}
+
 void RecordExitStatus(DWORD status) {
     char path[MAX_PATH];
     const DWORD length = GetEnvironmentVariableA("WINE_RUN_STATUS_FILE", path, MAX_PATH);
@@ -113,6 +135,7 @@ int RunAndRecordExitStatus() {
     startup.hStdInput = Inherited(STD_INPUT_HANDLE);
     startup.hStdOutput = Inherited(STD_OUTPUT_HANDLE);
     startup.hStdError = Inherited(STD_ERROR_HANDLE);
+    StartTheDesktopOutsideTheJob();
     const HANDLE job = JobThatEndsWithTheLauncher();
     PROCESS_INFORMATION started = {};
     if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,

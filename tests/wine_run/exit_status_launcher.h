@@ -11,13 +11,14 @@
 
 namespace wine_run {
 
-// Called once, by the program's entry point. Runs the command line that
-// follows the launcher's own name (the program and its arguments, exactly as
-// the launcher was given them) with the launcher's standard handles, waits
-// for it and every process it starts (they end with the launcher), writes
-// its exit status in decimal to the file that WINE_RUN_STATUS_FILE names (if
-// set), and answers that status. Answers 126 with a line on standard error
-// when the program cannot be started, and 2 without a program.
+// Called once, by the program's entry point. Makes sure Wine's desktop is
+// running, started by the launcher itself so that it outlives it; then runs
+// the command line that follows the launcher's own name (the program and its
+// arguments, exactly as the launcher was given them) with the launcher's
+// standard handles, waits for it and every process it starts (they end with
+// the launcher), writes its exit status in decimal to the file that
+// WINE_RUN_STATUS_FILE names (if set), and answers that status. Answers 126 with a line on standard
+// error when the program cannot be started, and 2 without a program.
 int RunAndRecordExitStatus();
 
 }  // namespace wine_run

@@ -8,8 +8,8 @@
 #include "tools/qorhost/material/bridged_module.h"
 #include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/frame_loop.h"
+#include "tools/qorhost/material/host_session.h"
 #include "tools/qorhost/material/material_module.h"
-#include "tools/qorhost/system/crash_reporting.h"
 
 namespace qorhost {
 
@@ -29,24 +29,16 @@ int Render(const RenderRequest& request) {
                                    request.trace, request.quiet);
     }
     std::string error;
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
-    if (module == nullptr) {
+    const std::unique_ptr<HostSession> session =
+        HostSession::Open(request.modulePath, "render", request.trace, &error);
+    if (session == nullptr) {
         return Failure(error);
     }
-    ReportCrashesOf(request.modulePath, "render");
-    // The host goes before the module: its channels' code lives in the module.
-    refhost::Host host;
+    refhost::Host& host = session->Host();
     if (host.Graphics() == nullptr || host.Graphics()->Device() == nullptr) {
         return Failure("the host has no device to render with");
     }
-    if (request.trace) {
-        host.Calls().SetEcho(stdout);
-        host.Calls().Start();
-        host.EchoMessages(stdout);
-    } else {
-        host.EchoMessages(stderr);
-    }
-    Qor_Channel* material = BuildDefaultScene(host, *module, &error);
+    Qor_Channel* material = BuildDefaultScene(host, session->Module(), &error);
     if (material == nullptr) {
         return Failure(error);
     }

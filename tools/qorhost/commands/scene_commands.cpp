@@ -12,8 +12,8 @@
 #include "tools/qorhost/material/bridged_module.h"
 #include "tools/qorhost/material/default_scene.h"
 #include "tools/qorhost/material/frame_loop.h"
+#include "tools/qorhost/material/host_session.h"
 #include "tools/qorhost/material/material_module.h"
-#include "tools/qorhost/system/crash_reporting.h"
 
 namespace qorhost {
 
@@ -30,14 +30,13 @@ int Save(const SaveRequest& request) {
         return SaveThroughBridge(request.modulePath, request.file, request.inputs);
     }
     std::string error;
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
-    if (module == nullptr) {
+    const std::unique_ptr<HostSession> session =
+        HostSession::Open(request.modulePath, "save", false, &error);
+    if (session == nullptr) {
         return Failure(error);
     }
-    ReportCrashesOf(request.modulePath, "save");
-    refhost::Host host;
-    host.EchoMessages(stderr);
-    Qor_Channel* material = BuildDefaultScene(host, *module, &error);
+    refhost::Host& host = session->Host();
+    Qor_Channel* material = BuildDefaultScene(host, session->Module(), &error);
     if (material == nullptr) {
         return Failure(error);
     }
@@ -69,18 +68,13 @@ int Load(const LoadRequest& request) {
         return LoadThroughBridge(request.modulePath, request.file, request.frames, request.trace);
     }
     std::string error;
-    std::unique_ptr<refhost::ModuleLibrary> module = OpenMaterialModule(request.modulePath, &error);
-    if (module == nullptr) {
+    const std::unique_ptr<HostSession> session =
+        HostSession::Open(request.modulePath, "load", request.trace, &error);
+    if (session == nullptr) {
         return Failure(error);
     }
-    ReportCrashesOf(request.modulePath, "load");
-    refhost::Host host;
-    if (request.trace) {
-        host.Calls().SetEcho(stdout);
-        host.Calls().Start();
-    }
-    host.EchoMessages(stderr);
-    RegisterModule(host, *module);
+    refhost::Host& host = session->Host();
+    RegisterModule(host, session->Module());
     if (!refhost::LoadScene(host, request.file, &error)) {
         return Failure(error);
     }

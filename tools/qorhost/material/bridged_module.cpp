@@ -13,6 +13,7 @@
 #include "tools/qorhost/commands/commands.h"
 #include "tools/qorhost/material/declared_inputs.h"
 #include "tools/qorhost/material/frame_loop.h"
+#include "tools/qorhost/material/host_session.h"
 #include "tools/qorhost/material/material_module.h"
 #include "tools/qorhost/system/crash_reporting.h"
 
@@ -238,7 +239,7 @@ int SaveThroughBridge(const std::string& path, const std::string& file,
     }
     // One frame, as the engine renders a scene before it is saved.
     scene->Bridge().callChannel(scene->Handle());
-    scene->FlushCalls(stdout, stderr);
+    scene->FlushCalls(stdout, HostMessageStream(false));
     std::vector<std::vector<std::uint8_t>> channels;
     char text[kErrorRoom] = {};
     if (scene->Bridge().saveChannels(scene->Handle(), KeepChannel, &channels, text, sizeof text) ==
@@ -297,6 +298,7 @@ int LoadThroughBridge(const std::string& path, const std::string& file, long fra
     ReportCrashesOf(path, "load");
     std::string noDevice;
     const std::shared_ptr<IDirect3DDevice8> device = OpenRealDevice(kRenderDeviceSize, &noDevice);
+    std::FILE* messages = HostMessageStream(trace);
     std::uint32_t options = kQorBridgeGraphics | kQorBridgeRecorder;
     if (trace) {
         options |= kQorBridgeRecordCalls;
@@ -306,13 +308,13 @@ int LoadThroughBridge(const std::string& path, const std::string& file, long fra
     if (scene == nullptr) {
         return Failure(error);
     }
-    scene->FlushCalls(stdout, stderr);
+    scene->FlushCalls(stdout, messages);
     const QorBridgeTable& bridge = scene->Bridge();
     QorBridgeScene* handle = scene->Handle();
     const FrameSteps steps{[&] { bridge.nextFrame(handle); },
                            [&] {
                                bridge.callChannel(handle);
-                               scene->FlushCalls(stdout, stderr);
+                               scene->FlushCalls(stdout, messages);
                            },
                            [&] { return scene->ReadDevice(); }, [] {}};
     RenderFrames(steps, frames, false, stdout);
@@ -380,7 +382,7 @@ int RenderThroughBridge(const std::string& path, const MaterialInputs& values, l
     // device can be had.
     std::string noDevice;
     const std::shared_ptr<IDirect3DDevice8> device = OpenRealDevice(kRenderDeviceSize, &noDevice);
-    std::FILE* messages = trace ? stdout : stderr;
+    std::FILE* messages = HostMessageStream(trace);
     std::uint32_t options = kQorBridgeGraphics | kQorBridgeRecorder | kQorBridgeInputs;
     if (trace) {
         options |= kQorBridgeRecordCalls;
