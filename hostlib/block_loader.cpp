@@ -69,9 +69,11 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
       fileOffset_(fileOffset),
       blockCount_(0),
       misfitAt_(BlockWalk::kAllFit),
-      positions_{},
-      keys_{},
+      positions_(),
+      keys_(),
       found_(nullptr),
+      nextFind_(0),
+      repeatsSeen_(false),
       errors_(nullptr),
       errorCount_(0),
       uncounted_(0) {
@@ -81,58 +83,71 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
 
 BlockLoader::~BlockLoader() { delete[] errors_; }
 
-BlockWalk WalkBlocks(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
-                     const BlockWidthTable& widths, PieceReader* reader, std::size_t* positions,
-                     std::size_t room) {
-    PieceReader blocks(data, size, fileOffset);
+namespace {
+
+// The one walk over a channel's blocks: each whole block up to any damage,
+// which blocks then tells, is checked against widths (the first that does
+// not fit goes into walk->misfitAt) and handed to each(position, header).
+template <typename Each>
+BlockWalk WalkWidths(PieceReader& blocks, std::size_t fileOffset, const BlockWidthTable& widths,
+                     Each each) {
     BlockWalk walk = {0, 0, BlockWalk::kAllFit};
     Piece block;
     while (blocks.Next(&block)) {
         const std::size_t position = block.fileOffset - fileOffset;
-        if (walk.blockCount < room) {
-            positions[walk.blockCount] = position;
-        }
         if (walk.misfitAt == BlockWalk::kAllFit) {
             const BlockWidth* width = widths.Find(block.tag);
             if (width == nullptr || !width->Fits(block.size)) {
                 walk.misfitAt = position;
             }
         }
+        each(walk.blockCount, position);
         ++walk.blockCount;
     }
     walk.intactSize = blocks.Position();
-    *reader = blocks;
     return walk;
 }
 
+}  // namespace
+
 bool AllBlocksFit(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
                   const BlockWidthTable& widths, TextLine* why) {
-    PieceReader reader;
-    const BlockWalk walk = WalkBlocks(data, size, fileOffset, widths, &reader, nullptr, 0);
+    PieceReader blocks(data, size, fileOffset);
+    const BlockWalk walk = WalkWidths(blocks, fileOffset, widths, [](std::size_t, std::size_t) {});
     return walk.misfitAt == BlockWalk::kAllFit ||
            AddMisfit(data, fileOffset, walk.misfitAt, widths, why);
 }
 
 void BlockLoader::Walk() {
-    PieceReader reader;
+    PieceReader blocks(data_, intactSize_, fileOffset_);
+    // The first blocks' places and tags are kept for the finds, and a tag
+    // met twice among them is noted as it is met, so that a range without
+    // repeats is not scanned for them again.
     const BlockWalk walk =
-        WalkBlocks(data_, intactSize_, fileOffset_, *widths_, &reader, positions_, kScannedBlocks);
-    if (reader.Damaged()) {
-        const Piece& damaged = reader.DamagedPiece();
+        WalkWidths(blocks, fileOffset_, *widths_, [this](std::size_t index, std::size_t position) {
+            if (index >= kScannedBlocks) {
+                return;
+            }
+            const std::uint32_t key = TagKey(data_ + position);
+            for (std::size_t i = 0; i < index; ++i) {
+                repeatsSeen_ = repeatsSeen_ || keys_[i] == key;
+            }
+            positions_[index] = position;
+            keys_[index] = key;
+        });
+    if (blocks.Damaged()) {
+        const Piece& damaged = blocks.DamagedPiece();
         char tag[kTagSize + 1] = {};
         if (damaged.tag != nullptr) {
             std::memcpy(tag, damaged.tag, kTagSize);
         }
         if (LoadError* error = Record(tag, damaged.fileOffset, damaged.size, 0)) {
-            AddDamage(error->message, "block", kContainer, reader);
+            AddDamage(error->message, "block", kContainer, blocks);
         }
     }
     intactSize_ = walk.intactSize;
     blockCount_ = walk.blockCount;
     misfitAt_ = walk.misfitAt;
-    for (std::size_t i = 0; i < blockCount_ && i < kScannedBlocks; ++i) {
-        keys_[i] = TagKey(data_ + positions_[i]);
-    }
 }
 
 void BlockLoader::RecordRepeats() {
@@ -143,7 +158,9 @@ void BlockLoader::RecordRepeats() {
         return;
     }
     if (blockCount_ <= kScannedBlocks) {
-        RecordRepeatsByScan();
+        if (repeatsSeen_) {
+            RecordRepeatsByScan();
+        }
     } else {
         RecordRepeatsBySort();
     }
@@ -254,12 +271,18 @@ bool BlockLoader::FindTag(const char* tag) {
         return false;
     }
     if (blockCount_ <= kScannedBlocks) {
+        // Without repeats a tag names one block, wherever a scan starts:
+        // it starts after the block found last, as a channel mostly asks
+        // for its blocks in the order it saved them.
         const std::uint32_t key = TagKey(reinterpret_cast<const std::uint8_t*>(tag));
-        for (std::size_t i = 0; i < blockCount_; ++i) {
-            if (keys_[i] == key) {
-                found_ = data_ + positions_[i];
+        std::size_t at = repeatsSeen_ || nextFind_ >= blockCount_ ? 0 : nextFind_;
+        for (std::size_t seen = 0; seen < blockCount_; ++seen) {
+            if (keys_[at] == key) {
+                found_ = data_ + positions_[at];
+                nextFind_ = at + 1;
                 return true;
             }
+            at = at + 1 == blockCount_ ? 0 : at + 1;
         }
         return false;
     }
@@ -284,13 +307,19 @@ void BlockLoader::CopyFound(void* destination) {
         }
         return;
     }
+    const std::uint32_t size = ReadU32(found_ + kTagSize);
+    // The walk checked every block's width; only a range that holds a
+    // block of the wrong width, or a copy to null, needs more.
+    if (misfitAt_ == BlockWalk::kAllFit && destination != nullptr) {
+        if (size > 0) {
+            std::memcpy(destination, found_ + kBlockHeaderSize, size);
+        }
+        return;
+    }
     char tag[kTagSize + 1] = {};
     std::memcpy(tag, found_, kTagSize);
-    const std::uint32_t size = ReadU32(found_ + kTagSize);
     const std::size_t offset = fileOffset_ + static_cast<std::size_t>(found_ - data_);
-    // The walk checked every block's width; only a range that holds a
-    // block of the wrong width needs this one's checked again.
-    const BlockWidth* width = misfitAt_ == BlockWalk::kAllFit ? nullptr : widths_->Find(tag);
+    const BlockWidth* width = widths_->Find(tag);
     if (misfitAt_ != BlockWalk::kAllFit && (width == nullptr || !width->Fits(size))) {
         if (LoadError* error = Record(tag, offset, size, width != nullptr ? width->widest : 0)) {
             widths_->AddRefusal(error->message, tag, offset, size);
@@ -298,7 +327,6 @@ void BlockLoader::CopyFound(void* destination) {
         return;
     }
     if (destination == nullptr) {
-        width = widths_->Find(tag);
         if (LoadError* error = Record(tag, offset, size, width->widest)) {
             AddAtOffset(AddQuotedTag(error->message.Add("block "), tag, kTagSize), offset);
             error->message.Add(" was to be copied to a null address");

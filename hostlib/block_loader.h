@@ -34,14 +34,6 @@ struct BlockWalk {
     std::size_t misfitAt;    // position of the first that widths do not hold; kAllFit: none
 };
 
-// Walks the blocks of data (size bytes, borrowed; null only when size is 0),
-// which start at fileOffset in the file, up to any damage, which *reader
-// then tells (block_text.h's AddDamage). The positions of the first room
-// blocks go into positions (may be null when room is 0).
-QOR_HOST_API BlockWalk WalkBlocks(const std::uint8_t* data, std::size_t size,
-                                  std::size_t fileOffset, const BlockWidthTable& widths,
-                                  PieceReader* reader, std::size_t* positions, std::size_t room);
-
 // True when every block of data before any damage is one widths holds, at
 // its width. Otherwise false, with *why (may be null) naming the first that
 // is not: its tag, its offset, its size and the width expected. What a host
@@ -109,7 +101,7 @@ private:
     static constexpr std::size_t kScannedBlocks = 16;
 
     // Walks the blocks once: where damage starts, how many blocks precede
-    // it, whether all fit their widths.
+    // it, whether all fit their widths, where the first ones are.
     void Walk();
     // Records one error for each tag that more than one block has, naming
     // the first two and counting the rest, in the file order of each tag's
@@ -133,6 +125,8 @@ private:
     std::size_t positions_[kScannedBlocks];  // of the first blocks' headers in the range
     std::uint32_t keys_[kScannedBlocks];     // their tags, as TagKey reads them
     const std::uint8_t* found_;              // the header of the block found last; null: none
+    std::size_t nextFind_;                   // where a scan of the first blocks starts
+    bool repeatsSeen_;                       // a tag met twice among the first blocks
     LoadError* errors_;                      // room for kMostErrors, taken at the first fault
     std::size_t errorCount_;
     std::size_t uncounted_;
