@@ -60,7 +60,7 @@ bool AddMisfit(const std::uint8_t* data, std::size_t fileOffset, std::size_t pos
 }  // namespace
 
 BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidthTable& widths,
-                         std::size_t fileOffset, ChannelHost* journalHost)
+                         std::size_t fileOffset, ChannelHost* journalHost, FitMemo* fits)
     : QorFileLoader(static_cast<BlockSource&>(*this)),
       widths_(&widths),
       journalHost_(journalHost),
@@ -77,7 +77,7 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
       errors_(nullptr),
       errorCount_(0),
       uncounted_(0) {
-    Walk();
+    Walk(fits);
     RecordRepeats();
 }
 
@@ -90,51 +90,95 @@ namespace {
 // not fit goes into walk->misfitAt) and handed to each(position, header).
 template <typename Each>
 BlockWalk WalkWidths(PieceReader& blocks, std::size_t fileOffset, const BlockWidthTable& widths,
-                     Each each) {
+                     FitMemo* fits, Each each) {
     BlockWalk walk = {0, 0, BlockWalk::kAllFit};
+    const BlockWidth* base = BaseBlocks();
+    // True while every block so far is the one at its place in *fits.
+    bool asKept = fits != nullptr && fits->widths == &widths;
     Piece block;
     while (blocks.Next(&block)) {
         const std::size_t position = block.fileOffset - fileOffset;
-        if (walk.misfitAt == BlockWalk::kAllFit) {
-            const BlockWidth* width = widths.Find(block.tag);
+        const std::size_t index = walk.blockCount;
+        const std::uint32_t key = TagKeyOf(block.tag);
+        if (asKept && (index >= fits->count || fits->keys[index] != key ||
+                       fits->sizes[index] != block.size)) {
+            // From here on the memo is rewritten with this range's blocks,
+            // and holds no layout until the range is found to fit.
+            asKept = false;
+            fits->widths = nullptr;
+            fits->repeatsKnown = false;
+        }
+        if (!asKept && walk.misfitAt == BlockWalk::kAllFit) {
+            const BlockWidth* width = widths.FindKey(base, key);
             if (width == nullptr || !width->Fits(block.size)) {
                 walk.misfitAt = position;
             }
         }
-        each(walk.blockCount, position);
+        if (!asKept && fits != nullptr && index < FitMemo::kBlocks) {
+            fits->keys[index] = key;
+            fits->sizes[index] = block.size;
+        }
+        each(index, position);
         ++walk.blockCount;
     }
     walk.intactSize = blocks.Position();
+    if (fits != nullptr && !asKept) {
+        const bool kept =
+            walk.misfitAt == BlockWalk::kAllFit && walk.blockCount <= FitMemo::kBlocks;
+        fits->widths = kept ? &widths : nullptr;
+        fits->count = kept ? walk.blockCount : 0;
+        fits->repeatsKnown = false;
+    }
     return walk;
+}
+
+// Whether any of the count keys is there twice.
+bool AnyRepeat(const std::uint32_t* keys, std::size_t count) {
+    for (std::size_t i = 1; i < count; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (keys[j] == keys[i]) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
 bool AllBlocksFit(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
-                  const BlockWidthTable& widths, TextLine* why) {
+                  const BlockWidthTable& widths, TextLine* why, FitMemo* fits) {
     PieceReader blocks(data, size, fileOffset);
-    const BlockWalk walk = WalkWidths(blocks, fileOffset, widths, [](std::size_t, std::size_t) {});
+    const BlockWalk walk =
+        WalkWidths(blocks, fileOffset, widths, fits, [](std::size_t, std::size_t) {});
     return walk.misfitAt == BlockWalk::kAllFit ||
            AddMisfit(data, fileOffset, walk.misfitAt, widths, why);
 }
 
-void BlockLoader::Walk() {
+void BlockLoader::Walk(FitMemo* fits) {
     PieceReader blocks(data_, intactSize_, fileOffset_);
-    // The first blocks' places and tags are kept for the finds, and a tag
-    // met twice among them is noted as it is met, so that a range without
-    // repeats is not scanned for them again.
-    const BlockWalk walk =
-        WalkWidths(blocks, fileOffset_, *widths_, [this](std::size_t index, std::size_t position) {
-            if (index >= kScannedBlocks) {
-                return;
-            }
-            const std::uint32_t key = TagKey(data_ + position);
-            for (std::size_t i = 0; i < index; ++i) {
-                repeatsSeen_ = repeatsSeen_ || keys_[i] == key;
-            }
-            positions_[index] = position;
-            keys_[index] = key;
-        });
+    // The first blocks' places and tags are kept for the finds.
+    const BlockWalk walk = WalkWidths(blocks, fileOffset_, *widths_, fits,
+                                      [this](std::size_t index, std::size_t position) {
+                                          if (index < kScannedBlocks) {
+                                              positions_[index] = position;
+                                              keys_[index] = TagKey(data_ + position);
+                                          }
+                                      });
+    // Whether a tag is there twice depends on the tags alone: a range laid
+    // out as the memo's has the memo's answer, once a loader found it.
+    const std::size_t scanned = walk.blockCount < kScannedBlocks ? walk.blockCount : kScannedBlocks;
+    const bool asKept =
+        fits != nullptr && fits->widths == widths_ && fits->count == walk.blockCount;
+    if (asKept && fits->repeatsKnown) {
+        repeatsSeen_ = fits->repeats;
+    } else {
+        repeatsSeen_ = AnyRepeat(keys_, scanned);
+        if (asKept) {
+            fits->repeats = repeatsSeen_;
+            fits->repeatsKnown = true;
+        }
+    }
     if (blocks.Damaged()) {
         const Piece& damaged = blocks.DamagedPiece();
         char tag[kTagSize + 1] = {};

@@ -64,23 +64,6 @@ constexpr KnownType kKnown[] = {{&kMaterialChannelGuid, &kMaterialTable},
                                 {&kValueVectorChannelGuid, &kVectorTable},
                                 {&kGraphicsChannelGuid, &kBaseOnlyTable}};
 
-// The four bytes of a tag as one number, so that a lookup compares each
-// entry once: every block of every load is looked up.
-std::uint32_t KeyOf(const char* tag) {
-    std::uint32_t key;
-    std::memcpy(&key, tag, sizeof key);
-    return key;
-}
-
-const BlockWidth* FindIn(const BlockWidth* entries, int count, std::uint32_t key) {
-    for (int i = 0; i < count; ++i) {
-        if (KeyOf(entries[i].tag) == key) {
-            return &entries[i];
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 const BlockWidth* BaseBlocks() { return kBase; }
@@ -89,22 +72,20 @@ const BlockWidth* FindKnownBlock(const char* tag) {
     if (tag == nullptr) {
         return nullptr;
     }
-    const std::uint32_t key = KeyOf(tag);
+    const std::uint32_t key = TagKeyOf(tag);
     for (const KnownType& known : kKnown) {
-        if (const BlockWidth* own = FindIn(known.table->own, known.table->ownCount, key)) {
+        if (const BlockWidth* own = FindByKey(known.table->own, known.table->ownCount, key)) {
             return own;
         }
     }
-    return FindIn(kBase, kBaseBlockCount, key);
+    return FindByKey(kBase, kBaseBlockCount, key);
 }
 
 const BlockWidth* BlockWidthTable::Find(const char* tag) const {
     if (tag == nullptr) {
         return nullptr;
     }
-    const std::uint32_t key = KeyOf(tag);
-    const BlockWidth* base = FindIn(kBase, kBaseBlockCount, key);
-    return base != nullptr ? base : FindIn(own, ownCount, key);
+    return FindKey(kBase, TagKeyOf(tag));
 }
 
 bool BlockWidthTable::AddRefusal(TextLine& line, const char* tag, std::uint64_t offset,
