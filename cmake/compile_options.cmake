@@ -48,3 +48,16 @@ function(dx8_keep_float_bits target)
     endif()
   endif()
 endfunction()
+
+# Calls a shared library makes to its own functions go straight to them, and
+# may be inlined, on ELF as in a Windows DLL: without this, GCC keeps every
+# exported function open to interposition, calling it through the PLT.
+function(dx8_no_interposition target)
+  if(NOT WIN32 AND NOT DX8_CL_OPTIONS AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "SHARED_LIBRARY")
+      target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+    endif()
+  endif()
+endfunction()

@@ -60,7 +60,7 @@ bool AddMisfit(const std::uint8_t* data, std::size_t fileOffset, std::size_t pos
 }  // namespace
 
 BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidthTable& widths,
-                         std::size_t fileOffset, ChannelHost* journalHost)
+                         std::size_t fileOffset, ChannelHost* journalHost, FitMemo* fits)
     : QorFileLoader(static_cast<BlockSource&>(*this)),
       widths_(&widths),
       journalHost_(journalHost),
@@ -69,70 +69,129 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
       fileOffset_(fileOffset),
       blockCount_(0),
       misfitAt_(BlockWalk::kAllFit),
-      positions_{},
-      keys_{},
+      positions_(),
+      keys_(),
       found_(nullptr),
+      nextFind_(0),
+      repeatsSeen_(false),
       errors_(nullptr),
       errorCount_(0),
       uncounted_(0) {
-    Walk();
+    Walk(fits);
     RecordRepeats();
 }
 
 BlockLoader::~BlockLoader() { delete[] errors_; }
 
-BlockWalk WalkBlocks(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
-                     const BlockWidthTable& widths, PieceReader* reader, std::size_t* positions,
-                     std::size_t room) {
-    PieceReader blocks(data, size, fileOffset);
+namespace {
+
+// The one walk over a channel's blocks: each whole block up to any damage,
+// which blocks then tells, is checked against widths (the first that does
+// not fit goes into walk->misfitAt) and handed to each(position, header).
+template <typename Each>
+BlockWalk WalkWidths(PieceReader& blocks, std::size_t fileOffset, const BlockWidthTable& widths,
+                     FitMemo* fits, Each each) {
     BlockWalk walk = {0, 0, BlockWalk::kAllFit};
+    const BlockWidth* base = BaseBlocks();
+    // True while every block so far is the one at its place in *fits.
+    bool asKept = fits != nullptr && fits->widths == &widths;
     Piece block;
     while (blocks.Next(&block)) {
         const std::size_t position = block.fileOffset - fileOffset;
-        if (walk.blockCount < room) {
-            positions[walk.blockCount] = position;
+        const std::size_t index = walk.blockCount;
+        const std::uint32_t key = TagKeyOf(block.tag);
+        if (asKept && (index >= fits->count || fits->keys[index] != key ||
+                       fits->sizes[index] != block.size)) {
+            // From here on the memo is rewritten with this range's blocks,
+            // and holds no layout until the range is found to fit.
+            asKept = false;
+            fits->widths = nullptr;
+            fits->repeatsKnown = false;
         }
-        if (walk.misfitAt == BlockWalk::kAllFit) {
-            const BlockWidth* width = widths.Find(block.tag);
+        if (!asKept && walk.misfitAt == BlockWalk::kAllFit) {
+            const BlockWidth* width = widths.FindKey(base, key);
             if (width == nullptr || !width->Fits(block.size)) {
                 walk.misfitAt = position;
             }
         }
+        if (!asKept && fits != nullptr && index < FitMemo::kBlocks) {
+            fits->keys[index] = key;
+            fits->sizes[index] = block.size;
+        }
+        each(index, position);
         ++walk.blockCount;
     }
     walk.intactSize = blocks.Position();
-    *reader = blocks;
+    if (fits != nullptr && !asKept) {
+        const bool kept =
+            walk.misfitAt == BlockWalk::kAllFit && walk.blockCount <= FitMemo::kBlocks;
+        fits->widths = kept ? &widths : nullptr;
+        fits->count = kept ? walk.blockCount : 0;
+        fits->repeatsKnown = false;
+    }
     return walk;
 }
 
+// Whether any of the count keys is there twice.
+bool AnyRepeat(const std::uint32_t* keys, std::size_t count) {
+    for (std::size_t i = 1; i < count; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (keys[j] == keys[i]) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool AllBlocksFit(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
-                  const BlockWidthTable& widths, TextLine* why) {
-    PieceReader reader;
-    const BlockWalk walk = WalkBlocks(data, size, fileOffset, widths, &reader, nullptr, 0);
+                  const BlockWidthTable& widths, TextLine* why, FitMemo* fits) {
+    PieceReader blocks(data, size, fileOffset);
+    const BlockWalk walk =
+        WalkWidths(blocks, fileOffset, widths, fits, [](std::size_t, std::size_t) {});
     return walk.misfitAt == BlockWalk::kAllFit ||
            AddMisfit(data, fileOffset, walk.misfitAt, widths, why);
 }
 
-void BlockLoader::Walk() {
-    PieceReader reader;
-    const BlockWalk walk =
-        WalkBlocks(data_, intactSize_, fileOffset_, *widths_, &reader, positions_, kScannedBlocks);
-    if (reader.Damaged()) {
-        const Piece& damaged = reader.DamagedPiece();
+void BlockLoader::Walk(FitMemo* fits) {
+    PieceReader blocks(data_, intactSize_, fileOffset_);
+    // The first blocks' places and tags are kept for the finds.
+    const BlockWalk walk = WalkWidths(blocks, fileOffset_, *widths_, fits,
+                                      [this](std::size_t index, std::size_t position) {
+                                          if (index < kScannedBlocks) {
+                                              positions_[index] = position;
+                                              keys_[index] = TagKey(data_ + position);
+                                          }
+                                      });
+    // Whether a tag is there twice depends on the tags alone: a range laid
+    // out as the memo's has the memo's answer, once a loader found it.
+    const std::size_t scanned = walk.blockCount < kScannedBlocks ? walk.blockCount : kScannedBlocks;
+    const bool asKept =
+        fits != nullptr && fits->widths == widths_ && fits->count == walk.blockCount;
+    if (asKept && fits->repeatsKnown) {
+        repeatsSeen_ = fits->repeats;
+    } else {
+        repeatsSeen_ = AnyRepeat(keys_, scanned);
+        if (asKept) {
+            fits->repeats = repeatsSeen_;
+            fits->repeatsKnown = true;
+        }
+    }
+    if (blocks.Damaged()) {
+        const Piece& damaged = blocks.DamagedPiece();
         char tag[kTagSize + 1] = {};
         if (damaged.tag != nullptr) {
             std::memcpy(tag, damaged.tag, kTagSize);
         }
         if (LoadError* error = Record(tag, damaged.fileOffset, damaged.size, 0)) {
-            AddDamage(error->message, "block", kContainer, reader);
+            AddDamage(error->message, "block", kContainer, blocks);
         }
     }
     intactSize_ = walk.intactSize;
     blockCount_ = walk.blockCount;
     misfitAt_ = walk.misfitAt;
-    for (std::size_t i = 0; i < blockCount_ && i < kScannedBlocks; ++i) {
-        keys_[i] = TagKey(data_ + positions_[i]);
-    }
 }
 
 void BlockLoader::RecordRepeats() {
@@ -143,7 +202,9 @@ void BlockLoader::RecordRepeats() {
         return;
     }
     if (blockCount_ <= kScannedBlocks) {
-        RecordRepeatsByScan();
+        if (repeatsSeen_) {
+            RecordRepeatsByScan();
+        }
     } else {
         RecordRepeatsBySort();
     }
@@ -254,12 +315,18 @@ bool BlockLoader::FindTag(const char* tag) {
         return false;
     }
     if (blockCount_ <= kScannedBlocks) {
+        // Without repeats a tag names one block, wherever a scan starts:
+        // it starts after the block found last, as a channel mostly asks
+        // for its blocks in the order it saved them.
         const std::uint32_t key = TagKey(reinterpret_cast<const std::uint8_t*>(tag));
-        for (std::size_t i = 0; i < blockCount_; ++i) {
-            if (keys_[i] == key) {
-                found_ = data_ + positions_[i];
+        std::size_t at = repeatsSeen_ || nextFind_ >= blockCount_ ? 0 : nextFind_;
+        for (std::size_t seen = 0; seen < blockCount_; ++seen) {
+            if (keys_[at] == key) {
+                found_ = data_ + positions_[at];
+                nextFind_ = at + 1;
                 return true;
             }
+            at = at + 1 == blockCount_ ? 0 : at + 1;
         }
         return false;
     }
@@ -284,13 +351,19 @@ void BlockLoader::CopyFound(void* destination) {
         }
         return;
     }
+    const std::uint32_t size = ReadU32(found_ + kTagSize);
+    // The walk checked every block's width; only a range that holds a
+    // block of the wrong width, or a copy to null, needs more.
+    if (misfitAt_ == BlockWalk::kAllFit && destination != nullptr) {
+        if (size > 0) {
+            std::memcpy(destination, found_ + kBlockHeaderSize, size);
+        }
+        return;
+    }
     char tag[kTagSize + 1] = {};
     std::memcpy(tag, found_, kTagSize);
-    const std::uint32_t size = ReadU32(found_ + kTagSize);
     const std::size_t offset = fileOffset_ + static_cast<std::size_t>(found_ - data_);
-    // The walk checked every block's width; only a range that holds a
-    // block of the wrong width needs this one's checked again.
-    const BlockWidth* width = misfitAt_ == BlockWalk::kAllFit ? nullptr : widths_->Find(tag);
+    const BlockWidth* width = widths_->Find(tag);
     if (misfitAt_ != BlockWalk::kAllFit && (width == nullptr || !width->Fits(size))) {
         if (LoadError* error = Record(tag, offset, size, width != nullptr ? width->widest : 0)) {
             widths_->AddRefusal(error->message, tag, offset, size);
@@ -298,7 +371,6 @@ void BlockLoader::CopyFound(void* destination) {
         return;
     }
     if (destination == nullptr) {
-        width = widths_->Find(tag);
         if (LoadError* error = Record(tag, offset, size, width->widest)) {
             AddAtOffset(AddQuotedTag(error->message.Add("block "), tag, kTagSize), offset);
             error->message.Add(" was to be copied to a null address");

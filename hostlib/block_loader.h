@@ -34,13 +34,22 @@ struct BlockWalk {
     std::size_t misfitAt;    // position of the first that widths do not hold; kAllFit: none
 };
 
-// Walks the blocks of data (size bytes, borrowed; null only when size is 0),
-// which start at fileOffset in the file, up to any damage, which *reader
-// then tells (block_text.h's AddDamage). The positions of the first room
-// blocks go into positions (may be null when room is 0).
-QOR_HOST_API BlockWalk WalkBlocks(const std::uint8_t* data, std::size_t size,
-                                  std::size_t fileOffset, const BlockWidthTable& widths,
-                                  PieceReader* reader, std::size_t* positions, std::size_t room);
+// The blocks of the last range a walk found to fit a table, by tag and
+// size, up to kBlocks of them: whether a block fits depends on its tag and
+// size alone, so a block laid out as the one at its place there fits with
+// no lookup. The channels of a scene mostly share one layout; a load keeps
+// one of these for all its walks. Invalid (widths null) until a walk fills it.
+struct FitMemo {
+    static constexpr std::size_t kBlocks = 16;
+    const BlockWidthTable* widths = nullptr;
+    std::size_t count = 0;
+    std::uint32_t keys[kBlocks] = {};
+    std::uint32_t sizes[kBlocks] = {};
+    // Whether the layout has a tag twice, once a loader looked; a walk that
+    // changes the layout forgets it.
+    bool repeatsKnown = false;
+    bool repeats = false;
+};
 
 // True when every block of data before any damage is one widths holds, at
 // its width. Otherwise false, with *why (may be null) naming the first that
@@ -48,7 +57,8 @@ QOR_HOST_API BlockWalk WalkBlocks(const std::uint8_t* data, std::size_t size,
 // asks of every channel's blocks before any channel loads, since the copy a
 // channel asks for carries no size.
 QOR_HOST_API bool AllBlocksFit(const std::uint8_t* data, std::size_t size, std::size_t fileOffset,
-                               const BlockWidthTable& widths, TextLine* why);
+                               const BlockWidthTable& widths, TextLine* why,
+                               FitMemo* fits = nullptr);
 
 // One fault the loader met, with what a message needs to name it.
 struct LoadError {
@@ -70,8 +80,11 @@ public:
     // journalHost: whose journal records each call while it records;
     // borrowed, may be null. Damage in the range and a tag that more than one
     // block has are recorded here; the blocks before the damage stay found.
+    // fits: a memo of layouts that fit, shared with the walks before and
+    // after this one; may be null.
     BlockLoader(const std::uint8_t* data, std::size_t size, const BlockWidthTable& widths,
-                std::size_t fileOffset = 0, ChannelHost* journalHost = nullptr);
+                std::size_t fileOffset = 0, ChannelHost* journalHost = nullptr,
+                FitMemo* fits = nullptr);
     ~BlockLoader() override;
 
     // Finds the block with this tag among the channel's blocks, whatever
@@ -109,8 +122,8 @@ private:
     static constexpr std::size_t kScannedBlocks = 16;
 
     // Walks the blocks once: where damage starts, how many blocks precede
-    // it, whether all fit their widths.
-    void Walk();
+    // it, whether all fit their widths, where the first ones are.
+    void Walk(FitMemo* fits);
     // Records one error for each tag that more than one block has, naming
     // the first two and counting the rest, in the file order of each tag's
     // second block, in time linear in the number of blocks.
@@ -133,6 +146,8 @@ private:
     std::size_t positions_[kScannedBlocks];  // of the first blocks' headers in the range
     std::uint32_t keys_[kScannedBlocks];     // their tags, as TagKey reads them
     const std::uint8_t* found_;              // the header of the block found last; null: none
+    std::size_t nextFind_;                   // where a scan of the first blocks starts
+    bool repeatsSeen_;                       // a tag met twice among the first blocks
     LoadError* errors_;                      // room for kMostErrors, taken at the first fault
     std::size_t errorCount_;
     std::size_t uncounted_;

@@ -12,18 +12,17 @@
 
 namespace hostlib {
 
+// 0x20 to 0x7E: a NUL is not.
+inline bool IsPrintableAscii(char c) {
+    return static_cast<unsigned char>(c) - 0x20u <= 0x7Eu - 0x20u;
+}
+
 // True when text is four printable ASCII characters and a NUL; null is not.
+// Read a byte at a time, stopping at an early NUL; every find asks it.
 inline bool IsTagText(const char* text) {
-    if (text == nullptr) {
-        return false;
-    }
-    for (std::size_t i = 0; i < kTagSize; ++i) {
-        // 0x20 to 0x7E; also stops at an early NUL.
-        if (static_cast<unsigned char>(text[i]) - 0x20u > 0x7Eu - 0x20u) {
-            return false;
-        }
-    }
-    return text[kTagSize] == '\0';
+    static_assert(kTagSize == 4, "a tag is four characters");
+    return text != nullptr && IsPrintableAscii(text[0]) && IsPrintableAscii(text[1]) &&
+           IsPrintableAscii(text[2]) && IsPrintableAscii(text[3]) && text[kTagSize] == '\0';
 }
 // The length bytes at tag, quoted, with every byte that is not printable
 // ASCII (and the quote and backslash) as \xNN: "MATV", "M\x00TV".

@@ -64,15 +64,6 @@ constexpr KnownType kKnown[] = {{&kMaterialChannelGuid, &kMaterialTable},
                                 {&kValueVectorChannelGuid, &kVectorTable},
                                 {&kGraphicsChannelGuid, &kBaseOnlyTable}};
 
-const BlockWidth* FindIn(const BlockWidth* entries, int count, const char* tag) {
-    for (int i = 0; i < count; ++i) {
-        if (std::memcmp(entries[i].tag, tag, 4) == 0) {
-            return &entries[i];
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 const BlockWidth* BaseBlocks() { return kBase; }
@@ -81,20 +72,20 @@ const BlockWidth* FindKnownBlock(const char* tag) {
     if (tag == nullptr) {
         return nullptr;
     }
+    const std::uint32_t key = TagKeyOf(tag);
     for (const KnownType& known : kKnown) {
-        if (const BlockWidth* own = FindIn(known.table->own, known.table->ownCount, tag)) {
+        if (const BlockWidth* own = FindByKey(known.table->own, known.table->ownCount, key)) {
             return own;
         }
     }
-    return FindIn(kBase, kBaseBlockCount, tag);
+    return FindByKey(kBase, kBaseBlockCount, key);
 }
 
 const BlockWidth* BlockWidthTable::Find(const char* tag) const {
     if (tag == nullptr) {
         return nullptr;
     }
-    const BlockWidth* base = FindIn(kBase, kBaseBlockCount, tag);
-    return base != nullptr ? base : FindIn(own, ownCount, tag);
+    return FindKey(kBase, TagKeyOf(tag));
 }
 
 bool BlockWidthTable::AddRefusal(TextLine& line, const char* tag, std::uint64_t offset,

@@ -62,10 +62,35 @@ struct BlockWidth {
 constexpr int kBaseBlockCount = 3;
 QOR_HOST_API const BlockWidth* BaseBlocks();
 
+// The four bytes of a tag as one number, as a lookup compares them.
+inline std::uint32_t TagKeyOf(const char* tag) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(tag[3])) << 24);
+}
+
+// The entry of count entries whose tag has key, or null.
+inline const BlockWidth* FindByKey(const BlockWidth* entries, int count, std::uint32_t key) {
+    for (int i = 0; i < count; ++i) {
+        if (TagKeyOf(entries[i].tag) == key) {
+            return &entries[i];
+        }
+    }
+    return nullptr;
+}
+
 // A channel type's blocks: the base data, then `ownCount` blocks of its own.
 struct BlockWidthTable {
     const BlockWidth* own;
     int ownCount;
+
+    // Find for a tag's key, with base BaseBlocks(): what a walk over many
+    // blocks asks, fetching the base entries once.
+    const BlockWidth* FindKey(const BlockWidth* base, std::uint32_t key) const {
+        const BlockWidth* found = FindByKey(base, kBaseBlockCount, key);
+        return found != nullptr ? found : FindByKey(own, ownCount, key);
+    }
 
     // The entry for the four bytes at tag (a NUL after them is not needed),
     // or null when the type stores no such block or tag is null.

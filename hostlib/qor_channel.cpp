@@ -207,7 +207,11 @@ bool Qor_Channel::LoadChannel(QorFileLoader& loader, Qor_ChannelGroup* group) {
         loader.CopyTagDataToPointer(links);
     }
 
-    const char* const kept = hostlib::record_pool::InternName(NamesOf(host), name);
+    // A channel mostly loads the name it was made with, which it keeps
+    // already: only another is interned.
+    const char* const kept = std::strcmp(name_, name) == 0
+                                 ? name_
+                                 : hostlib::record_pool::InternName(NamesOf(host), name);
     if (kept == nullptr) {
         source.NoteOutOfRoom();
         return false;

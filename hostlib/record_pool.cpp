@@ -234,17 +234,23 @@ const void* InternInto(Pool& pool, const void* bytes, std::size_t size, unsigned
     return node->Bytes();
 }
 
-// Whether kept, a name of length characters (at most kLongestName), is
-// name as a channel keeps it: cut to kLongestName characters. name is read
-// no further than its NUL, which differs from the character of kept's that
-// it meets.
+// Whether kept, a name of length characters (at most kLongestName) and
+// its NUL, is name as a channel keeps it: cut to kLongestName characters.
+// name is read no further than its NUL.
 bool SameName(const char* kept, std::size_t length, const char* name) {
+    if (std::strcmp(kept, name) == 0) {
+        return true;
+    }
+    if (length != kLongestName) {
+        return false;
+    }
+    // A longer name was kept cut: only its first kLongestName characters count.
     for (std::size_t i = 0; i < length; ++i) {
         if (kept[i] != name[i]) {
             return false;
         }
     }
-    return length == kLongestName || name[length] == '\0';
+    return true;
 }
 
 }  // namespace

@@ -29,6 +29,27 @@ const BlockWidthTable& WidthsOrBase(const GUID& type) {
     return known != nullptr ? *known : BaseOnlyBlockWidths();
 }
 
+namespace {
+
+// WidthsOrBase with the last type it was asked for remembered: a scene's
+// channels are mostly of one type.
+class TypeWidths {
+public:
+    const BlockWidthTable& Of(const GUID& type) {
+        if (widths_ == nullptr || !SameGuid(type, type_)) {
+            type_ = type;
+            widths_ = &WidthsOrBase(type);
+        }
+        return *widths_;
+    }
+
+private:
+    GUID type_ = {};
+    const BlockWidthTable* widths_ = nullptr;
+};
+
+}  // namespace
+
 bool RunScenePasses(SceneLoadSteps& steps) {
     // The first misfit is kept until every channel is made, so that the
     // widths take no pass over the file of their own.
@@ -36,24 +57,27 @@ bool RunScenePasses(SceneLoadSteps& steps) {
     std::size_t misfitIndex = kNone;
     std::size_t misfitOffset = 0;
     TextLine misfit;
+    // One memo of the layout that fit last, for every walk of both passes.
+    FitMemo fits;
+    TypeWidths widths;
     const auto make = [&](const ChannelBlocks& chunk, std::size_t index) {
         if (!steps.Make(index, chunk)) {
             return false;
         }
         if (misfitIndex == kNone &&
             !AllBlocksFit(chunk.data, chunk.size, chunk.fileOffset,
-                          WidthsOrBase(steps.At(index).TypeRecord().typeGuid), &misfit)) {
+                          widths.Of(steps.At(index).TypeRecord().typeGuid), &misfit, &fits)) {
             misfitIndex = index;
             misfitOffset = chunk.fileOffset;
         }
         return true;
     };
-    const auto load = [&steps](const ChannelBlocks& chunk, std::size_t index) {
+    const auto load = [&steps, &fits, &widths](const ChannelBlocks& chunk, std::size_t index) {
         Qor_Channel& channel = steps.At(index);
         // Checked as it was made; the loader refuses a block of another
         // width by itself, should the bytes have changed since.
-        BlockLoader loader(chunk.data, chunk.size, WidthsOrBase(channel.TypeRecord().typeGuid),
-                           chunk.fileOffset, steps.JournalHost());
+        BlockLoader loader(chunk.data, chunk.size, widths.Of(channel.TypeRecord().typeGuid),
+                           chunk.fileOffset, steps.JournalHost(), &fits);
         const bool loaded = channel.LoadChannel(loader, nullptr);
         return steps.Loaded(index, chunk, loader, loaded);
     };

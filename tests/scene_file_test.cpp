@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -205,6 +206,105 @@ TEST_P(DamagedRanges, AreErrorsNamingTheOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedRanges, testing::ValuesIn(kDamagedRanges), CaseName());
+
+// A block of tag holding size zero bytes, as a range lays it out.
+Bytes BlockOf(const char* tag, std::uint8_t size) {
+    Bytes bytes(tag, tag + 4);
+    bytes.insert(bytes.end(), {size, 0, 0, 0});
+    bytes.insert(bytes.end(), size, 0);
+    return bytes;
+}
+
+Bytes RangeOf(std::initializer_list<Bytes> blocks) {
+    Bytes range;
+    for (const Bytes& block : blocks) {
+        range.insert(range.end(), block.begin(), block.end());
+    }
+    return range;
+}
+
+// The walks of a load share a memo of the layout that fit last: a range
+// passes by it only where each block has the tag and the size of the one at
+// its place there, under the same widths; any other is looked up, and the
+// memo never keeps a layout that did not fit.
+TEST(BlockLoader, AMemoOfAFittingLayoutPassesOnlyThatLayout) {
+    const hostlib::BlockWidth own[] = {{"GOOD", 4, 4}, {"TEXT", 1, 8}};
+    const hostlib::BlockWidthTable widths = {own, 2};
+    const hostlib::BlockWidth narrowOwn[] = {{"GOOD", 2, 2}, {"TEXT", 1, 8}};
+    const hostlib::BlockWidthTable narrow = {narrowOwn, 2};
+    struct Walk {
+        const char* what;
+        Bytes range;
+        const hostlib::BlockWidthTable* widths;
+        bool fits;
+    };
+    const Bytes layout = RangeOf({BlockOf("GOOD", 4), BlockOf("TEXT", 3)});
+    const Walk walks[] = {
+        {"a layout that fits", layout, &widths, true},
+        {"the same again", layout, &widths, true},
+        {"a block of the same tag, too wide", RangeOf({BlockOf("GOOD", 4), BlockOf("TEXT", 9)}),
+         &widths, false},
+        {"the too-wide block again", RangeOf({BlockOf("GOOD", 4), BlockOf("TEXT", 9)}), &widths,
+         false},
+        {"the first layout after the misfit", layout, &widths, true},
+        {"the same layout under other widths", layout, &narrow, false},
+        {"the first layout after those", layout, &widths, true},
+        {"a block past the layout",
+         RangeOf({BlockOf("GOOD", 4), BlockOf("TEXT", 3), BlockOf("BAD!", 1)}), &widths, false},
+        {"a block of another tag in a place", RangeOf({BlockOf("TEXT", 4), BlockOf("TEXT", 3)}),
+         &widths, true},
+        {"a block the layout had elsewhere, too wide", RangeOf({BlockOf("GOOD", 3)}), &widths,
+         false},
+        {"part of the first layout", RangeOf({BlockOf("GOOD", 4)}), &widths, true},
+    };
+    hostlib::FitMemo fits;
+    for (const Walk& walk : walks) {
+        EXPECT_EQ(hostlib::AllBlocksFit(walk.range.data(), walk.range.size(), 0, *walk.widths,
+                                        nullptr, &fits),
+                  walk.fits)
+            << walk.what;
+    }
+
+    // A loader sharing the memo refuses to copy a block that does not fit,
+    // where the layout kept differs only in that block's size.
+    ASSERT_TRUE(hostlib::AllBlocksFit(layout.data(), layout.size(), 0, widths, nullptr, &fits));
+    const Bytes wide = RangeOf({BlockOf("GOOD", 4), BlockOf("TEXT", 9)});
+    hostlib::BlockLoader loader(wide.data(), wide.size(), widths, 0, nullptr, &fits);
+    char text[] = "TEXT";
+    std::uint8_t value[16] = {};
+    ASSERT_TRUE(loader.GetInfoIfTag(text));
+    loader.CopyTagDataToPointer(value);
+    EXPECT_FALSE(loader.Intact());
+    EXPECT_FALSE(loader.AllBlocksFit(nullptr));
+}
+
+// Loaders sharing the memo take from it whether a layout repeats a tag only
+// for the layout it holds: each range below is told as it would be alone.
+TEST(BlockLoader, AMemoTellsRepeatsOnlyForItsOwnLayout) {
+    const hostlib::BlockWidth own[] = {{"GOOD", 4, 4}, {"TEXT", 1, 8}};
+    const hostlib::BlockWidthTable widths = {own, 2};
+    const Bytes distinct = RangeOf({BlockOf("GOOD", 4), BlockOf("TEXT", 4)});
+    const Bytes repeated = RangeOf({BlockOf("GOOD", 4), BlockOf("GOOD", 4)});
+    const Bytes longer = RangeOf({BlockOf("GOOD", 4), BlockOf("TEXT", 4), BlockOf("GOOD", 4)});
+    struct Load {
+        const Bytes* range;
+        bool intact;
+    };
+    const Load loads[] = {{&distinct, true},  {&distinct, true}, {&repeated, false},
+                          {&repeated, false}, {&distinct, true}, {&longer, false},
+                          {&distinct, true}};
+    hostlib::FitMemo fits;
+    int at = 0;
+    for (const Load& load : loads) {
+        // As the passes do: the width check, then the loader, over one memo.
+        EXPECT_TRUE(hostlib::AllBlocksFit(load.range->data(), load.range->size(), 0, widths,
+                                          nullptr, &fits));
+        const hostlib::BlockLoader loader(load.range->data(), load.range->size(), widths, 0,
+                                          nullptr, &fits);
+        EXPECT_EQ(loader.Intact(), load.intact) << "load " << at;
+        ++at;
+    }
+}
 
 // The widths a loader is given decide whether it copies: only a block that
 // fits them is copied, and never past the width the widths give its tag.

@@ -143,50 +143,30 @@ ChunkSource::Step FileChunks::Unreadable(const std::string& reason, SplitFault* 
     return stopStep_;
 }
 
-ChunkSource::Step FileChunks::Next(Piece* chunk, SplitFault* fault) {
-    if (stopped_) {
-        if (fault != nullptr && stopStep_ != Step::kEnd) {
-            *fault = stop_;
-        }
-        return stopStep_;
+ChunkSource::Step FileChunks::AtEnd(SplitFault* fault) {
+    // One byte past the size it had when opened tells a file that grew.
+    std::uint8_t extra = 0;
+    std::size_t got = 0;
+    std::string why;
+    if (!file_.Read(&extra, 1, &got, &why)) {
+        return Unreadable("cannot read " + path_ + ": " + why, fault);
     }
+    if (got != 0) {
+        return Unreadable(path_ + " grew while it was read; it is still being written", fault);
+    }
+    stopped_ = true;
+    stopStep_ = Step::kEnd;
+    return stopStep_;
+}
+
+ChunkSource::Step FileChunks::HoldOrStop(std::size_t count, SplitFault* fault) {
     std::string reason;
-    if (position_ >= size_) {
-        // One byte past the size it had when opened tells a file that grew.
-        std::uint8_t extra = 0;
-        std::size_t got = 0;
-        std::string why;
-        if (!file_.Read(&extra, 1, &got, &why)) {
-            return Unreadable("cannot read " + path_ + ": " + why, fault);
-        }
-        if (got != 0) {
-            return Unreadable(path_ + " grew while it was read; it is still being written", fault);
-        }
-        stopped_ = true;
-        stopStep_ = Step::kEnd;
-        return stopStep_;
-    }
-    const bool headerHeld = std::min(position_ + kBlockHeaderSize, size_) <= windowStart_ + filled_;
-    if (!headerHeld && !Hold(kBlockHeaderSize, &reason)) {
-        return Unreadable(reason, fault);
-    }
-    const std::size_t remain = size_ - position_;
-    const hostlib::PieceState state =
-        hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_, chunk);
-    if (state == hostlib::PieceState::kWhole) {
-        const std::size_t end = position_ + kBlockHeaderSize + chunk->size;
-        if (end > windowStart_ + filled_) {
-            if (!Hold(kBlockHeaderSize + chunk->size, &reason)) {
-                return Unreadable(reason, fault);
-            }
-            // The window moved: the chunk is read again where it now stands.
-            hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_,
-                                 chunk);
-        }
-        position_ = end;
-        return Step::kChunk;
-    }
-    SplitFault damage = block_layout::Damage("chunk", "the file", state, *chunk, remain, size_);
+    return Hold(count, &reason) ? Step::kChunk : Unreadable(reason, fault);
+}
+
+ChunkSource::Step FileChunks::DamagedAt(hostlib::PieceState state, const Piece& chunk,
+                                        std::size_t remain, SplitFault* fault) {
+    SplitFault damage = block_layout::Damage("chunk", "the file", state, chunk, remain, size_);
     stopped_ = true;
     stopStep_ = Step::kDamaged;
     stop_ = std::move(damage);
@@ -194,6 +174,44 @@ ChunkSource::Step FileChunks::Next(Piece* chunk, SplitFault* fault) {
         *fault = stop_;
     }
     return stopStep_;
+}
+
+// Most chunks lie whole in the window already: what reads more of the
+// file, or tells its end or damage, is kept out of this path.
+ChunkSource::Step FileChunks::Next(Piece* chunk, SplitFault* fault) {
+    if (stopped_) {
+        if (fault != nullptr && stopStep_ != Step::kEnd) {
+            *fault = stop_;
+        }
+        return stopStep_;
+    }
+    if (position_ >= size_) {
+        return AtEnd(fault);
+    }
+    const bool headerHeld = std::min(position_ + kBlockHeaderSize, size_) <= windowStart_ + filled_;
+    if (!headerHeld) {
+        const Step held = HoldOrStop(kBlockHeaderSize, fault);
+        if (held != Step::kChunk) {
+            return held;
+        }
+    }
+    const std::size_t remain = size_ - position_;
+    const hostlib::PieceState state =
+        hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_, chunk);
+    if (state != hostlib::PieceState::kWhole) {
+        return DamagedAt(state, *chunk, remain, fault);
+    }
+    const std::size_t end = position_ + kBlockHeaderSize + chunk->size;
+    if (end > windowStart_ + filled_) {
+        const Step held = HoldOrStop(kBlockHeaderSize + chunk->size, fault);
+        if (held != Step::kChunk) {
+            return held;
+        }
+        // The window moved: the chunk is read again where it now stands.
+        hostlib::ReadPieceAt(window_.data() + (position_ - windowStart_), remain, position_, chunk);
+    }
+    position_ = end;
+    return Step::kChunk;
 }
 
 }  // namespace refhost

@@ -88,6 +88,13 @@ private:
     // that changed its size since it was opened.
     bool Hold(std::size_t count, std::string* reason);
     Step Unreadable(const std::string& reason, block_layout::SplitFault* fault);
+    // The end of the file, or that it grew since it was opened.
+    Step AtEnd(block_layout::SplitFault* fault);
+    // Hold(count), kChunk when it held; otherwise Unreadable's answer.
+    Step HoldOrStop(std::size_t count, block_layout::SplitFault* fault);
+    // Stops at the damage ReadPieceAt found in the chunk at position_.
+    Step DamagedAt(hostlib::PieceState state, const hostlib::Piece& chunk, std::size_t remain,
+                   block_layout::SplitFault* fault);
 
     RegularFile file_;
     std::string path_;

@@ -92,6 +92,8 @@ public:
         return host_.Channels()[firstNew_ + index - (graphicsIndex_ < index ? 1 : 0)];
     }
     void GraphicsAt(std::size_t index) { graphicsIndex_ = index; }
+    // Whether index stands for the host's graphics channel, which it held before the load.
+    bool IsGraphics(std::size_t index) const { return index == graphicsIndex_; }
 
 private:
     const Host& host_;
@@ -237,10 +239,16 @@ std::string LinkFault(const SceneChannels& channels, const ChannelChunk& chunk, 
 bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::size_t index,
                 const LoadedLinks& links, std::string* error) {
     Qor_Channel& channel = *channels.At(index);
-    for (int slot = 0; slot < channel.ChildCreationCount(); ++slot) {
+    // A channel this load made has every slot empty: only the graphics
+    // channel, which the host held before, can hold a link to clear.
+    const bool held = channels.IsGraphics(index);
+    const int slotCount = channel.ChildCreationCount();
+    for (int slot = 0; slot < slotCount; ++slot) {
         const std::int32_t target = links.target[slot];
         if (target == -1) {
-            channel.LinkChild(slot, nullptr);
+            if (held) {
+                channel.LinkChild(slot, nullptr);
+            }
             continue;
         }
         std::string fault = LinkFault(channels, chunk, index, links, slot);

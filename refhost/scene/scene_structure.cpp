@@ -177,10 +177,7 @@ bool ChannelPass::Next(ChannelChunk* chunk) {
     Piece head;
     last_ = source_.Next(&head, nullptr);
     if (last_ != ChunkSource::Step::kChunk) {
-        // A source answers the same until restarted: asked again, it says why.
-        block_layout::SplitFault fault;
-        source_.Next(&head, &fault);
-        fault_ = fault.message;
+        KeepFault();
         return false;
     }
     if (!head.HasTag(kChannelTag) || seen_ == count_) {
@@ -190,6 +187,14 @@ bool ChannelPass::Next(ChannelChunk* chunk) {
     ++seen_;
     chunk->payload = block_layout::PayloadOf(head);
     return true;
+}
+
+void ChannelPass::KeepFault() {
+    // A source answers the same until restarted: asked again, it says why.
+    Piece head;
+    block_layout::SplitFault fault;
+    source_.Next(&head, &fault);
+    fault_ = fault.message;
 }
 
 bool ChannelPass::Whole(std::string* error, bool* unreadable) const {

@@ -76,6 +76,9 @@ public:
     bool Whole(std::string* error, bool* unreadable) const;
 
 private:
+    // Keeps why the source stopped, once Next met anything but a chunk.
+    void KeepFault();
+
     ChunkSource& source_;
     std::size_t count_;
     std::size_t seen_ = 0;
