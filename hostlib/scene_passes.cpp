@@ -61,12 +61,13 @@ bool RunScenePasses(SceneLoadSteps& steps) {
     FitMemo fits;
     TypeWidths widths;
     const auto make = [&](const ChannelBlocks& chunk, std::size_t index) {
-        if (!steps.Make(index, chunk)) {
+        const Qor_Channel* channel = steps.Make(index, chunk);
+        if (channel == nullptr) {
             return false;
         }
         if (misfitIndex == kNone &&
             !AllBlocksFit(chunk.data, chunk.size, chunk.fileOffset,
-                          widths.Of(steps.At(index).TypeRecord().typeGuid), &misfit, &fits)) {
+                          widths.Of(channel->TypeRecord().typeGuid), &misfit, &fits)) {
             misfitIndex = index;
             misfitOffset = chunk.fileOffset;
         }
@@ -79,7 +80,7 @@ bool RunScenePasses(SceneLoadSteps& steps) {
         BlockLoader loader(chunk.data, chunk.size, widths.Of(channel.TypeRecord().typeGuid),
                            chunk.fileOffset, steps.JournalHost(), &fits);
         const bool loaded = channel.LoadChannel(loader, nullptr);
-        return steps.Loaded(index, chunk, loader, loaded);
+        return steps.Loaded(index, channel, chunk, loader, loaded);
     };
     if (!EachChunk(steps, make)) {
         return false;

@@ -43,18 +43,19 @@ public:
     virtual bool Next(ChannelBlocks* chunk, std::size_t* index) = 0;
     virtual bool Whole() = 0;
 
-    // Makes the channel of chunk index (or gives it one the host holds).
-    virtual bool Make(std::size_t index, const ChannelBlocks& chunk) = 0;
+    // Makes the channel of chunk index (or gives it one the host holds)
+    // and answers it; null ends the load.
+    virtual Qor_Channel* Make(std::size_t index, const ChannelBlocks& chunk) = 0;
     // The channel Make gave chunk index.
     virtual Qor_Channel& At(std::size_t index) = 0;
     // Told, once every channel is made, of the first chunk in scene order
     // holding a block that does not fit its channel's widths: blocksOffset
     // is where its blocks start in the file, why AllBlocksFit's account.
     virtual bool Misfit(std::size_t index, std::size_t blocksOffset, const TextLine& why) = 0;
-    // After the channel's LoadChannel answered loaded: looks at what its
-    // loader recorded and links its inputs.
-    virtual bool Loaded(std::size_t index, const ChannelBlocks& chunk, const BlockLoader& loader,
-                        bool loaded) = 0;
+    // After the LoadChannel of channel, Make's for chunk index, answered
+    // loaded: looks at what its loader recorded and links its inputs.
+    virtual bool Loaded(std::size_t index, Qor_Channel& channel, const ChannelBlocks& chunk,
+                        const BlockLoader& loader, bool loaded) = 0;
     // Whose journal records the loaders' calls; may be null.
     virtual ChannelHost* JournalHost() = 0;
 

@@ -581,22 +581,25 @@ public:
     }
     bool Whole() override { return true; }
 
-    bool Make(std::size_t index, const hostlib::ChannelBlocks& chunk) override {
+    Qor_Channel* Make(std::size_t index, const hostlib::ChannelBlocks& chunk) override {
         const int at = static_cast<int>(index);
         GUID type;
         TextLine fault;
-        if (!ChunkType(chunk.data, sizes_[at], offsets_[at], &type, &fault) ||
-            MakeChannel(scene_, module_, type, byIndex_, at, channelIndex_, &fault) == nullptr) {
-            return Refuse(at, fault);
+        Qor_Channel* channel =
+            ChunkType(chunk.data, sizes_[at], offsets_[at], &type, &fault)
+                ? MakeChannel(scene_, module_, type, byIndex_, at, channelIndex_, &fault)
+                : nullptr;
+        if (channel == nullptr) {
+            Refuse(at, fault);
         }
-        return true;
+        return channel;
     }
     Qor_Channel& At(std::size_t index) override { return *byIndex_[index]; }
     bool Misfit(std::size_t index, std::size_t /*blocksOffset*/, const TextLine& why) override {
         // Damage and repeated tags were told as the chunk's type was read.
         return Refuse(static_cast<int>(index), why);
     }
-    bool Loaded(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/,
+    bool Loaded(std::size_t index, Qor_Channel& channel, const hostlib::ChannelBlocks& /*chunk*/,
                 const hostlib::BlockLoader& loader, bool loaded) override {
         const int at = static_cast<int>(index);
         TextLine fault;
@@ -605,7 +608,7 @@ public:
                           fault.Add(loader.RanOutOfRoom() ? "the host ran out of memory loading it"
                                                           : "its LoadChannel answered false"));
         }
-        return LinkLoaded(At(index), loader, byIndex_, count_, &fault) || Refuse(at, fault);
+        return LinkLoaded(channel, loader, byIndex_, count_, &fault) || Refuse(at, fault);
     }
     ChannelHost* JournalHost() override { return &scene_.host; }
 

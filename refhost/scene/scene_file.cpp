@@ -145,23 +145,15 @@ Qor_Channel* ChannelFor(Host& host, const ChannelChunk& chunk, bool& graphicsTak
     return channel;
 }
 
-// The links a channel read from its base data, by slot: the scene index of
-// each input, -1 for none.
-struct LoadedLinks {
-    std::int32_t target[Qor_Channel::kMaxChildSlots];
-};
 static_assert(BlockSource::kMostLinks == Qor_Channel::kMaxChildSlots,
               "a loader keeps a link for every slot a channel may have");
 
 // What a channel's loader recorded, once the channel's LoadChannel answered
-// loaded: false, with *error set, unless the load was whole. *links gets
-// the links the channel read.
+// loaded: false, with *error set, unless the load was whole. The links the
+// channel read stay on the loader, which LinkInputs reads them from.
 bool LoadedWhole(const Qor_Channel& channel, const ChannelChunk& chunk,
                  const hostlib::BlockLoader& loader, bool loaded, std::size_t index,
-                 LoadedLinks* links, std::string* error) {
-    for (int slot = 0; slot < Qor_Channel::kMaxChildSlots; ++slot) {
-        links->target[slot] = loader.LoadedLink(slot);
-    }
+                 std::string* error) {
     if (loader.Intact() && loaded) {
         return true;
     }
@@ -200,11 +192,11 @@ bool TellMisfit(const Qor_Channel& channel, std::size_t chunkOffset, const TextL
                                       " beyond the base data)"));
 }
 
-// Why the link a channel read for slot cannot be made; empty when it can.
+// Why the link to target a channel read for slot cannot be made; empty
+// when it can.
 std::string LinkFault(const SceneChannels& channels, const ChannelChunk& chunk, std::size_t index,
-                      const LoadedLinks& links, int slot) {
+                      std::int32_t target, int slot) {
     const Qor_Channel& channel = *channels.At(index);
-    const std::int32_t target = links.target[slot];
     if (target == -1) {
         return std::string();
     }
@@ -233,25 +225,25 @@ std::string LinkFault(const SceneChannels& channels, const ChannelChunk& chunk, 
            std::to_string(target) + " of type " + GuidText(input->TypeRecord().typeGuid);
 }
 
-// Checks every link a loaded channel read and makes it. A load that fails
-// later deletes the channels it made, links and all, and gives the graphics
-// channel back its base data, so a link made early is never left behind.
-bool LinkInputs(const SceneChannels& channels, const ChannelChunk& chunk, std::size_t index,
-                const LoadedLinks& links, std::string* error) {
-    Qor_Channel& channel = *channels.At(index);
+// Checks every link the loaded channel at index read, as its loader kept
+// them, and makes it. A load that fails later deletes the channels it made,
+// links and all, and gives the graphics channel back its base data, so a
+// link made early is never left behind.
+bool LinkInputs(const SceneChannels& channels, Qor_Channel& channel, const ChannelChunk& chunk,
+                std::size_t index, const hostlib::BlockLoader& loader, std::string* error) {
     // A channel this load made has every slot empty: only the graphics
     // channel, which the host held before, can hold a link to clear.
     const bool held = channels.IsGraphics(index);
     const int slotCount = channel.ChildCreationCount();
     for (int slot = 0; slot < slotCount; ++slot) {
-        const std::int32_t target = links.target[slot];
+        const std::int32_t target = loader.LoadedLink(slot);
         if (target == -1) {
             if (held) {
                 channel.LinkChild(slot, nullptr);
             }
             continue;
         }
-        std::string fault = LinkFault(channels, chunk, index, links, slot);
+        std::string fault = LinkFault(channels, chunk, index, target, slot);
         if (!fault.empty()) {
             return Fail(error, fault);
         }
@@ -498,26 +490,23 @@ public:
     }
     bool Whole() override { return pass_.Whole(&fault_->text, &fault_->unreadable); }
 
-    bool Make(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/) override {
+    Qor_Channel* Make(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/) override {
         const bool graphicsBefore = graphicsTaken_;
-        if (ChannelFor(host_, chunk_, graphicsTaken_, &fault_->text) == nullptr) {
-            return false;
-        }
-        if (graphicsTaken_ && !graphicsBefore) {
+        Qor_Channel* channel = ChannelFor(host_, chunk_, graphicsTaken_, &fault_->text);
+        if (channel != nullptr && graphicsTaken_ && !graphicsBefore) {
             channels_.GraphicsAt(index);
         }
-        return true;
+        return channel;
     }
     Qor_Channel& At(std::size_t index) override { return *channels_.At(index); }
     bool Misfit(std::size_t index, std::size_t blocksOffset, const TextLine& why) override {
         return TellMisfit(At(index), blocksOffset - hostlib::kBlockHeaderSize, why, index,
                           &fault_->text);
     }
-    bool Loaded(std::size_t index, const hostlib::ChannelBlocks& /*chunk*/,
+    bool Loaded(std::size_t index, Qor_Channel& channel, const hostlib::ChannelBlocks& /*chunk*/,
                 const hostlib::BlockLoader& loader, bool loaded) override {
-        LoadedLinks links;
-        return LoadedWhole(At(index), chunk_, loader, loaded, index, &links, &fault_->text) &&
-               LinkInputs(channels_, chunk_, index, links, &fault_->text);
+        return LoadedWhole(channel, chunk_, loader, loaded, index, &fault_->text) &&
+               LinkInputs(channels_, channel, chunk_, index, loader, &fault_->text);
     }
     ChannelHost* JournalHost() override { return &host_; }
 
