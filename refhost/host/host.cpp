@@ -103,23 +103,31 @@ Qor_Channel* Host::Adopt(Qor_Channel* channel, const ChannelType& type) {
 }
 
 Qor_Channel* Host::Create(const GUID& typeGuid, std::string* error) {
-    for (const RegisteredType& registered : types_) {
-        if (!SameGuid(registered.type.typeGuid, typeGuid)) {
-            continue;
+    // A type is registered once (RegisterType replaces it): the one made
+    // last, when it is the one asked for, is the one a search finds.
+    std::size_t at = lastCreated_;
+    if (at >= types_.size() || !SameGuid(types_[at].type.typeGuid, typeGuid)) {
+        at = 0;
+        while (at < types_.size() && !SameGuid(types_[at].type.typeGuid, typeGuid)) {
+            ++at;
         }
-        const ScopedCurrentHost current(this);
-        Qor_Channel* channel = registered.factory();
-        if (channel == nullptr && error != nullptr) {
-            *error = "could not create a channel of type " + GuidText(typeGuid) +
-                     " (its factory answered null, as a module's does when it has no memory "
-                     "for a channel)";
+        if (at == types_.size()) {
+            if (error != nullptr) {
+                *error = "unknown channel type " + GuidText(typeGuid);
+            }
+            return nullptr;
         }
-        return Adopt(channel, registered.type);
+        lastCreated_ = at;
     }
-    if (error != nullptr) {
-        *error = "unknown channel type " + GuidText(typeGuid);
+    const RegisteredType& registered = types_[at];
+    const ScopedCurrentHost current(this);
+    Qor_Channel* channel = registered.factory();
+    if (channel == nullptr && error != nullptr) {
+        *error = "could not create a channel of type " + GuidText(typeGuid) +
+                 " (its factory answered null, as a module's does when it has no memory "
+                 "for a channel)";
     }
-    return nullptr;
+    return Adopt(channel, registered.type);
 }
 
 bool Host::CreateInputs(Qor_Channel& channel, std::string* error) {

@@ -153,6 +153,9 @@ private:
     std::size_t lostMessages_;
     std::FILE* messageEcho_;
     std::vector<RegisteredType> types_;
+    // The place in types_ of the type Create made last, looked at first: a
+    // scene's channels come mostly in runs of one type.
+    std::size_t lastCreated_ = 0;
     // Every channel the host owns, in the order it took them: one list, one
     // pointer a channel, since a scene may hold millions.
     std::vector<Qor_Channel*> channelOrder_;
