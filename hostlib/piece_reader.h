@@ -99,6 +99,25 @@ public:
         return true;
     }
 
+    // Reads every piece left, handing out none, as Next until it answers
+    // false would: true when they are whole to the end of the range. A
+    // check that needs no piece takes no copy of each.
+    bool SkipToEnd() {
+        std::size_t position = position_;
+        PieceState state = state_;
+        Piece piece;
+        while (state == PieceState::kWhole && position < size_) {
+            state = ReadPieceAt(data_ + position, size_ - position, fileOffset_ + position, &piece);
+            if (state != PieceState::kWhole) {
+                damaged_ = piece;
+                break;
+            }
+            position += kBlockHeaderSize + piece.size;
+        }
+        position_ = position;
+        state_ = state;
+        return state == PieceState::kWhole;
+    }
     bool Damaged() const { return state_ != PieceState::kWhole; }
     PieceState State() const { return state_; }
     // The bytes of whole pieces read so far: all before any damage.

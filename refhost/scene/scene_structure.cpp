@@ -56,9 +56,11 @@ bool CheckCount(std::uint32_t announced, std::size_t held, std::size_t fileSize,
 // *error set, when they are not whole.
 bool CheckBlocks(const Piece& chunk, std::vector<SceneBlock>* listed, std::string* error) {
     hostlib::PieceReader blocks(chunk.payload, chunk.size, chunk.PayloadOffset());
-    Piece block;
-    while (blocks.Next(&block)) {
-        if (listed != nullptr) {
+    if (listed == nullptr) {
+        blocks.SkipToEnd();
+    } else {
+        Piece block;
+        while (blocks.Next(&block)) {
             listed->push_back({TagOf(block), block.PayloadOffset(), block.size});
         }
     }
