@@ -69,8 +69,6 @@ BlockLoader::BlockLoader(const std::uint8_t* data, std::size_t size, const Block
       fileOffset_(fileOffset),
       blockCount_(0),
       misfitAt_(BlockWalk::kAllFit),
-      positions_(),
-      keys_(),
       found_(nullptr),
       nextFind_(0),
       repeatsSeen_(false),

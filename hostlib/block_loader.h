@@ -142,8 +142,11 @@ private:
     std::size_t intactSize_;  // the bytes before any damage
     std::size_t fileOffset_;
     std::size_t blockCount_;
-    std::size_t misfitAt_;                   // BlockWalk::misfitAt
-    std::size_t positions_[kScannedBlocks];  // of the first blocks' headers in the range
+    std::size_t misfitAt_;  // BlockWalk::misfitAt
+    // Of the first blocks, as many as blockCount_ up to kScannedBlocks, set
+    // by the walk and read no further: a loader is made for every channel
+    // loaded, and clearing both first would write each place twice.
+    std::size_t positions_[kScannedBlocks];  // of their headers in the range
     std::uint32_t keys_[kScannedBlocks];     // their tags, as TagKey reads them
     const std::uint8_t* found_;              // the header of the block found last; null: none
     std::size_t nextFind_;                   // where a scan of the first blocks starts
