@@ -505,8 +505,10 @@ public:
     }
     bool Loaded(std::size_t index, Qor_Channel& channel, const hostlib::ChannelBlocks& /*chunk*/,
                 const hostlib::BlockLoader& loader, bool loaded) override {
-        return LoadedWhole(channel, chunk_, loader, loaded, index, &fault_->text) &&
-               LinkInputs(channels_, channel, chunk_, index, loader, &fault_->text);
+        // A whole load, as mostly, goes straight to its links.
+        const bool whole = (loader.Intact() && loaded) ||
+                           LoadedWhole(channel, chunk_, loader, loaded, index, &fault_->text);
+        return whole && LinkInputs(channels_, channel, chunk_, index, loader, &fault_->text);
     }
     ChannelHost* JournalHost() override { return &host_; }
 
