@@ -73,12 +73,14 @@ bool RunScenePasses(SceneLoadSteps& steps) {
         }
         return true;
     };
-    const auto load = [&steps, &fits, &widths](const ChannelBlocks& chunk, std::size_t index) {
+    ChannelHost* const journalHost = steps.JournalHost();
+    const auto load = [&steps, &fits, &widths, journalHost](const ChannelBlocks& chunk,
+                                                            std::size_t index) {
         Qor_Channel& channel = steps.At(index);
         // Checked as it was made; the loader refuses a block of another
         // width by itself, should the bytes have changed since.
         BlockLoader loader(chunk.data, chunk.size, widths.Of(channel.TypeRecord().typeGuid),
-                           chunk.fileOffset, steps.JournalHost(), &fits);
+                           chunk.fileOffset, journalHost, &fits);
         const bool loaded = channel.LoadChannel(loader, nullptr);
         return steps.Loaded(index, channel, chunk, loader, loaded);
     };

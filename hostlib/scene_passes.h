@@ -56,7 +56,8 @@ public:
     // loaded: looks at what its loader recorded and links its inputs.
     virtual bool Loaded(std::size_t index, Qor_Channel& channel, const ChannelBlocks& chunk,
                         const BlockLoader& loader, bool loaded) = 0;
-    // Whose journal records the loaders' calls; may be null.
+    // Whose journal records the loaders' calls; may be null. Asked once,
+    // before the passes.
     virtual ChannelHost* JournalHost() = 0;
 
 protected:
