@@ -95,9 +95,6 @@ std::string ExtraArgumentError(const CLI::App& command) {
 
 }  // namespace
 
-BadArgument::BadArgument(std::string message)
-    : CLI::ParseError("BadArgument", std::move(message), kExitUsage) {}
-
 CommandLine::CommandLine() : app_("qorhost: loads channel modules as the engine does", "qorhost") {
     app_.formatter(std::make_shared<HelpFormatter>());
     app_.get_formatter()->label("Usage", "usage");

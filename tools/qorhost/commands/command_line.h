@@ -1,5 +1,5 @@
-// qorhost's command line, parsed by CLI11: the commands, their exit codes and
-// the usage errors.
+// qorhost's command line, parsed by CLI11: the commands and how their usage
+// errors are told (the exit codes and BadArgument are usage_error.h's).
 //
 // A command is added by a function of its own source (AddRenderCommand and
 // the others in commands.h), which declares its arguments and options on
@@ -16,21 +16,9 @@
 #include <functional>
 #include <string>
 
+#include "tools/qorhost/commands/usage_error.h"
+
 namespace qorhost {
-
-// Process exit codes.
-inline constexpr int kExitSuccess = 0;
-// A module, scene or check failed.
-inline constexpr int kExitFailure = 1;
-// The command line was wrong; the usage was printed.
-inline constexpr int kExitUsage = 2;
-
-// What an option's value reader throws for a value it refuses: message is
-// the whole error line without the "qorhost: " in front.
-class BadArgument : public CLI::ParseError {
-public:
-    explicit BadArgument(std::string message);
-};
 
 class CommandLine {
 public:

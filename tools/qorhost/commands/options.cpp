@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tools/qorhost/commands/command_line.h"
+#include "tools/qorhost/commands/usage_error.h"
 #include "tools/qorhost/material/float_text.h"
 
 namespace qorhost {
