@@ -289,6 +289,31 @@ std::unique_ptr<BridgedScene> LoadBridgedScene(const BridgedModule& module,
     return std::make_unique<BridgedScene>(module.Bridge(), loaded);
 }
 
+namespace {
+
+// What a scene made or loaded for render and load holds: the graphics
+// channel and the recorder, and every call recorded when traced.
+std::uint32_t SceneOptions(bool trace) {
+    const std::uint32_t options = kQorBridgeGraphics | kQorBridgeRecorder;
+    return trace ? options | kQorBridgeRecordCalls : options;
+}
+
+// The frames of render and load: the scene's own steps, with the calls of
+// each evaluation printed after it.
+void RenderBridgedFrames(BridgedScene& scene, std::FILE* messages, long frames, bool quiet) {
+    const QorBridgeTable& bridge = scene.Bridge();
+    QorBridgeScene* handle = scene.Handle();
+    const FrameSteps steps{[&] { bridge.nextFrame(handle); },
+                           [&] {
+                               bridge.callChannel(handle);
+                               scene.FlushCalls(stdout, messages);
+                           },
+                           [&] { return scene.ReadDevice(); }, [] {}};
+    RenderFrames(steps, frames, quiet, stdout);
+}
+
+}  // namespace
+
 int LoadThroughBridge(const std::string& path, const std::string& file, long frames, bool trace) {
     std::string error;
     std::unique_ptr<BridgedModule> module = BridgedModule::Open(path, &error);
@@ -299,25 +324,14 @@ int LoadThroughBridge(const std::string& path, const std::string& file, long fra
     std::string noDevice;
     const std::shared_ptr<IDirect3DDevice8> device = OpenRealDevice(kRenderDeviceSize, &noDevice);
     std::FILE* messages = HostMessageStream(trace);
-    std::uint32_t options = kQorBridgeGraphics | kQorBridgeRecorder;
-    if (trace) {
-        options |= kQorBridgeRecordCalls;
-    }
+    const std::uint32_t options = SceneOptions(trace);
     std::unique_ptr<BridgedScene> scene =
         LoadBridgedScene(*module, device.get(), options, file, -1, &error);
     if (scene == nullptr) {
         return Failure(error);
     }
     scene->FlushCalls(stdout, messages);
-    const QorBridgeTable& bridge = scene->Bridge();
-    QorBridgeScene* handle = scene->Handle();
-    const FrameSteps steps{[&] { bridge.nextFrame(handle); },
-                           [&] {
-                               bridge.callChannel(handle);
-                               scene->FlushCalls(stdout, messages);
-                           },
-                           [&] { return scene->ReadDevice(); }, [] {}};
-    RenderFrames(steps, frames, false, stdout);
+    RenderBridgedFrames(*scene, messages, frames, false);
     return kExitSuccess;
 }
 
@@ -383,10 +397,7 @@ int RenderThroughBridge(const std::string& path, const MaterialInputs& values, l
     std::string noDevice;
     const std::shared_ptr<IDirect3DDevice8> device = OpenRealDevice(kRenderDeviceSize, &noDevice);
     std::FILE* messages = HostMessageStream(trace);
-    std::uint32_t options = kQorBridgeGraphics | kQorBridgeRecorder | kQorBridgeInputs;
-    if (trace) {
-        options |= kQorBridgeRecordCalls;
-    }
+    const std::uint32_t options = SceneOptions(trace) | kQorBridgeInputs;
     std::unique_ptr<BridgedScene> scene =
         BridgedScene::Make(*module, device.get(), options, &error);
     if (scene == nullptr) {
@@ -396,15 +407,7 @@ int RenderThroughBridge(const std::string& path, const MaterialInputs& values, l
     if (!scene->WriteInputs(values, &error)) {
         return Failure(error);
     }
-    const QorBridgeTable& bridge = scene->Bridge();
-    QorBridgeScene* handle = scene->Handle();
-    const FrameSteps steps{[&] { bridge.nextFrame(handle); },
-                           [&] {
-                               bridge.callChannel(handle);
-                               scene->FlushCalls(stdout, messages);
-                           },
-                           [&] { return scene->ReadDevice(); }, [] {}};
-    RenderFrames(steps, frames, quiet, stdout);
+    RenderBridgedFrames(*scene, messages, frames, quiet);
     return kExitSuccess;
 }
 
